@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The install step: the program folder, and the program-data folder with its
+# settings file (UTF-16LE with BOM) and temp folder. Existing settings stay.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+prefix=${TME_PREFIX:-/opt/TallowmereAudioEditor}
+
+cmake --install "$build" --prefix "$prefix"
+
+data=${XDG_DATA_HOME:-$HOME/.local/share}/TallowmereAudioEditor
+mkdir -p "$data/temp"
+if [ ! -f "$data/config.ini" ]; then
+  { printf '\xff\xfe'; printf '[App]\r\nguide=0\r\n' | iconv -f UTF-8 -t UTF-16LE; } > "$data/config.ini"
+fi
