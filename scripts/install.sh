@@ -13,3 +13,7 @@ mkdir -p "$data/temp"
 if [ ! -f "$data/config.ini" ]; then
   { printf '\xff\xfe'; printf '[App]\r\nguide=0\r\n' | iconv -f UTF-8 -t UTF-16LE; } > "$data/config.ini"
 fi
+
+# The Nyquist interpreter's Lisp library, beside the program.
+rm -rf "$prefix/Nyquist"
+cp -rL /usr/share/nyquist/runtime "$prefix/Nyquist"
