@@ -1,6 +1,6 @@
+#include "foundation/ProgramFolders.h"
 #include "ScratchFolder.h"
 #include "foundation/CSysSpecialFolder.h"
-#include "foundation/ProgramFolders.h"
 
 #include <gtest/gtest.h>
 
