@@ -34,12 +34,18 @@ std::wstring CollapseDots(const std::wstring& absolute) {
     return result;
 }
 
-// The copy of path without one trailing separator, when at least two characters long.
-bool TrimmedCopy(const std::wstring& path, std::wstring& copy) {
+// Cuts a copy of path, without one trailing separator, at its last separator;
+// false for a path under two characters or without a separator.
+bool CutAtLastSeparator(const std::wstring& path, std::wstring& head, std::wstring& tail) {
     if (path.size() < 2)
         return false;
-    copy = path;
+    std::wstring copy = path;
     RemoveTrailingSeparator(copy);
+    size_t separator = LastSeparator(copy);
+    if (separator == std::wstring::npos)
+        return false;
+    head = copy.substr(0, separator + 1);
+    tail = copy.substr(separator + 1);
     return true;
 }
 
@@ -147,26 +153,15 @@ std::wstring GetParentDirectory(const std::wstring& path) {
 }
 
 bool GetFolderPart(const std::wstring& path, std::wstring& out) {
+    std::wstring rest;
     out.clear();
-    std::wstring copy;
-    if (!TrimmedCopy(path, copy))
-        return false;
-    size_t separator = LastSeparator(copy);
-    if (separator != std::wstring::npos)
-        out = copy.substr(0, separator + 1);
-    return !out.empty();
+    return CutAtLastSeparator(path, out, rest);
 }
 
 bool GetLastComponent(const std::wstring& path, std::wstring& out) {
+    std::wstring head;
     out.clear();
-    std::wstring copy;
-    if (!TrimmedCopy(path, copy))
-        return false;
-    size_t separator = LastSeparator(copy);
-    if (separator == std::wstring::npos)
-        return false;
-    out = copy.substr(separator + 1);
-    return !out.empty();
+    return CutAtLastSeparator(path, head, out) && !out.empty();
 }
 
 bool SplitPathParts(const std::wstring& path, std::wstring& drive, std::wstring& dir,
