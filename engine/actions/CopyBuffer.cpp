@@ -2,6 +2,7 @@
 
 #include "engine/actions/ActionFile.h"
 #include "engine/actions/CopyFrames.h"
+#include "engine/codec/ConvertRawPcm.h"
 
 #include <cstdio>
 
@@ -80,8 +81,15 @@ bool PrepareClip(const std::wstring& clipPath, const ClipFormat& wanted,
         usablePath = clipPath;
         return true;
     }
-    (void)convertedPath;
-    error = L"The copied audio clip has another sample rate or channel count and cannot be "
-            L"converted.";
+    // A clip copied from audio of another rate or channel count is converted,
+    // never read as frames of the wrong format.
+    constexpr int kS16 = 1;
+    if (ConvertRawPcm(clipPath, format.rate, format.channels, kS16, convertedPath, wanted.rate,
+                      wanted.channels, kS16)) {
+        usablePath = convertedPath;
+        return true;
+    }
+    RemoveFile(convertedPath);
+    error = L"The copied audio clip could not be converted to the format of the current audio.";
     return false;
 }
