@@ -27,6 +27,7 @@ void CActionHistory::Push(std::shared_ptr<IAction> action) {
     DiscardAbove(m_index);
     m_steps.push_back(std::move(action));
     m_index = static_cast<int>(m_steps.size()) - 1;
+    UpdateCurrentPath();
 }
 
 void CActionHistory::TruncateRedo() {
