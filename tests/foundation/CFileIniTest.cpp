@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 // UTF-16LE bytes of ASCII text, with the byte-order mark in front.
