@@ -1,6 +1,7 @@
 #include "engine/effects/CNoiseReducer.h"
 
-#include "engine/effects/CStdFile.h"
+#include "engine/actions/ActionFile.h"
+#include "engine/actions/CopyFrames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,7 @@
 namespace {
 
 // Frames per read: small enough that a cancel is seen within a few milliseconds.
-constexpr int64_t kChunkFrames = 16384;
+constexpr unsigned kChunkFrames = 16384;
 
 std::vector<float> MakeWindow(const double (&c)[3], int n, double scale) {
     std::vector<float> w(n);
@@ -86,48 +87,49 @@ bool CNoiseReducer::ProcessFile(const std::wstring& floatPath, const std::wstrin
     m_stats = &profile;
     for (Channel& ch : m_channelStates)
         Reset(ch);
-    CStdFile in(floatPath, "rb");
-    const int64_t frameBytes = 4 * m_channels;
+    FilePtr in = OpenFile(floatPath, "rb");
+    if (!in)
+        return false;
     if (m_profiling) {
-        if (!in.Seek(firstFrame * frameBytes) || !FeedChunks(in, frameCount, nullptr))
+        if (!FeedSelection(in.get(), firstFrame, frameCount, nullptr))
             return false;
         FoldPassIntoProfile();
         return true;
     }
-    CStdFile out(outPath, "wb");
-    bool ok = in && out && CopyFileRange(in, 0, firstFrame * frameBytes, out) &&
-              in.Seek(firstFrame * frameBytes) && FeedChunks(in, frameCount, out) &&
-              CopyFileRange(in, (firstFrame + frameCount) * frameBytes, -1, out);
-    ok = out.Close() && ok;
-    return ok;
+    const unsigned frameBytes = 4u * static_cast<unsigned>(m_channels);
+    const uint64_t first = static_cast<uint64_t>(firstFrame);
+    FilePtr out = OpenFile(outPath, "wb");
+    const bool ok =
+        out && CopyFrames(in.get(), 0, out.get(), first, frameBytes) >= 0 &&
+        FeedSelection(in.get(), firstFrame, frameCount, out.get()) &&
+        CopyFrames(in.get(), first + frameCount, out.get(), kAllFrames, frameBytes) >= 0;
+    return CloseChecked(out) && ok;
 }
 
 // Reads the selection in chunks, feeding each channel its own samples; when reducing, the
 // cleaned frames go to out as they come, then the tail of the analysis is flushed.
-bool CNoiseReducer::FeedChunks(FILE* in, int64_t frameCount, FILE* out) {
-    std::vector<float> chunk(kChunkFrames * m_channels), samples(kChunkFrames);
+bool CNoiseReducer::FeedSelection(FILE* in, int64_t firstFrame, int64_t frameCount, FILE* out) {
+    std::vector<float> samples(kChunkFrames);
     std::vector<std::vector<float>> produced(m_channels);
-    int64_t done = 0, written = 0;
-    while (done < frameCount) {
-        const size_t want = static_cast<size_t>(std::min(kChunkFrames, frameCount - done));
-        const size_t frames = fread(chunk.data(), 4 * m_channels, want, in);
-        if (frames == 0)
-            break;
-        for (int c = 0; c < m_channels; ++c) {
-            for (size_t i = 0; i < frames; ++i)
-                samples[i] = chunk[i * m_channels + c];
-            m_channelStates[c].samplesFed += static_cast<int64_t>(frames);
-            FeedSamples(m_channelStates[c], samples.data(), frames, produced[c]);
-        }
-        if (out && !WriteInterleaved(out, produced, written, frameCount))
-            return false;
-        if (m_progress && !m_progress(static_cast<double>(done) / frameCount))
-            return false;
-        done += static_cast<int64_t>(frames);
-    }
-    if (ferror(in))
-        return false;
-    return !out || Flush(out, written, frameCount);
+    int64_t written = 0;
+    bool ok = true;
+    const int64_t read = ReadFrames(
+        in, static_cast<uint64_t>(firstFrame), static_cast<uint64_t>(frameCount), kChunkFrames,
+        4u * static_cast<unsigned>(m_channels),
+        [&](void* data, unsigned frames, unsigned, uint64_t readSoFar) {
+            const float* chunk = static_cast<const float*>(data);
+            for (int c = 0; c < m_channels; ++c) {
+                for (unsigned i = 0; i < frames; ++i)
+                    samples[i] = chunk[static_cast<size_t>(i) * m_channels + c];
+                m_channelStates[c].samplesFed += frames;
+                FeedSamples(m_channelStates[c], samples.data(), frames, produced[c]);
+            }
+            ok = !out || WriteInterleaved(out, produced, written, frameCount);
+            const double done = static_cast<double>(readSoFar - frames) / frameCount;
+            ok = ok && (!m_progress || m_progress(done));
+            return ok;
+        });
+    return ok && read >= 0 && (!out || Flush(out, written, frameCount));
 }
 
 bool CNoiseReducer::Flush(FILE* out, int64_t& written, int64_t frameCount) {

@@ -50,7 +50,6 @@ private:
     };
 
     void Reset(Channel& ch) const;
-    bool FeedFrames(const float* frames, size_t frameCount, std::vector<std::vector<float>>& out);
     void FeedSamples(Channel& ch, const float* samples, size_t count, std::vector<float>& out);
     void Analyse(Channel& ch);
     void Process(Channel& ch, std::vector<float>& out);
@@ -59,7 +58,7 @@ private:
     void SmoothGains(std::vector<float>& gains);
     bool IsNoise(const Channel& ch, int bin) const;
     void FoldPassIntoProfile() const;
-    bool FeedChunks(FILE* in, int64_t frameCount, FILE* out);
+    bool FeedSelection(FILE* in, int64_t firstFrame, int64_t frameCount, FILE* out);
     bool Flush(FILE* out, int64_t& written, int64_t frameCount);
     bool WriteInterleaved(FILE* out, std::vector<std::vector<float>>& perChannel,
                           int64_t& written, int64_t frameCount);

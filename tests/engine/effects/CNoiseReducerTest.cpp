@@ -1,6 +1,7 @@
 #include "engine/effects/CNoiseReducer.h"
 
-#include "EffectFiles.h"
+#include "engine/CodecTestUtil.h"
+#include "engine/effects/EffectFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,32 +10,32 @@ namespace {
 constexpr double kRate = 44100.0;
 
 struct ReducerRun {
-    TempFolder dir;
+    CTempDir dir;
     NoiseReductionSettings settings;
     std::shared_ptr<Statistics> profile;
     int channels = 1;
 
     // Captures a profile over the whole of the interleaved samples.
     bool Capture(const std::vector<float>& noise) {
-        WriteRaw(dir.Path("noise.f32"), noise);
+        WriteFloats(dir / "noise.f32", noise);
         settings.doProfile = 1;
         profile = std::make_shared<Statistics>(kRate, settings.WindowSize(), settings.windowType);
         CNoiseReducer reducer(kRate, channels, settings, nullptr);
         const int64_t frames = static_cast<int64_t>(noise.size()) / channels;
-        return reducer.ProcessFile(dir.WPath("noise.f32"), L"", *profile, 0, frames);
+        return reducer.ProcessFile(dir / "noise.f32", L"", *profile, 0, frames);
     }
 
     // Reduces frames [first, first + count) and returns the whole output file.
     std::vector<float> Reduce(const std::vector<float>& input, int64_t first, int64_t count,
                               bool* ok = nullptr, CNoiseReducer::ProgressFn progress = nullptr) {
-        WriteRaw(dir.Path("in.f32"), input);
+        WriteFloats(dir / "in.f32", input);
         settings.doProfile = 0;
         CNoiseReducer reducer(kRate, channels, settings, std::move(progress));
         const bool done =
-            reducer.ProcessFile(dir.WPath("in.f32"), dir.WPath("out.f32"), *profile, first, count);
+            reducer.ProcessFile(dir / "in.f32", dir / "out.f32", *profile, first, count);
         if (ok)
             *ok = done;
-        return ReadRaw<float>(dir.Path("out.f32"));
+        return ReadFloats(dir / "out.f32");
     }
 };
 
@@ -157,13 +158,13 @@ TEST(CNoiseReducer, StopAndFailedWritesEndWithFalse) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(calls, 1);
 
-    WriteRaw(run.dir.Path("in.f32"), input);
+    WriteFloats((run.dir / "in.f32"), input);
     run.settings.doProfile = 0;
     CNoiseReducer reducer(kRate, 1, run.settings, nullptr);
-    EXPECT_FALSE(reducer.ProcessFile(run.dir.WPath("in.f32"), L"/dev/full", *run.profile, 0,
+    EXPECT_FALSE(reducer.ProcessFile((run.dir / "in.f32"), L"/dev/full", *run.profile, 0,
                                      input.size()));
-    EXPECT_FALSE(reducer.ProcessFile(run.dir.WPath("in.f32"), run.dir.WPath("no/such/out"),
+    EXPECT_FALSE(reducer.ProcessFile((run.dir / "in.f32"), (run.dir / "no/such/out"),
                                      *run.profile, 0, input.size()));
-    EXPECT_FALSE(reducer.ProcessFile(run.dir.WPath("missing"), run.dir.WPath("out.f32"),
+    EXPECT_FALSE(reducer.ProcessFile((run.dir / "missing"), (run.dir / "out.f32"),
                                      *run.profile, 0, input.size()));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Temp folders and raw sample files for the effect tests.
+// Float sample files and generated signals for the effect tests.
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -8,46 +8,18 @@
 #include <string>
 #include <vector>
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tme-fx-XXXXXX").string();
-        m_path = mkdtemp(tmpl.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(m_path); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string Path(const std::string& name) const { return m_path + "/" + name; }
-    std::wstring WPath(const std::string& name) const {
-        const std::string p = Path(name);
-        return std::wstring(p.begin(), p.end());
-    }
-    std::string Folder() const { return m_path + "/"; }
-    // Names of the files left in the folder.
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(m_path))
-            names.push_back(e.path().filename().string());
-        return names;
-    }
-
-private:
-    std::string m_path;
-};
-
-template <typename T> void WriteRaw(const std::string& path, const std::vector<T>& data) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(data.data()), data.size() * sizeof(T));
+inline void WriteFloats(const std::wstring& path, const std::vector<float>& data) {
+    std::ofstream(std::filesystem::path(path), std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), data.size() * sizeof(float));
 }
 
-template <typename T> std::vector<T> ReadRaw(const std::string& path) {
-    std::ifstream f(path, std::ios::binary | std::ios::ate);
+inline std::vector<float> ReadFloats(const std::wstring& path) {
+    std::ifstream f(std::filesystem::path(path), std::ios::binary | std::ios::ate);
     if (!f)
         return {};
-    std::vector<T> data(static_cast<size_t>(f.tellg()) / sizeof(T));
+    std::vector<float> data(static_cast<size_t>(f.tellg()) / sizeof(float));
     f.seekg(0);
-    f.read(reinterpret_cast<char*>(data.data()), data.size() * sizeof(T));
+    f.read(reinterpret_cast<char*>(data.data()), data.size() * sizeof(float));
     return data;
 }
 
