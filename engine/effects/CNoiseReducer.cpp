@@ -48,8 +48,7 @@ CNoiseReducer::CNoiseReducer(double rate, int channels, const NoiseReductionSett
         m_windowsToExamine =
             std::max(2, static_cast<int>(rate * static_cast<double>(0.05f) / m_stepSize));
     m_center = m_windowsToExamine / 2;
-    m_historyLen =
-        m_profiling ? 1 : std::max(m_windowsToExamine, m_center + m_attackBlocks);
+    m_historyLen = m_profiling ? 1 : std::max(m_windowsToExamine, m_center + m_attackBlocks);
 
     const NoiseWindowType& type = GetNoiseWindowType(settings.windowType);
     const double scale = 1.0 / (m_stepsPerWindow * type.productConstant);
@@ -113,22 +112,22 @@ bool CNoiseReducer::FeedSelection(FILE* in, int64_t firstFrame, int64_t frameCou
     std::vector<std::vector<float>> produced(m_channels);
     int64_t written = 0;
     bool ok = true;
-    const int64_t read = ReadFrames(
-        in, static_cast<uint64_t>(firstFrame), static_cast<uint64_t>(frameCount), kChunkFrames,
-        4u * static_cast<unsigned>(m_channels),
-        [&](void* data, unsigned frames, unsigned, uint64_t readSoFar) {
-            const float* chunk = static_cast<const float*>(data);
-            for (int c = 0; c < m_channels; ++c) {
-                for (unsigned i = 0; i < frames; ++i)
-                    samples[i] = chunk[static_cast<size_t>(i) * m_channels + c];
-                m_channelStates[c].samplesFed += frames;
-                FeedSamples(m_channelStates[c], samples.data(), frames, produced[c]);
-            }
-            ok = !out || WriteInterleaved(out, produced, written, frameCount);
-            const double done = static_cast<double>(readSoFar - frames) / frameCount;
-            ok = ok && (!m_progress || m_progress(done));
-            return ok;
-        });
+    const int64_t read =
+        ReadFrames(in, static_cast<uint64_t>(firstFrame), static_cast<uint64_t>(frameCount),
+                   kChunkFrames, 4u * static_cast<unsigned>(m_channels),
+                   [&](void* data, unsigned frames, unsigned, uint64_t readSoFar) {
+                       const float* chunk = static_cast<const float*>(data);
+                       for (int c = 0; c < m_channels; ++c) {
+                           for (unsigned i = 0; i < frames; ++i)
+                               samples[i] = chunk[static_cast<size_t>(i) * m_channels + c];
+                           m_channelStates[c].samplesFed += frames;
+                           FeedSamples(m_channelStates[c], samples.data(), frames, produced[c]);
+                       }
+                       ok = !out || WriteInterleaved(out, produced, written, frameCount);
+                       const double done = static_cast<double>(readSoFar - frames) / frameCount;
+                       ok = ok && (!m_progress || m_progress(done));
+                       return ok;
+                   });
     return ok && read >= 0 && (!out || Flush(out, written, frameCount));
 }
 
@@ -256,15 +255,15 @@ void CNoiseReducer::Process(Channel& ch, std::vector<float>& out) {
 void CNoiseReducer::ApplyAttackRelease(Channel& ch) const {
     for (int b = 0; b < m_spectrumSize; ++b) {
         for (int j = m_center + 1; j < m_historyLen; ++j) {
-            const float g = std::max(m_noiseAttenFactor,
-                                     ch.history[j - 1].gains[b] * m_oneBlockAttack);
+            const float g =
+                std::max(m_noiseAttenFactor, ch.history[j - 1].gains[b] * m_oneBlockAttack);
             if (g <= ch.history[j].gains[b])
                 break;
             ch.history[j].gains[b] = g;
         }
         float& newer = ch.history[m_center - 1].gains[b];
-        newer = std::max(newer, std::max(m_noiseAttenFactor,
-                                         ch.history[m_center].gains[b] * m_oneBlockRelease));
+        newer = std::max(
+            newer, std::max(m_noiseAttenFactor, ch.history[m_center].gains[b] * m_oneBlockRelease));
     }
 }
 

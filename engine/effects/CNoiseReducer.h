@@ -60,8 +60,8 @@ private:
     void FoldPassIntoProfile() const;
     bool FeedSelection(FILE* in, int64_t firstFrame, int64_t frameCount, FILE* out);
     bool Flush(FILE* out, int64_t& written, int64_t frameCount);
-    bool WriteInterleaved(FILE* out, std::vector<std::vector<float>>& perChannel,
-                          int64_t& written, int64_t frameCount);
+    bool WriteInterleaved(FILE* out, std::vector<std::vector<float>>& perChannel, int64_t& written,
+                          int64_t frameCount);
 
     const int m_channels;
     const bool m_profiling;

@@ -3,13 +3,13 @@
 namespace {
 
 const NoiseWindowType kWindowTypes[kNoiseWindowTypeCount] = {
-    {{1, 0, 0}, {0.5, -0.5, 0}, 0.5, 2},         // none, Hann
-    {{0.5, -0.5, 0}, {1, 0, 0}, 0.5, 2},         // Hann, none
-    {{0.5, -0.5, 0}, {0.5, -0.5, 0}, 0.375, 4},  // Hann, Hann
+    {{1, 0, 0}, {0.5, -0.5, 0}, 0.5, 2},            // none, Hann
+    {{0.5, -0.5, 0}, {1, 0, 0}, 0.5, 2},            // Hann, none
+    {{0.5, -0.5, 0}, {0.5, -0.5, 0}, 0.375, 4},     // Hann, Hann
     {{0.42, -0.5, 0.08}, {0.5, -0.5, 0}, 0.335, 4}, // Blackman, Hann
-    {{0.54, -0.46, 0}, {1, 0, 0}, 0.54, 2},      // Hamming, none
-    {{0.54, -0.46, 0}, {0.5, -0.5, 0}, 0.385, 4}, // Hamming, Hann
-    {{0.54, -0.46, 0}, {1, 0, 0}, 1.0, 2},       // Hamming, its reciprocal
+    {{0.54, -0.46, 0}, {1, 0, 0}, 0.54, 2},         // Hamming, none
+    {{0.54, -0.46, 0}, {0.5, -0.5, 0}, 0.385, 4},   // Hamming, Hann
+    {{0.54, -0.46, 0}, {1, 0, 0}, 1.0, 2},          // Hamming, its reciprocal
 };
 
 } // namespace
@@ -31,5 +31,5 @@ bool NoiseReductionSettings::Validate() const {
 }
 
 Statistics::Statistics(double rate, int windowSize, int windowType)
-    : rate(rate), windowSize(windowSize), windowType(windowType),
-      sums(windowSize / 2 + 1, 0.0f), means(windowSize / 2 + 1, 0.0f) {}
+    : rate(rate), windowSize(windowSize), windowType(windowType), sums(windowSize / 2 + 1, 0.0f),
+      means(windowSize / 2 + 1, 0.0f) {}

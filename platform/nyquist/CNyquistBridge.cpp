@@ -230,9 +230,8 @@ bool CNyquistBridge::Spawn() {
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     // The numeric locale is the child's own, so numbers print and read with '.'.
-    std::vector<std::string> env = {"XLISPPATH=" + m_libraryPath, "LC_ALL=C",
-                                    "HOME=" + m_runFolder, "TMPDIR=" + m_runFolder,
-                                    "PATH=/usr/bin:/bin"};
+    std::vector<std::string> env = {"XLISPPATH=" + m_libraryPath, "LC_ALL=C", "HOME=" + m_runFolder,
+                                    "TMPDIR=" + m_runFolder, "PATH=/usr/bin:/bin"};
     std::vector<char*> argv, envp;
     for (std::string& a : m_args)
         argv.push_back(a.data());

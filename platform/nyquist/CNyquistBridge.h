@@ -13,8 +13,7 @@
 class CNyquistBridge {
 public:
     // Fills count samples of one channel from frame start; non-zero fails the run.
-    using ReaderFn = int (*)(float* buffer, int channel, int64_t start, int64_t count,
-                             void* user);
+    using ReaderFn = int (*)(float* buffer, int channel, int64_t start, int64_t count, void* user);
     // Takes count samples of one channel from sample start of about total; non-zero stops.
     using WriterFn = int (*)(float* buffer, int channel, int64_t start, int64_t count,
                              int64_t total, void* user);

@@ -30,7 +30,8 @@ struct NyRun {
         ny.SetLibraryPath(ProgramFolder() + "Nyquist");
         ny.SetWorkFolder(work);
         EXPECT_TRUE(ny.Init({"nyquist"}));
-        ny.SetOutputCallback([](int c, void* u) { static_cast<NyRun*>(u)->output += char(c); }, this);
+        ny.SetOutputCallback([](int c, void* u) { static_cast<NyRun*>(u)->output += char(c); },
+                             this);
         ny.SetOsPollCallback(
             [](void* u) {
                 NyRun* run = static_cast<NyRun*>(u);
@@ -48,13 +49,14 @@ struct NyRun {
     static float Right(int64_t i) { return 0.25f * std::cos(i * 0.003f); }
 
     void SetStereoInput(int64_t frames) {
-        ny.SetInputAudio(2, 44100.0, frames,
-                         [](float* buf, int channel, int64_t start, int64_t count, void*) {
-                             for (int64_t i = 0; i < count; ++i)
-                                 buf[i] = channel == 0 ? Left(start + i) : Right(start + i);
-                             return 0;
-                         },
-                         this);
+        ny.SetInputAudio(
+            2, 44100.0, frames,
+            [](float* buf, int channel, int64_t start, int64_t count, void*) {
+                for (int64_t i = 0; i < count; ++i)
+                    buf[i] = channel == 0 ? Left(start + i) : Right(start + i);
+                return 0;
+            },
+            this);
     }
 
     bool Get() {
@@ -93,13 +95,14 @@ TEST(CNyquistBridge, SoundComesBackInBlocksWithPrintedText) {
 
 TEST(CNyquistBridge, StereoResultAndMonoInput) {
     NyRun run;
-    run.ny.SetInputAudio(1, 8000.0, 3000,
-                         [](float* buf, int, int64_t start, int64_t count, void*) {
-                             for (int64_t i = 0; i < count; ++i)
-                                 buf[i] = float(start + i) / 4000.0f;
-                             return 0;
-                         },
-                         nullptr);
+    run.ny.SetInputAudio(
+        1, 8000.0, 3000,
+        [](float* buf, int, int64_t start, int64_t count, void*) {
+            for (int64_t i = 0; i < count; ++i)
+                buf[i] = float(start + i) / 4000.0f;
+            return 0;
+        },
+        nullptr);
     ASSERT_TRUE(run.ny.Evaluate("(print (snd-srate *track*)) (vector *track* (scale -1 *track*))"));
     EXPECT_EQ(run.output, "8000\n");
     EXPECT_EQ(run.ny.ResultChannels(), 2);
@@ -115,10 +118,8 @@ TEST(CNyquistBridge, ValuesAndErrorsGiveNoAudio) {
         bool evaluates;
         const char* printed;
     } cases[] = {
-        {"(format t \"abc\") 42", true, "abc"},
-        {"\"a string\"", true, ""},
-        {"(car 1)", false, "error: bad argument type"},
-        {"(+ 1", false, "error"},
+        {"(format t \"abc\") 42", true, "abc"},         {"\"a string\"", true, ""},
+        {"(car 1)", false, "error: bad argument type"}, {"(+ 1", false, "error"},
         {"(setf \"quote\\\\\" 1)", false, "error"},
     };
     for (const Case& c : cases) {

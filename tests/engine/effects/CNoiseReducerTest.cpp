@@ -79,8 +79,10 @@ TEST(CNoiseReducer, PureNoiseIsLoweredByTheNoiseGain) {
     ASSERT_TRUE(ok);
     ASSERT_EQ(out.size(), input.size());
     EXPECT_TRUE(std::equal(input.begin(), input.begin() + first, out.begin()));
-    EXPECT_TRUE(std::equal(input.begin() + first + count, input.end(), out.begin() + first + count));
-    const double db = Db(Rms(out, first + 4096, count - 8192) / Rms(input, first + 4096, count - 8192));
+    EXPECT_TRUE(
+        std::equal(input.begin() + first + count, input.end(), out.begin() + first + count));
+    const double db =
+        Db(Rms(out, first + 4096, count - 8192) / Rms(input, first + 4096, count - 8192));
     EXPECT_NEAR(db, -12.0, 1.0);
 }
 
@@ -161,10 +163,10 @@ TEST(CNoiseReducer, StopAndFailedWritesEndWithFalse) {
     WriteFloats((run.dir / "in.f32"), input);
     run.settings.doProfile = 0;
     CNoiseReducer reducer(kRate, 1, run.settings, nullptr);
-    EXPECT_FALSE(reducer.ProcessFile((run.dir / "in.f32"), L"/dev/full", *run.profile, 0,
+    EXPECT_FALSE(
+        reducer.ProcessFile((run.dir / "in.f32"), L"/dev/full", *run.profile, 0, input.size()));
+    EXPECT_FALSE(reducer.ProcessFile((run.dir / "in.f32"), (run.dir / "no/such/out"), *run.profile,
+                                     0, input.size()));
+    EXPECT_FALSE(reducer.ProcessFile((run.dir / "missing"), (run.dir / "out.f32"), *run.profile, 0,
                                      input.size()));
-    EXPECT_FALSE(reducer.ProcessFile((run.dir / "in.f32"), (run.dir / "no/such/out"),
-                                     *run.profile, 0, input.size()));
-    EXPECT_FALSE(reducer.ProcessFile((run.dir / "missing"), (run.dir / "out.f32"),
-                                     *run.profile, 0, input.size()));
 }
