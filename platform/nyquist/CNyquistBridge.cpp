@@ -22,9 +22,11 @@ constexpr int64_t kInputBlockFrames = 16384;
 constexpr size_t kOutputReadBytes = 1 << 18;
 constexpr int kPollMs = 10;
 
-// Evaluates the program text form by form inside an error trap, frames what it prints with
+// Evaluates the program text form by form inside an error trap, frames what it prints (and a
+// text it returns, the way results are shown to the user) with
 // markers, and saves a sound result as raw float samples. The markers are built at run time
-// so that the interpreter's echo of this text never contains them.
+// so that the interpreter's echo of this text never contains them. The program is evaluated
+// inside these functions' bindings, so their names must not clash with its variables.
 const char* const kDriverFunctions = R"LISP(
 (defun nyb-sounds-p (arr)
   (dotimes (i (length arr) t) (if (not (soundp (aref arr i))) (return nil))))
@@ -33,20 +35,21 @@ const char* const kDriverFunctions = R"LISP(
   (if (errset (s-save val ny:all out :format snd-head-raw :mode snd-mode-float :bits 32) t)
       (format t "~A=saved~%" tok)
       (format t "~A=failed~%" tok)))
-(defun nyb-run (tok out)
-  (let (val ok)
-    (format t "~A<~%" tok)
-    (setq ok (errset (let ((s (make-string-input-stream nyb-prog)) expr)
-                       (loop (setq expr (read s s))
-                             (if (eq expr s) (return t))
-                             (setq val (eval expr))))
-                     t))
-    (format t "~A>~%" tok)
-    (cond ((not ok) (format t "~A=error~%" tok))
-          ((soundp val) (nyb-save val 1 tok out))
-          ((and (arrayp val) (> (length val) 0) (nyb-sounds-p val))
-           (nyb-save val (length val) tok out))
-          (t (format t "~A=value~%" tok)))))
+(defun nyb-run (nyb-tok nyb-out)
+  (let (nyb-val nyb-ok)
+    (format t "~A<~%" nyb-tok)
+    (setq nyb-ok (errset (let ((nyb-stream (make-string-input-stream nyb-prog)) nyb-expr)
+                           (loop (setq nyb-expr (read nyb-stream nyb-stream))
+                                 (if (eq nyb-expr nyb-stream) (return t))
+                                 (setq nyb-val (eval nyb-expr))))
+                         t))
+    (if (and nyb-ok (stringp nyb-val)) (format t "~A" nyb-val))
+    (format t "~A>~%" nyb-tok)
+    (cond ((not nyb-ok) (format t "~A=error~%" nyb-tok))
+          ((soundp nyb-val) (nyb-save nyb-val 1 nyb-tok nyb-out))
+          ((and (arrayp nyb-val) (> (length nyb-val) 0) (nyb-sounds-p nyb-val))
+           (nyb-save nyb-val (length nyb-val) nyb-tok nyb-out))
+          (t (format t "~A=value~%" nyb-tok)))))
 )LISP";
 
 std::string LispString(const std::string& text) {

@@ -43,7 +43,8 @@ public:
     void SetAudioName(const std::string& name);
     void SetInputAudio(int channels, double rate, int64_t frames, ReaderFn reader, void* user);
 
-    // Runs the program; true when it ran to a value (a sound or anything else).
+    // Runs the program; true when it ran to a value (a sound or anything else). What it prints
+    // goes to the output callback, followed by the value when that is a text.
     bool Evaluate(const std::string& program);
     bool ResultIsSound() const { return m_resultChannels > 0; }
     int ResultChannels() const { return m_resultChannels; }

@@ -118,7 +118,7 @@ TEST(CNyquistBridge, ValuesAndErrorsGiveNoAudio) {
         bool evaluates;
         const char* printed;
     } cases[] = {
-        {"(format t \"abc\") 42", true, "abc"},         {"\"a string\"", true, ""},
+        {"(format t \"abc\") 42", true, "abc"},         {"\"a string\"", true, "a string"},
         {"(car 1)", false, "error: bad argument type"}, {"(+ 1", false, "error"},
         {"(setf \"quote\\\\\" 1)", false, "error"},
     };
