@@ -146,8 +146,8 @@ TEST_F(PlayerTest, AFileThatCannotBeReadEndsPlayback) {
 
 TEST_F(PlayerTest, AStreamThatCannotOpenIsReportedAndLeavesThePlayerIdle) {
     WriteRamp(dir / "ramp.pcm", kRate);
-    for (const CMediaInfo& info : {StereoInfo(kRate, 0), StereoInfo(5, 2),
-                                   StereoInfo(kRate, 100000)}) {
+    for (const CMediaInfo& info :
+         {StereoInfo(kRate, 0), StereoInfo(5, 2), StereoInfo(kRate, 100000)}) {
         EXPECT_FALSE(player.Play(0, 0, dir / "ramp.pcm", info));
         EXPECT_FALSE(player.HasState(PLAYER_PLAYING));
         EXPECT_FALSE(player.LastError().empty());

@@ -3,10 +3,10 @@
 
 #include "engine/actions/CActionCut.h"
 #include "engine/actions/CActionCutOut.h"
-#include "engine/actions/CActionPaste.h"
-#include "engine/actions/CopyBuffer.h"
 #include "engine/actions/CActionHistory.h"
+#include "engine/actions/CActionPaste.h"
 #include "engine/actions/CTaskEffect.h"
+#include "engine/actions/CopyBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,8 @@ protected:
         action->resultPath = dir / (std::to_string(++m_steps) + ".pcm");
         action->window = target.Handle();
         history.TruncateRedo();
-        history.SubmitTask(true, std::make_shared<CTaskEffect>(target.Handle(), 800, action,
-                                                               &history));
+        history.SubmitTask(true,
+                           std::make_shared<CTaskEffect>(target.Handle(), 800, action, &history));
         results = TakeResults(target);
         if (results.size() != 1 || !results[0].record)
             return nullptr;
