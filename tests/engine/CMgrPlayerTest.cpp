@@ -80,6 +80,15 @@ TEST_F(PlayerTest, PlaysRangesToTheirEndInTenthOfASecondChunks) {
     }
 }
 
+TEST_F(PlayerTest, PlaysBeyondFourGiBIntoTheFile) {
+    const std::wstring path = LongFile();
+    const std::uint64_t frames = std::uint64_t{kRate} * 36000;
+    const std::uint64_t start = frames - 3 * kRate;
+    ASSERT_TRUE(player.Play(start, start, path, StereoInfo()));
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(player.GetPosition(), frames);
+}
+
 TEST_F(PlayerTest, PauseHoldsThePositionAndStopClearsBothBits) {
     ASSERT_TRUE(player.Play(0, 0, LongFile(), StereoInfo()));
     player.Pause();

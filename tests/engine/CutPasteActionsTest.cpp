@@ -1,4 +1,5 @@
 #include "ActionTestUtil.h"
+#include "FileSizeLimit.h"
 #include "RampFile.h"
 
 #include "engine/actions/CActionCut.h"
@@ -151,6 +152,15 @@ TEST_F(CutPasteTest, PasteWithoutAClipFailsWithItsReason) {
     EXPECT_EQ(paste->ErrorText(), L"There are currently no copied audio clips");
     EXPECT_EQ(history.GetCount(), 0);
     EXPECT_FALSE(FileExists(dir / "1.pcm"));
+}
+
+TEST_F(CutPasteTest, AFullDiskIsAFailedEditWithoutResult) {
+    CFileSizeLimit limit(64 * 1024);
+    EXPECT_FALSE(Apply(std::make_shared<CActionCutOut>(), 0, 20000));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].record);
+    EXPECT_FALSE(FileExists(dir / "1.pcm"));
+    EXPECT_EQ(history.GetCount(), 0);
 }
 
 TEST_F(CutPasteTest, AReversedSelectionIsRefused) {
