@@ -184,12 +184,20 @@ TEST(Player, NoOutputDeviceLeavesThePlayerIdle) {
         std::fputs("pcm.!default { type hw card 99 }\n", f);
         std::fclose(f);
     }
+    const char* old = std::getenv("ALSA_CONFIG_PATH");
+    const std::string saved = old ? old : "";
     setenv("ALSA_CONFIG_PATH", Narrow(conf).c_str(), 1);
     WriteRamp(dir / "ramp.pcm", kRate);
-    CMgrPlayer player;
-    EXPECT_FALSE(player.Play(0, 0, dir / "ramp.pcm", StereoInfo()));
-    EXPECT_FALSE(player.HasState(PLAYER_PLAYING));
-    EXPECT_FALSE(player.LastError().empty());
+    {
+        CMgrPlayer player;
+        EXPECT_FALSE(player.Play(0, 0, dir / "ramp.pcm", StereoInfo()));
+        EXPECT_FALSE(player.HasState(PLAYER_PLAYING));
+        EXPECT_FALSE(player.LastError().empty());
+    }
+    if (old)
+        setenv("ALSA_CONFIG_PATH", saved.c_str(), 1);
+    else
+        unsetenv("ALSA_CONFIG_PATH");
 }
 
 } // namespace
