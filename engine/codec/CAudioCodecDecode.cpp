@@ -80,7 +80,7 @@ bool CPcmDecoder::Open(const SStringW& source, const SStringW& workingPath) {
         m_estimate = av_rescale(raw->duration, par->sample_rate, AV_TIME_BASE);
     else if (stream->duration > 0)
         m_estimate = av_rescale_q(stream->duration, stream->time_base, {1, par->sample_rate});
-    m_out.reset(fopen(WideToUtf8(workingPath).c_str(), "wb"));
+    m_out = OpenFile(workingPath, "wb");
     if (!m_out)
         return false;
     m_writeBuffer.resize(kWriteBuffer);
@@ -102,10 +102,10 @@ bool CPcmDecoder::Run() {
     }
     if (!DecodePacket(nullptr) || (m_swr && !Drain(0, nullptr)))
         return false;
-    if (fflush(m_out.get()) != 0 || ferror(m_out.get()))
+    if (!CloseChecked(m_out))
         return false;
     const uint64_t total = m_estimate > 0 ? static_cast<uint64_t>(m_estimate) : m_done;
-    if (m_handler)
+    if (m_handler && m_throttle.Finish())
         m_handler->OnDecodeProgress(m_source, total, total);
     return true;
 }

@@ -76,7 +76,7 @@ bool CStreamEncoder::Open(const SStringW& workingPath, const CMediaInfo& info) {
     const AVSampleFormat inFormat = WorkingFormat(info.bitsPerSample);
     if (inFormat == AV_SAMPLE_FMT_NONE || info.channels <= 0 || info.sampleRate <= 0)
         return false;
-    m_in.reset(fopen(WideToUtf8(workingPath).c_str(), "rb"));
+    m_in = OpenFile(workingPath, "rb");
     struct stat st;
     if (!m_in || fstat(fileno(m_in.get()), &st) != 0)
         return false;
@@ -198,7 +198,7 @@ int CAudioCodec::EncodeRawStream(const SStringW& workingPath, const CMediaInfo& 
             handler->OnEncodeProgress(info.sourcePath, encoder.BytesRead(), encoder.TotalBytes());
     if (!m_running || read < 0 || (flush && !encoder.Finish()))
         return 0;
-    if (handler)
+    if (handler && throttle.Finish())
         handler->OnEncodeProgress(info.sourcePath, encoder.TotalBytes(), encoder.TotalBytes());
     return 1;
 }

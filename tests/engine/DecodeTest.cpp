@@ -87,7 +87,7 @@ TEST(Decode, ProgressRisesByWholePercentsToExactly100) {
     codec.SetProgressHandler(&progress);
     ASSERT_TRUE(codec.DecodeToRawPcm(dir / "in.wav", dir / "w.pcm", true).decoded);
     ASSERT_GE(progress.percents.size(), 2u);
-    EXPECT_LE(progress.percents.size(), 102u);
+    EXPECT_LE(progress.percents.size(), 101u);
     EXPECT_TRUE(std::is_sorted(progress.percents.begin(), progress.percents.end()));
     EXPECT_EQ(progress.percents.back(), 100);
 }
