@@ -129,11 +129,11 @@ bool CPcmDecoder::DecodePacket(const AVPacket* packet) {
 bool CPcmDecoder::WriteFrame(const AVFrame* frame) {
     m_info.decodedFrames += frame->nb_samples;
     if (frame->ch_layout.nb_channels == m_info.channels) {
-        const bool direct = frame->format == AV_SAMPLE_FMT_S16 &&
-                            frame->sample_rate == m_info.sampleRate && !m_swr;
-        const bool ok = direct ? Write(frame->data[0], size_t(frame->nb_samples) *
-                                                           m_info.channels * 2)
-                               : Convert(frame);
+        const bool direct =
+            frame->format == AV_SAMPLE_FMT_S16 && frame->sample_rate == m_info.sampleRate && !m_swr;
+        const bool ok = direct
+                            ? Write(frame->data[0], size_t(frame->nb_samples) * m_info.channels * 2)
+                            : Convert(frame);
         if (!ok)
             return false;
     }
@@ -172,8 +172,8 @@ bool CPcmDecoder::Drain(int inSamples, const uint8_t* const* in) {
             return true;
         m_converted.resize(size_t(capacity) * m_info.channels * 2);
         uint8_t* out = m_converted.data();
-        const int got = swr_convert(m_swr.get(), &out, capacity, const_cast<const uint8_t**>(in),
-                                    inSamples);
+        const int got =
+            swr_convert(m_swr.get(), &out, capacity, const_cast<const uint8_t**>(in), inSamples);
         if (got < 0)
             return false;
         if (!Write(out, size_t(got) * m_info.channels * 2))

@@ -86,8 +86,8 @@ bool CStreamEncoder::Open(const SStringW& workingPath, const CMediaInfo& info) {
     m_swr = MakeResampler(DefaultLayout(info.channels), inFormat, info.sampleRate,
                           m_codec->ch_layout, m_codec->sample_fmt, m_codec->sample_rate);
     m_frameSize = m_codec->frame_size > 0 ? m_codec->frame_size : 1024;
-    m_fifo.reset(av_audio_fifo_alloc(m_codec->sample_fmt, m_codec->ch_layout.nb_channels,
-                                     m_frameSize * 2));
+    m_fifo.reset(
+        av_audio_fifo_alloc(m_codec->sample_fmt, m_codec->ch_layout.nb_channels, m_frameSize * 2));
     m_frame.reset(av_frame_alloc());
     m_packet.reset(av_packet_alloc());
     if (!m_swr || !m_fifo || !m_frame || !m_packet)
@@ -125,17 +125,16 @@ bool CStreamEncoder::Convert(const uint8_t* in, int frames) {
         if (capacity > m_planeCapacity) {
             FreePlanes();
             m_planes.assign(size_t(m_codec->ch_layout.nb_channels), nullptr);
-            if (av_samples_alloc(m_planes.data(), nullptr, m_codec->ch_layout.nb_channels,
-                                 capacity, m_codec->sample_fmt, 0) < 0)
+            if (av_samples_alloc(m_planes.data(), nullptr, m_codec->ch_layout.nb_channels, capacity,
+                                 m_codec->sample_fmt, 0) < 0)
                 return false;
             m_planeCapacity = capacity;
         }
         const uint8_t* src[] = {in};
-        const int got = swr_convert(m_swr.get(), m_planes.data(), capacity,
-                                    in ? src : nullptr, frames);
+        const int got =
+            swr_convert(m_swr.get(), m_planes.data(), capacity, in ? src : nullptr, frames);
         if (got < 0 ||
-            av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(m_planes.data()), got) <
-                got)
+            av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(m_planes.data()), got) < got)
             return false;
         if (in || got == 0)
             return true;

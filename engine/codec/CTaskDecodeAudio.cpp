@@ -1,21 +1,20 @@
 #include "engine/codec/CTaskDecodeAudio.h"
 
 #include "engine/actions/ActionFile.h"
-#include "engine/codec/TaskReport.h"
 #include "foundation/ProgramFolders.h"
 
 CTaskDecodeAudio::CTaskDecodeAudio(HWND window, std::wstring sourcePath, std::wstring workingPath,
                                    int viewWidth)
-    : m_workingPath(std::move(workingPath)), m_sourcePath(std::move(sourcePath)),
-      m_window(window), m_viewWidth(viewWidth) {}
+    : CCodecTask(window), m_workingPath(std::move(workingPath)),
+      m_sourcePath(std::move(sourcePath)), m_viewWidth(viewWidth) {}
 
 bool CTaskDecodeAudio::Run() {
     auto* record = new CStateMessage();
-    m_codec.SetProgressHandler(this);
     CMediaInfo info = m_codec.DecodeToRawPcm(m_sourcePath, m_workingPath, true);
-    if (!m_notCancelled) {
+    if (Cancelled()) {
         record->status = STATE_CANCELLED;
-        record->message = L"Failed to read the file, please contact customer service if you need help";
+        record->message =
+            L"Failed to read the file, please contact customer service if you need help";
     } else if (!info.decoded) {
         record->status = STATE_DECODE_FAILED;
     }
@@ -31,14 +30,4 @@ bool CTaskDecodeAudio::Run() {
     record->mediaInfo.fileName = GetFileNameNoExt(m_sourcePath);
     PostTaskResult(m_window, TASK_RESULT_DECODE, record);
     return false;
-}
-
-void CTaskDecodeAudio::Stop() {
-    m_notCancelled.exchange(false);
-    m_codec.Stop();
-}
-
-bool CTaskDecodeAudio::OnDecodeProgress(const SStringW&, uint64_t done, uint64_t total) {
-    PostProgress(m_window, done, total);
-    return true;
 }

@@ -65,7 +65,8 @@ bool ConvertRawPcm(const SStringW& inPath, int inRate, int inChannels, int inFor
             return false;
     }
     // The resampler holds back a few samples when the rates differ.
-    if (ferror(in.get()) || !ConvertChunk(swr.get(), nullptr, 0, converted, outFrameBytes, out.get()))
+    if (ferror(in.get()) ||
+        !ConvertChunk(swr.get(), nullptr, 0, converted, outFrameBytes, out.get()))
         return false;
     return CloseChecked(out);
 }

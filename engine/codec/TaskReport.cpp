@@ -4,7 +4,9 @@
 
 namespace {
 
-void DeleteRecord(UINT, WPARAM, LPARAM lParam) { delete reinterpret_cast<CStateMessage*>(lParam); }
+void DeleteRecord(UINT, WPARAM, LPARAM lParam) {
+    delete reinterpret_cast<CStateMessage*>(lParam);
+}
 
 } // namespace
 
@@ -15,7 +17,7 @@ void PostProgress(HWND window, uint64_t done, uint64_t total) {
 
 void PostTaskResult(HWND window, int kind, CStateMessage* record) {
     const auto lParam = reinterpret_cast<LPARAM>(record);
-    if (!IsWindow(window) || !PostMessage(window, UM_TASK_RESULT, WPARAM(kind), lParam,
-                                          &DeleteRecord))
+    if (!IsWindow(window) ||
+        !PostMessage(window, UM_TASK_RESULT, WPARAM(kind), lParam, &DeleteRecord))
         delete record;
 }

@@ -32,7 +32,18 @@ void ExpectProgressTo100(const CRecordingTarget& target) {
     EXPECT_EQ(percents.back(), 100);
 }
 
-bool Exists(const std::wstring& path) { return std::filesystem::exists(Narrow(path)); }
+// Runs the task on this thread, stopped first when asked, and takes its result.
+std::unique_ptr<CStateMessage> RunHere(CCodecTask& task, CRecordingTarget& target, bool stop,
+                                       WPARAM kind) {
+    if (stop)
+        task.Stop();
+    task.Run();
+    return TakeResult(target, kind);
+}
+
+bool Exists(const std::wstring& path) {
+    return std::filesystem::exists(Narrow(path));
+}
 
 } // namespace
 
@@ -67,10 +78,7 @@ TEST(TaskDecodeAudio, FailureAndCancelRemoveTheWorkingFile) {
     for (const Case& c : cases) {
         CRecordingTarget target;
         CTaskDecodeAudio task(target.Handle(), dir / c.source, dir / "w.pcm", 800);
-        if (c.stop)
-            task.Stop();
-        task.Run();
-        auto record = TakeResult(target, TASK_RESULT_DECODE);
+        auto record = RunHere(task, target, c.stop, TASK_RESULT_DECODE);
         ASSERT_TRUE(record);
         EXPECT_EQ(record->status, c.status) << c.source;
         EXPECT_FALSE(Exists(dir / "w.pcm")) << c.source;
@@ -100,8 +108,10 @@ TEST(TaskEncodeAudio, ExportsIntoANewFolderAndReplacesAnOldFile) {
         const char* name;
         int formatId;
         int quality;
-    } cases[] = {{"out/new/a.ogg", 2, 5 * 64}, {"out/new/a.ogg", 2, 10 * 64},
-                 {"b.flac", 3, 64}, {"c.mp3", 0, 320}};
+    } cases[] = {{"out/new/a.ogg", 2, 5 * 64},
+                 {"out/new/a.ogg", 2, 10 * 64},
+                 {"b.flac", 3, 64},
+                 {"c.mp3", 0, 320}};
     for (const Case& c : cases) {
         CRecordingTarget target;
         CTaskPool pool;
@@ -135,10 +145,7 @@ TEST(TaskEncodeAudio, FailureAndCancelKeepTheOldFile) {
     for (const Case& c : cases) {
         CRecordingTarget target;
         CTaskEncodeAudio task(target.Handle(), info, dir / c.working, dir / c.output, 0, 128);
-        if (c.stop)
-            task.Stop();
-        task.Run();
-        auto record = TakeResult(target, TASK_RESULT_ENCODE);
+        auto record = RunHere(task, target, c.stop, TASK_RESULT_ENCODE);
         ASSERT_TRUE(record);
         EXPECT_EQ(record->status, c.status) << c.output;
         EXPECT_EQ(record->message, c.message);
