@@ -1,5 +1,6 @@
 #include "engine/codec/CMediaInfo.h"
 
+#include "engine/actions/ActionFile.h"
 #include "engine/codec/CAudioFormat.h"
 #include "engine/codec/FfmpegPtr.h"
 #include "foundation/ProgramFolders.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
-#include <filesystem>
 
 namespace {
 
@@ -60,8 +60,7 @@ bool CMediaInfo::Probe() {
 }
 
 bool CMediaInfo::CheckDecoded() {
-    std::error_code error;
-    decoded = std::filesystem::exists(WideToUtf8(workingPath), error);
+    decoded = PathExists(workingPath);
     return decoded;
 }
 
