@@ -1,10 +1,15 @@
 #include "CodecTestUtil.h"
 #include "engine/codec/CAudioCodec.h"
 #include "engine/codec/ConvertRawPcm.h"
+#include "foundation/TextConvert.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+extern "C" {
+#include <libavutil/base64.h>
+}
 
 namespace {
 
@@ -77,6 +82,20 @@ TEST(Decode, UnreadableInputsFail) {
         CMediaInfo info = codec.DecodeToRawPcm(dir / name, dir / "w.pcm", true);
         EXPECT_FALSE(info.decoded) << name;
     }
+}
+
+TEST(Decode, NamesAreLocalFilesNeverProtocols) {
+    CTempDir dir;
+    WriteWav(dir / "tiny.wav", 8000, 1, 1, 16, TestSamples(800, 1));
+    std::ifstream in(Narrow(dir / "tiny.wav"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string base64(AV_BASE64_SIZE(bytes.size()), '\0');
+    av_base64_encode(base64.data(), int(base64.size()),
+                     reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
+    const std::string url = "data:audio/wav;base64," + std::string(base64.c_str());
+    CAudioCodec codec;
+    EXPECT_FALSE(codec.DecodeToRawPcm(Utf8ToWide(url), dir / "w.pcm", false).decoded);
+    EXPECT_TRUE(codec.DecodeToRawPcm(dir / "tiny.wav", dir / "w.pcm", false).decoded);
 }
 
 TEST(Decode, ProgressRisesByWholePercentsToExactly100) {
