@@ -50,12 +50,10 @@ private:
 
 bool CPcmDecoder::Open(const SStringW& source, const SStringW& workingPath) {
     m_source = source;
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, WideToUtf8(source).c_str(), nullptr, nullptr) < 0)
+    m_input = OpenInputFile(source);
+    if (!m_input)
         return false;
-    m_input.reset(raw);
-    if (avformat_find_stream_info(raw, nullptr) < 0)
-        return false;
+    AVFormatContext* raw = m_input.get();
     for (unsigned i = 0; i < raw->nb_streams; ++i) {
         if (m_stream < 0 && raw->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
             m_stream = static_cast<int>(i);

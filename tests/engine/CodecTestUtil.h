@@ -33,6 +33,11 @@ std::vector<int16_t> ReadRaw(const std::wstring& path);
 void WriteWav(const std::wstring& path, int rate, int channels, int formatTag, int bits,
               const std::vector<int16_t>& samples);
 
+// A NUT file with a small raw video stream first and, when samples are
+// given, a 16-bit audio stream after it.
+bool WriteVideoFile(const std::wstring& path, int rate, int channels,
+                    const std::vector<int16_t>& samples);
+
 struct DecodedAudio {
     bool ok = false;
     std::string format; // demuxer name
