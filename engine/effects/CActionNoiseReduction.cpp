@@ -19,6 +19,8 @@ void DisposeProfile(UINT, WPARAM, LPARAM lParam) {
 
 int CActionNoiseReduction::Do() {
     PostMessage(window, UM_PROGRESS, 0, 0);
+    if (!settings.Validate())
+        return -1;
     const bool profiling = settings.doProfile != 0;
     const bool profileFits = profile && profile->windowSize == settings.WindowSize() &&
                              profile->windowType == settings.windowType;
@@ -42,7 +44,7 @@ int CActionNoiseReduction::Do() {
 bool CActionNoiseReduction::Run(const std::wstring& floatPath, const std::wstring& mergePath) {
     const int rate = before.File().GetRate();
     const int channels = before.File().GetChannels();
-    if (!HasValidSelection() || rate <= 0 || channels <= 0 || !settings.Validate())
+    if (!HasValidSelection() || rate <= 0 || channels <= 0)
         return false;
     const auto keepGoing = [this] { return m_running.load(); };
     if (!ConvertRawPcm(sourcePath, rate, channels, kS16, floatPath, rate, channels, kFloat,
@@ -51,9 +53,11 @@ bool CActionNoiseReduction::Run(const std::wstring& floatPath, const std::wstrin
     const bool profiling = settings.doProfile != 0;
     if (profiling)
         profile = std::make_shared<Statistics>(rate, settings.WindowSize(), settings.windowType);
-    CNoiseReducer reducer(rate, channels, settings, [this](double fraction) {
-        if (IsWindow(window))
-            PostMessage(window, UM_PROGRESS, 0, static_cast<LPARAM>(fraction * 100));
+    int posted = -1;
+    CNoiseReducer reducer(profile->rate, channels, settings, [&](double fraction) {
+        const int percent = static_cast<int>(fraction * 100);
+        if (percent != posted && IsWindow(window) && PostMessage(window, UM_PROGRESS, 0, percent))
+            posted = percent;
         return m_running.load();
     });
     if (!reducer.ProcessFile(floatPath, mergePath, *profile, begin, end - begin + 1))

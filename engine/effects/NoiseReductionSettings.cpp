@@ -23,7 +23,9 @@ void NoiseReductionSettings::CopyFrom(const NoiseReductionSettings& other) {
 }
 
 bool NoiseReductionSettings::Validate() const {
-    if (windowType < 0 || windowType >= kNoiseWindowTypeCount)
+    // Out-of-range choices would make shifts and table rows undefined.
+    if (windowType < 0 || windowType >= kNoiseWindowTypeCount || windowSizeChoice < 0 ||
+        windowSizeChoice > 12 || stepsPerWindowChoice < 0 || stepsPerWindowChoice > 5)
         return false;
     const int steps = StepsPerWindow();
     return steps >= GetNoiseWindowType(windowType).minSteps && WindowSize() >= steps &&

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <locale>
 #include <sstream>
 
 namespace {
@@ -169,11 +170,20 @@ TEST_F(VoiceRemovalTest, MissingLibraryFolderIsAFailedEdit) {
     EXPECT_FALSE(FileExists(dir / "1.pcm"));
 }
 
+namespace {
+struct CommaDecimal : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+} // namespace
+
+// Whatever locale the program runs in, the numbers reach the interpreter with a '.'.
 TEST(CNyquistEffect, ProgramCarriesTheBandEdgesInPlainNumbers) {
+    const std::locale old = std::locale::global(std::locale(std::locale(), new CommaDecimal));
     CNyquistEffect glue;
     glue.lowRange = 300;
     glue.highRange = 3000.5;
     const std::string program = glue.BuildProgram();
+    std::locale::global(old);
     EXPECT_NE(program.find("(setf low-range 300)\n(setf high-range 3000.5)"), std::string::npos);
     EXPECT_NE(program.find("(snd-set-latency 0.1)"), std::string::npos);
 }
