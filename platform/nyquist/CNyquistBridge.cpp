@@ -26,30 +26,36 @@ constexpr int kPollMs = 10;
 // text it returns, the way results are shown to the user) with
 // markers, and saves a sound result as raw float samples. The markers are built at run time
 // so that the interpreter's echo of this text never contains them. The program is evaluated
-// inside these functions' bindings, so their names must not clash with its variables.
+// inside these functions' bindings, so their names must not clash with its variables. While
+// the result is saved nothing else refers to it or to the input audio, so the interpreter can
+// free each block once it is written instead of holding the whole sound.
 const char* const kDriverFunctions = R"LISP(
-(defun nyb-sounds-p (arr)
-  (dotimes (i (length arr) t) (if (not (soundp (aref arr i))) (return nil))))
-(defun nyb-save (val chans tok out)
-  (format t "~A=sound ~A~%" tok chans)
-  (if (errset (s-save val ny:all out :format snd-head-raw :mode snd-mode-float :bits 32) t)
-      (format t "~A=saved~%" tok)
-      (format t "~A=failed~%" tok)))
-(defun nyb-run (nyb-tok nyb-out)
-  (let (nyb-val nyb-ok)
-    (format t "~A<~%" nyb-tok)
-    (setq nyb-ok (errset (let ((nyb-stream (make-string-input-stream nyb-prog)) nyb-expr)
-                           (loop (setq nyb-expr (read nyb-stream nyb-stream))
-                                 (if (eq nyb-expr nyb-stream) (return t))
-                                 (setq nyb-val (eval nyb-expr))))
-                         t))
-    (if (and nyb-ok (stringp nyb-val)) (format t "~A" nyb-val))
-    (format t "~A>~%" nyb-tok)
-    (cond ((not nyb-ok) (format t "~A=error~%" nyb-tok))
-          ((soundp nyb-val) (nyb-save nyb-val 1 nyb-tok nyb-out))
-          ((and (arrayp nyb-val) (> (length nyb-val) 0) (nyb-sounds-p nyb-val))
-           (nyb-save nyb-val (length nyb-val) nyb-tok nyb-out))
-          (t (format t "~A=value~%" nyb-tok)))))
+(setq nyb-result nil)
+(defun nyb-sounds-p (nyb-arr)
+  (dotimes (i (length nyb-arr) t) (if (not (soundp (aref nyb-arr i))) (return nil))))
+(defun nyb-eval ()
+  (let ((nyb-stream (make-string-input-stream nyb-prog)) nyb-expr)
+    (loop (setq nyb-expr (read nyb-stream nyb-stream))
+          (if (eq nyb-expr nyb-stream) (return t))
+          (setq nyb-result (eval nyb-expr)))))
+(defun nyb-take ()
+  (let ((nyb-val nyb-result)) (setq nyb-result nil) nyb-val))
+(defun nyb-save (nyb-chans nyb-tok nyb-out)
+  (format t "~A=sound ~A~%" nyb-tok nyb-chans)
+  (if (errset (s-save (nyb-take) ny:all nyb-out :format snd-head-raw :mode snd-mode-float :bits 32) t)
+      (format t "~A=saved~%" nyb-tok)
+      (format t "~A=failed~%" nyb-tok)))
+(defun nyb-run (nyb-tok nyb-out nyb-audio)
+  (format t "~A<~%" nyb-tok)
+  (setq nyb-ok (errset (nyb-eval) t))
+  (if (and nyb-ok (stringp nyb-result)) (format t "~A" nyb-result))
+  (format t "~A>~%" nyb-tok)
+  (if nyb-audio (set nyb-audio nil))
+  (cond ((not nyb-ok) (format t "~A=error~%" nyb-tok))
+        ((soundp nyb-result) (nyb-save 1 nyb-tok nyb-out))
+        ((and (arrayp nyb-result) (> (length nyb-result) 0) (nyb-sounds-p nyb-result))
+         (nyb-save (length nyb-result) nyb-tok nyb-out))
+        (t (format t "~A=value~%" nyb-tok))))
 )LISP";
 
 std::string LispString(const std::string& text) {
@@ -203,7 +209,7 @@ std::string CNyquistBridge::BuildDriver(const std::string& program) const {
     }
     text += "(setq nyb-prog " + LispString(program) + ")\n";
     text += "(nyb-run " + LispString(m_token) + " " + LispString(m_runFolder + "out.f32") +
-            ")\n(exit)\n";
+            (m_reader ? " '" + m_audioName : std::string(" nil")) + ")\n(exit)\n";
     return text;
 }
 
