@@ -162,6 +162,30 @@ TEST(CNyquistBridge, StopFromTheWriterOrThePollEndsTheRun) {
     }
 }
 
+TEST(CNyquistBridge, BreakPausesAndContinueResumes) {
+    {
+        NyRun run;
+        run.ny.SetOsPollCallback(
+            [](void* u) {
+                NyRun* r = static_cast<NyRun*>(u);
+                ++r->polls;
+                if (r->polls == 2)
+                    r->ny.Break();
+                if (r->polls == 6)
+                    r->ny.Continue();
+            },
+            &run);
+        ASSERT_TRUE(run.ny.Evaluate("(dotimes (i 300000) (* i i)) (print 7)"));
+        EXPECT_EQ(run.output, "7\n");
+    }
+    {
+        NyRun run;
+        run.ny.SetOsPollCallback([](void* u) { static_cast<NyRun*>(u)->ny.Continue(); }, &run);
+        EXPECT_FALSE(run.ny.Evaluate("(loop)"));
+        EXPECT_NE(run.output.find("not in a break loop"), std::string::npos);
+    }
+}
+
 TEST(CNyquistBridge, CleanupRemovesTheRunFolder) {
     NyRun run;
     run.SetStereoInput(1000);

@@ -2,6 +2,7 @@
 
 #include "engine/ActionTestUtil.h"
 #include "engine/CodecTestUtil.h"
+#include "engine/FileSizeLimit.h"
 #include "engine/RampFile.h"
 #include "engine/actions/CActionHistory.h"
 #include "engine/actions/CTaskEffect.h"
@@ -177,6 +178,19 @@ struct CommaDecimal : std::numpunct<char> {
 } // namespace
 
 // Whatever locale the program runs in, the numbers reach the interpreter with a '.'.
+TEST_F(VoiceRemovalTest, FailedWriteIsAFailedEdit) {
+    MakeSource(Wave, [](int64_t) { return int16_t(0); });
+    std::vector<TaskResult> results;
+    {
+        CFileSizeLimit limit(source.size() * sizeof(int16_t));
+        results = RunNow(Make(0, kFrames - 1));
+    }
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].record);
+    EXPECT_FALSE(FileExists(dir / "1.pcm"));
+    EXPECT_TRUE(TempIsEmptyButLog());
+}
+
 TEST(CNyquistEffect, ProgramCarriesTheBandEdgesInPlainNumbers) {
     const std::locale old = std::locale::global(std::locale(std::locale(), new CommaDecimal));
     CNyquistEffect glue;
