@@ -203,9 +203,10 @@ std::string CNyquistBridge::BuildDriver(const std::string& program) const {
     if (m_reader) {
         const std::string rate = LispFloat(m_inRate);
         text += "(setq *sound-srate* " + rate + ")\n";
-        text += "(setq " + m_audioName + " (s-read " + LispString(m_runFolder + "in.f32") +
+        // Wrapped so that the prompt's history of values does not keep the sounds alive.
+        text += "(progn (setq " + m_audioName + " (s-read " + LispString(m_runFolder + "in.f32") +
                 " :srate " + rate + " :nchans " + std::to_string(m_inChannels) +
-                " :format snd-head-raw :mode snd-mode-float :bits 32))\n";
+                " :format snd-head-raw :mode snd-mode-float :bits 32)) nil)\n";
     }
     text += "(setq nyb-prog " + LispString(program) + ")\n";
     text += "(nyb-run " + LispString(m_token) + " " + LispString(m_runFolder + "out.f32") +
