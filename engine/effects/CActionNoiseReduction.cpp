@@ -19,19 +19,19 @@ void DisposeProfile(UINT, WPARAM, LPARAM lParam) {
 
 int CActionNoiseReduction::Do() {
     PostMessage(window, UM_PROGRESS, 0, 0);
-    if (!settings.Validate())
-        return -1;
     const bool profiling = settings.doProfile != 0;
-    const bool profileFits = profile && profile->windowSize == settings.WindowSize() &&
-                             profile->windowType == settings.windowType;
-    if (!profiling && !profileFits)
-        return -1;
+    // A reduction needs a profile taken with the same window; without one nothing is written.
+    const bool usable = settings.Validate() &&
+                        (profiling || (profile && profile->windowSize == settings.WindowSize() &&
+                                       profile->windowType == settings.windowType));
     const std::wstring temp = GetTempDir();
     const std::wstring floatPath = temp + L"Resample_float.pcm";
     const std::wstring mergePath = temp + L"TransleNoiseMerge.pcm";
-    const bool ok = Run(floatPath, mergePath) && m_running.load();
-    RemoveFile(mergePath);
-    RemoveFile(floatPath);
+    const bool ok = usable && Run(floatPath, mergePath) && m_running.load();
+    if (usable) {
+        RemoveFile(mergePath);
+        RemoveFile(floatPath);
+    }
     if (ok && !profiling)
         OpenResultAsAfter();
     else
