@@ -7,6 +7,7 @@
 #include "foundation/ProgramFolders.h"
 #include "foundation/TextConvert.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -88,6 +89,20 @@ struct Scratch {
         action.end = end;
     }
 
+    // A result as long as the source, whose samples are not all silence.
+    bool ResultIsWhole() const {
+        std::error_code ec;
+        if (fs::file_size(Path("result.pcm"), ec) != fs::file_size(Path("src.pcm"), ec))
+            return false;
+        std::FILE* f = std::fopen(Path("result.pcm").c_str(), "rb");
+        std::vector<std::int16_t> tail(kRate * kChannels);
+        const bool read = f && fseeko(f, -static_cast<off_t>(tail.size() * 2), SEEK_END) == 0 &&
+                          std::fread(tail.data(), 2, tail.size(), f) == tail.size();
+        if (f)
+            std::fclose(f);
+        return read && std::any_of(tail.begin(), tail.end(), [](std::int16_t v) { return v != 0; });
+    }
+
     std::shared_ptr<CActionNoiseReduction> NoiseAction() const {
         auto action = std::make_shared<CActionNoiseReduction>();
         SetUp(*action, 0, kRate - 1);
@@ -149,7 +164,7 @@ int main(int argc, char** argv) {
     bench::Measure ours = WatchDisk(s.dir, oursDisk, [&] {
         return bench::RunInChild([&] {
             auto action = s.NoiseAction();
-            return action && action->Do() == 0;
+            return action && action->Do() == 0 && s.ResultIsWhole();
         });
     });
     fs::remove(s.Path("result.pcm"));
@@ -163,7 +178,7 @@ int main(int argc, char** argv) {
     // The interpreter is a child of the step's process: its memory is reported apart.
     ours = WatchDisk(s.dir, oursDisk, [&] {
         return bench::RunInChild([&] {
-            const bool ok = s.VoiceAction()->Do() == 0;
+            const bool ok = s.VoiceAction()->Do() == 0 && s.ResultIsWhole();
             rusage children{};
             getrusage(RUSAGE_CHILDREN, &children);
             std::printf("%-16s interpreter peak memory %.1f MiB\n", "",
