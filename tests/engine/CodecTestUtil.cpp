@@ -125,7 +125,14 @@ bool WritePacket(AVFormatContext* fmt, int stream, const void* data, int size, i
 } // namespace
 
 bool WriteVideoFile(const std::wstring& path, int rate, int channels,
-                    const std::vector<int16_t>& samples) {
+                    const std::vector<int16_t>& samples, bool asFloat) {
+    const int sampleBytes = asFloat ? 4 : 2;
+    std::vector<uint8_t> data(samples.size() * sampleBytes);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const float f = samples[i] / 32768.0f;
+        std::memcpy(&data[i * sampleBytes], asFloat ? static_cast<const void*>(&f) : &samples[i],
+                    sampleBytes);
+    }
     AVFormatContext* fmt = nullptr;
     if (avformat_alloc_output_context2(&fmt, nullptr, "nut", Narrow(path).c_str()) < 0)
         return false;
@@ -139,11 +146,11 @@ bool WriteVideoFile(const std::wstring& path, int rate, int channels,
     if (!samples.empty()) {
         audio = avformat_new_stream(fmt, nullptr);
         audio->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
-        audio->codecpar->codec_id = AV_CODEC_ID_PCM_S16LE;
+        audio->codecpar->codec_id = asFloat ? AV_CODEC_ID_PCM_F32LE : AV_CODEC_ID_PCM_S16LE;
         audio->codecpar->sample_rate = rate;
         av_channel_layout_default(&audio->codecpar->ch_layout, channels);
-        audio->codecpar->bits_per_coded_sample = 16;
-        audio->codecpar->block_align = channels * 2;
+        audio->codecpar->bits_per_coded_sample = sampleBytes * 8;
+        audio->codecpar->block_align = channels * sampleBytes;
         audio->time_base = {1, rate};
     }
     bool ok = avio_open(&fmt->pb, Narrow(path).c_str(), AVIO_FLAG_WRITE) >= 0 &&
@@ -156,8 +163,8 @@ bool WriteVideoFile(const std::wstring& path, int rate, int channels,
                          av_rescale_q(piece, {1, 3}, video->time_base));
         const int64_t from = frames * piece / 3, to = frames * (piece + 1) / 3;
         if (ok && audio && to > from)
-            ok = WritePacket(fmt, audio->index, samples.data() + from * channels,
-                             int((to - from) * channels * 2),
+            ok = WritePacket(fmt, audio->index, data.data() + from * channels * sampleBytes,
+                             int((to - from) * channels * sampleBytes),
                              av_rescale_q(from, {1, rate}, audio->time_base));
     }
     ok = ok && av_write_trailer(fmt) >= 0;

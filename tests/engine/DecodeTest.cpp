@@ -151,6 +151,19 @@ TEST(Decode, VideoFilesImportTheirAudioStream) {
     EXPECT_FALSE(codec.DecodeToRawPcm(dir / "silent.nut", dir / "w2.pcm", false).decoded);
 }
 
+TEST(Decode, LongManyChannelFramesAreConvertedWhole) {
+    CTempDir dir;
+    // Three packets of 100,000 frames: 1.6 MB each once converted, beyond a fixed 1 MiB buffer.
+    auto samples = TestSamples(100000 * 3, 8);
+    ASSERT_TRUE(WriteVideoFile(dir / "wide.nut", 100000, 8, samples, true));
+    CAudioCodec codec;
+    CMediaInfo info = codec.DecodeToRawPcm(dir / "wide.nut", dir / "w.pcm", false);
+    ASSERT_TRUE(info.decoded);
+    EXPECT_EQ(info.channels, 8);
+    EXPECT_EQ(info.bitsPerSample, 16);
+    EXPECT_EQ(ReadRaw(dir / "w.pcm"), samples);
+}
+
 TEST(Decode, ExportedFilesImportBack) {
     const char* formats[] = {"mp3", "ogg", "flac", "wav", "mp2", "m4a", "ac3", "wma"};
     const int frames = 44100 * 2 + 99;
