@@ -150,6 +150,9 @@ int CNyquistEffect::ReadBlock(float* buffer, int channel, int64_t start, int64_t
         for (int64_t i = 0; i < count; ++i)
             for (int c = 0; c < channels; ++c)
                 m_channels[c][i] = frames[i * channels + c];
+        // Handing the selection over comes between its copy (below 10) and the result (20).
+        PostProgress(10 +
+                     static_cast<int>(double(start + count) / (lastFrame - firstFrame + 1) * 10));
     }
     if (m_channels.size() != static_cast<size_t>(channels) ||
         m_channels[channel].size() < static_cast<size_t>(count))
@@ -175,10 +178,13 @@ int CNyquistEffect::WriteBlock(const float* buffer, int64_t start, int64_t count
         m_writeFailed = true;
         return -1;
     }
-    const int percent = static_cast<int>(double(start + count) / double(total) * 60 + 20);
+    PostProgress(static_cast<int>(double(start + count) / double(total) * 60 + 20));
+    return 0;
+}
+
+void CNyquistEffect::PostProgress(int percent) {
     if (percent != m_lastProgress && PostMessage(window, UM_PROGRESS, 0, percent))
         m_lastProgress = percent;
-    return 0;
 }
 
 void CNyquistEffect::OnOutputChar(int ch, void* user) {

@@ -48,6 +48,8 @@ public:
 private:
     int ReadBlock(float* buffer, int channel, int64_t start, int64_t count);
     int WriteBlock(const float* buffer, int64_t start, int64_t count, int64_t total);
+    // Posts UM_PROGRESS when the percentage changed.
+    void PostProgress(int percent);
 
     CNyquistBridge* m_bridge = nullptr;
     FilePtr m_input;

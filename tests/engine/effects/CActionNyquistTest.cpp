@@ -55,6 +55,10 @@ protected:
     std::vector<TaskResult> RunNow(std::shared_ptr<IAction> action) {
         history.SubmitTask(true,
                            std::make_shared<CTaskEffect>(target.Handle(), 800, action, &history));
+        target.Pump();
+        progress.clear();
+        for (const RecordedMessage& m : target.Messages(UM_PROGRESS))
+            progress.push_back(static_cast<int>(m.lParam));
         return TakeResults(target);
     }
 
@@ -77,6 +81,7 @@ protected:
     CActionHistory history;
     CWaveDoc doc;
     std::vector<int16_t> source;
+    std::vector<int> progress; // UM_PROGRESS values of the last run
 };
 
 int16_t Wave(int64_t f) {
@@ -114,6 +119,10 @@ TEST_F(VoiceRemovalTest, LeftOnlyComesBackInBothChannelsAtMinus3Db) {
     ASSERT_TRUE(results[0].record) << Log();
     const std::vector<int16_t> out = ReadRaw(dir / "1.pcm");
     ASSERT_EQ(out.size(), source.size());
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress.back(), 100);
     for (int64_t f = 0; f < kFrames; ++f) {
         const double want = Wave(f) * M_SQRT1_2;
         ASSERT_NEAR(out[2 * f], want, 1.0) << f;
