@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build/release}
 prefix=${TME_PREFIX:-/opt/TallowmereAudioEditor}
 
+mkdir -p "$prefix"
 cmake --install "$build" --prefix "$prefix"
 
 data=${XDG_DATA_HOME:-$HOME/.local/share}/TallowmereAudioEditor
