@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
@@ -47,18 +48,25 @@ bool SEdit::SetAttribute(const SStringW& name, const SStringW& value, bool loadi
         m_eventMask = value != L"0" ? m_eventMask | ENM_CHANGE : m_eventMask & ~ENM_CHANGE;
     else
         return SWindow::SetAttribute(name, value, loading);
+    if (!loading)
+        EnsureLineEdit();
     ApplyEditOptions();
     return true;
 }
 
-void SEdit::OnHostAttached(SHostWnd* host) {
-    if (!host || !host->Widget() || m_edit)
+void SEdit::EnsureLineEdit() {
+    SHostWnd* host = GetHost();
+    if (m_edit || m_readOnly || !host || !host->Widget())
         return;
     m_edit = new QLineEdit(host->Widget());
     m_edit->setFrame(false);
     m_edit->setAttribute(Qt::WA_TranslucentBackground);
     m_edit->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;}"));
+    m_edit->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(m_edit, &QLineEdit::textEdited, m_edit, [this] { OnUserEdited(); });
+    QObject::connect(m_edit, &QLineEdit::customContextMenuRequested, m_edit, [this](const QPoint& pt) {
+        OnContextMenu(m_edit->mapTo(m_edit->window(), pt));
+    });
     m_edit->installEventFilter(new FocusWatcher(m_edit, [this](bool in) {
         if (in)
             OnSetFocus();
@@ -67,6 +75,15 @@ void SEdit::OnHostAttached(SHostWnd* host) {
     }));
     m_edit->setText(ToQ(SWindow::GetWindowText()));
     ApplyEditOptions();
+}
+
+void SEdit::OnContextMenu(const QPoint& pt) {
+    EventCtxMenu evt(this, pt);
+    FireEvent(evt);
+    if (evt.bCancel || !m_edit)
+        return;
+    std::unique_ptr<QMenu> menu(m_edit->createStandardContextMenu());
+    menu->exec(m_edit->mapToGlobal(pt - m_edit->pos()));
 }
 
 void SEdit::ApplyEditOptions() {
@@ -91,6 +108,8 @@ void SEdit::OnScaleChanged() {
 }
 
 void SEdit::OnHostGeometry() {
+    // Made at the first layout, once the attributes say whether it is read-only.
+    EnsureLineEdit();
     if (!m_edit)
         return;
     QRect visible = VisiblePart(this);

@@ -29,13 +29,15 @@ public:
     void SimulateUserInput(const SStringW& text);
 
 protected:
-    void OnHostAttached(SHostWnd* host) override;
     void OnHostGeometry() override;
     void OnVisibleChanged() override { OnHostGeometry(); }
     void OnPaint(QPainter& p) override;
     void OnScaleChanged() override;
 
+    void OnContextMenu(const QPoint& pt) override;
+
 private:
+    void EnsureLineEdit();
     void ApplyEditOptions();
     void OnUserEdited();
 

@@ -52,6 +52,7 @@ HWND SHostWnd::Create(HWND owner) {
     if (!SApplication::Instance()->LoadXmlDocument(doc, m_layoutName))
         return 0;
     SHostWnd* ownerHost = FromHwnd(owner);
+    m_owner = owner;
     m_widget = new SHostWidget(this);
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     m_widget->setWindowFlags(flags);
@@ -192,6 +193,8 @@ void SHostWnd::MoveWindow(const QRect& rc) {
     if (!m_widget)
         return;
     m_widget->move(rc.topLeft());
+    if (!m_resizable)
+        m_widget->setFixedSize(rc.size());
     m_widget->resize(rc.size());
     UpdateLayout();
 }
@@ -270,6 +273,10 @@ void SHostWnd::UpdateLayout() {
     m_layoutDirty = false;
     QSize size = m_widget->size();
     bool fitW = !m_width.IsSpecified(), fitH = !m_height.IsSpecified();
+    bool rescaled = m_layoutScale != m_scale;
+    m_layoutScale = m_scale;
+    if (rescaled)
+        m_widget->setAttribute(Qt::WA_Resized, false);
     if (fitW || fitH || !m_widget->testAttribute(Qt::WA_Resized)) {
         QSize want = m_root->GetDesiredSize(fitW ? -1 : m_width.ToPx(m_scale), fitH ? -1 : m_height.ToPx(m_scale));
         if (!m_widget->testAttribute(Qt::WA_Resized) || fitW)

@@ -37,6 +37,7 @@ public:
     HWND Create(HWND owner = 0);
     void DestroyWindow();
     HWND GetHwnd() const { return m_hwnd; }
+    HWND GetOwner() const { return m_owner; }
     static SHostWnd* FromHwnd(HWND hwnd);
     QWidget* Widget() const;
     SWindow* GetRoot() const { return m_root.get(); }
@@ -124,6 +125,7 @@ private:
 
     SStringW m_layoutName;
     HWND m_hwnd = 0;
+    HWND m_owner = 0;
     QPointer<SHostWidget> m_widget;
     std::unique_ptr<SWindow> m_root;
     std::unique_ptr<IToolTip> m_tip;
@@ -135,6 +137,7 @@ private:
     bool m_translucent = false;
     bool m_resizable = false;
     int m_scale = 100;
+    int m_layoutScale = 100; // the scale the window was last sized at
     bool m_layoutDirty = false;
     bool m_inLayout = false;
     SWindow* m_focus = nullptr;

@@ -388,8 +388,10 @@ void SWindow::DrawText(QPainter& p, const QRect& rc, const SStringW& text) {
     p.setFont(GetFont());
     p.setPen(ToQColor(GetTextColor()));
     QString t = ToQ(text);
-    if (m_dotted)
-        t = p.fontMetrics().elidedText(t, Qt::ElideRight, r.width());
+    // Measured as layout measures, so text sized to fit is never cut.
+    QFontMetrics fm(GetFont());
+    if (m_dotted && fm.horizontalAdvance(t) > r.width())
+        t = fm.elidedText(t, Qt::ElideRight, r.width());
     int align = (m_align ? m_align : int(Qt::AlignLeft)) | Qt::AlignVCenter;
     p.drawText(r, align | Qt::TextSingleLine, t);
 }

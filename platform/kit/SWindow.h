@@ -124,6 +124,9 @@ public:
     virtual void OnHostGeometry() {}
     virtual void OnScaleChanged();
 
+    // Window messages a dialog forwards to its receivers; true when handled.
+    virtual bool ProcessHostMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
     // ---- events and timers
     int SubscribeEvent(int eventId, EventHandler handler);
     int SubscribeEvent(const SStringW& eventName, EventHandler handler);
