@@ -11,7 +11,8 @@ int ApplyThemeStyle(pugi::xml_node themeNode, SStylePool* pool) {
         return -1;
     SStringW theme = GetThemeName();
     for (pugi::xml_node child : themeNode.children()) {
-        if (std::strcmp(child.name(), "style") != 0 || Utf8ToWide(child.attribute("theme").as_string()) != theme)
+        if (std::strcmp(child.name(), "style") != 0 ||
+            Utf8ToWide(child.attribute("theme").as_string()) != theme)
             continue;
         (pool ? *pool : SApplication::Instance()->GlobalStyles()).Load(child);
         break;

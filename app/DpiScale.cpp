@@ -18,7 +18,9 @@ int GetWindowDpiPercent(HWND hwnd) {
     return host ? host->GetScreenDpiPercent() : 100;
 }
 
-void SetDpiPercentSource(std::function<int(HWND)> source) { Source() = std::move(source); }
+void SetDpiPercentSource(std::function<int(HWND)> source) {
+    Source() = std::move(source);
+}
 
 int ScaleStep(int percent) {
     if (percent < 125)
@@ -28,7 +30,8 @@ int ScaleStep(int percent) {
 
 QRect ScaledRectOnCentre(const QRect& rc, int scale) {
     int w = rc.width() * scale / 100, h = rc.height() * scale / 100;
-    int left = rc.left(), right = rc.left() + rc.width(), top = rc.top(), bottom = rc.top() + rc.height();
+    int left = rc.left(), right = rc.left() + rc.width(), top = rc.top(),
+        bottom = rc.top() + rc.height();
     return QRect((left + right) / 2 - w / 2, (top + bottom) / 2 - h / 2, w, h);
 }
 
@@ -40,7 +43,8 @@ void OnScaleChanged(SHostWnd& host, int scale, const QRect& rc) {
     int w = int(root.width() * ratio), h = int(root.height() * ratio);
     QSize minSize = host.GetMinSize(scale);
     host.SetScale(scale);
-    host.MoveWindow(QRect(rc.topLeft(), QSize(std::max(w, minSize.width()), std::max(h, minSize.height()))));
+    host.MoveWindow(
+        QRect(rc.topLeft(), QSize(std::max(w, minSize.width()), std::max(h, minSize.height()))));
 }
 
 void HandleDpiMessage(SHostWnd& host, UINT msg, WPARAM wParam, LPARAM lParam) {

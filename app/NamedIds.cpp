@@ -151,4 +151,6 @@ const SNamedID g_namedIds[] = {
 
 const int g_namedIdCount = static_cast<int>(sizeof(g_namedIds) / sizeof(g_namedIds[0]));
 
-void InstallNamedIds(SApplication& app) { app.NamedIds().Init(g_namedIds, g_namedIdCount, true); }
+void InstallNamedIds(SApplication& app) {
+    app.NamedIds().Init(g_namedIds, g_namedIdCount, true);
+}

@@ -1,7 +1,6 @@
 #include "app/SDlgBase.h"
 
 #include "app/CDlgStack.h"
-#include "app/DpiScale.h"
 #include "app/ResourceNames.h"
 #include "app/SDlgBaseWnd.h"
 
@@ -9,7 +8,9 @@
 
 SDlgBase::SDlgBase(const SStringW& layoutName) : SHostDialog(layoutName) {}
 
-SDlgBase::~SDlgBase() { CDlgStack::Instance()->RemoveDialog(this); }
+SDlgBase::~SDlgBase() {
+    CDlgStack::Instance()->RemoveDialog(this);
+}
 
 bool SDlgBase::InitFromXml(pugi::xml_node node) {
     m_shared.LoadThemeStyles(node);
@@ -75,32 +76,16 @@ void SDlgBase::HideMask(bool ownerHadFocus) {
     }
 }
 
-bool SDlgBase::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    switch (msg) {
-    case WM_CREATE:
-    case WM_DESTROY:
-        m_shared.SwapTooltip(*this, msg);
-        return true;
-    case WM_INITDIALOG:
+bool SDlgBase::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (msg == WM_INITDIALOG)
         SetTimer(kMaskTimer, 500);
-        return false;
-    default:
-        break;
-    }
     if (msg == WM_TIMER && wParam == WPARAM(kMaskTimer) && m_mask) {
         QRect rc = MaskRect();
         if (rc != m_mask->GetWindowRect())
             m_mask->MoveWindow(rc);
         return true;
     }
-    if (SDlgShared::IsReceiverMessage(msg) && m_shared.OfferToReceivers(msg, wParam, lParam, result))
-        return true;
-    return SHostDialog::ProcessWindowMessage(msg, wParam, lParam, result);
-}
-
-bool SDlgBase::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    if (Dispatch(msg, wParam, lParam, result))
-        return true;
-    HandleDpiMessage(*this, msg, wParam, lParam);
-    return false;
+    return m_shared.Chain(*this, msg, wParam, lParam, result, [&] {
+        return SHostDialog::ProcessWindowMessage(msg, wParam, lParam, result);
+    });
 }

@@ -34,7 +34,6 @@ protected:
     bool InitFromXml(pugi::xml_node node) override;
 
 private:
-    bool Dispatch(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // The owner's rectangle the mask covers.
     QRect MaskRect() const;
     HWND ShowMask(HWND owner);

@@ -1,6 +1,5 @@
 #include "app/SDlgBaseWnd.h"
 
-#include "app/DpiScale.h"
 #include "foundation/CMainThreadDispatcher.h"
 
 SDlgBaseWnd::SDlgBaseWnd(const SStringW& layoutName) : SHostWnd(layoutName) {}
@@ -10,29 +9,15 @@ bool SDlgBaseWnd::InitFromXml(pugi::xml_node node) {
     return SHostWnd::InitFromXml(node);
 }
 
-bool SDlgBaseWnd::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    switch (msg) {
-    case WM_INITDIALOG:
+bool SDlgBaseWnd::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (msg == WM_INITDIALOG)
         CMainThreadDispatcher::Instance().FlushPending();
-        return false;
-    case UM_MAIN_THREAD_TASK:
+    if (msg == UM_MAIN_THREAD_TASK) {
+        // Only the dispatcher's host window runs tasks; others just take the message.
         CMainThreadDispatcher::Instance().OnMessage(GetHwnd(), msg, wParam, lParam);
         return true;
-    case WM_CREATE:
-    case WM_DESTROY:
-        m_shared.SwapTooltip(*this, msg);
-        return true;
-    default:
-        break;
     }
-    if (SDlgShared::IsReceiverMessage(msg) && m_shared.OfferToReceivers(msg, wParam, lParam, result))
-        return true;
-    return SHostWnd::ProcessWindowMessage(msg, wParam, lParam, result);
-}
-
-bool SDlgBaseWnd::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    if (Dispatch(msg, wParam, lParam, result))
-        return true;
-    HandleDpiMessage(*this, msg, wParam, lParam);
-    return false;
+    return m_shared.Chain(*this, msg, wParam, lParam, result, [&] {
+        return SHostWnd::ProcessWindowMessage(msg, wParam, lParam, result);
+    });
 }

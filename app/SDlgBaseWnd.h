@@ -17,6 +17,5 @@ protected:
     bool InitFromXml(pugi::xml_node node) override;
 
 private:
-    bool Dispatch(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
     SDlgShared m_shared;
 };

@@ -1,6 +1,7 @@
 #include "app/SDlgShared.h"
 
 #include "app/ApplyThemeStyle.h"
+#include "app/DpiScale.h"
 #include "platform/kit/SApplication.h"
 
 #include <algorithm>
@@ -12,9 +13,13 @@ TooltipFactory& Factory() {
 }
 } // namespace
 
-void SetProgramTooltipFactory(TooltipFactory factory) { Factory() = std::move(factory); }
+void SetProgramTooltipFactory(TooltipFactory factory) {
+    Factory() = std::move(factory);
+}
 
-SDlgShared::~SDlgShared() { PopPool(); }
+SDlgShared::~SDlgShared() {
+    PopPool();
+}
 
 void SDlgShared::PopPool() {
     if (m_pushed && SApplication::Instance())
@@ -59,4 +64,18 @@ void SDlgShared::SwapTooltip(SHostWnd& host, UINT msg) const {
         host.SetToolTip(Factory()(host));
     else if (msg == WM_DESTROY)
         host.SetToolTip(nullptr);
+}
+
+bool SDlgShared::Chain(SHostWnd& host, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                       const std::function<bool()>& kitMap) {
+    if (msg == WM_CREATE || msg == WM_DESTROY) {
+        SwapTooltip(host, msg);
+        return true;
+    }
+    if (IsReceiverMessage(msg) && OfferToReceivers(msg, wParam, lParam, result))
+        return true;
+    if (kitMap())
+        return true;
+    HandleDpiMessage(host, msg, wParam, lParam);
+    return false;
 }

@@ -28,11 +28,15 @@ public:
     bool OfferToReceivers(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
     static bool IsReceiverMessage(UINT msg);
 
-    // WM_CREATE swaps the kit's tip for the program's; WM_DESTROY drops it.
-    void SwapTooltip(SHostWnd& host, UINT msg) const;
+    // The shared part of both message maps: the tooltip swap at WM_CREATE and
+    // WM_DESTROY, the receivers, then the kit's map, then DPI handling.
+    bool Chain(SHostWnd& host, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result,
+               const std::function<bool()>& kitMap);
     bool tooltipFlag = true;
 
 private:
+    // WM_CREATE swaps the kit's tip for the program's; WM_DESTROY drops it.
+    void SwapTooltip(SHostWnd& host, UINT msg) const;
     void PopPool();
     SStylePool m_pool;
     bool m_pushed = false;

@@ -33,11 +33,14 @@ void SetTextOrCollapse(SWindow* control, const SStringW& text) {
 
 SDlgTipChina::SDlgTipChina() : SDlgBase(R::LAYOUT::dlg_tip_int) {}
 
-SDlgTipChina::SDlgTipChina(const SStringW& title, const SStringW& okCaption, const SStringW& noCaption)
-    : SDlgBase(R::LAYOUT::dlg_tip_int), m_title(title), m_okCaption(okCaption), m_noCaption(noCaption) {}
+SDlgTipChina::SDlgTipChina(const SStringW& title, const SStringW& okCaption,
+                           const SStringW& noCaption)
+    : SDlgBase(R::LAYOUT::dlg_tip_int), m_title(title), m_okCaption(okCaption),
+      m_noCaption(noCaption) {}
 
 SDlgTipChina::SDlgTipChina(const SStringW& title, const SStringW& line1, const SStringW& line2,
-                           const SStringW& icon, const SStringW& okCaption, const SStringW& noCaption)
+                           const SStringW& icon, const SStringW& okCaption,
+                           const SStringW& noCaption)
     : SDlgBase(R::LAYOUT::dlg_tip_int), m_title(title), m_icon(icon), m_okCaption(okCaption),
       m_noCaption(noCaption), m_lines{line1, line2} {}
 
@@ -110,7 +113,8 @@ void SDlgTipChina::BuildContent() {
         lineHeight = std::max(lineHeight, size.height() + in[1] + in[3]);
         lineWidth = std::max(lineWidth, size.width() + in[0] + in[2]);
         if (limit)
-            edit->SetAttribute(L"inset", Format(L"%d,%d,%d,%d", in[0], in[1], in[2] + m_wndTip->GetScrollBarWidth(), in[3]));
+            edit->SetAttribute(L"inset", Format(L"%d,%d,%d,%d", in[0], in[1],
+                                                in[2] + m_wndTip->GetScrollBarWidth(), in[3]));
     }
     if (limit || lineWidth > m_maxTextWidth) {
         int w = lineWidth > m_maxTextWidth ? m_maxTextWidth : -1;
@@ -131,7 +135,8 @@ void SDlgTipChina::FitToContent() {
         return;
     int pad[4];
     root->GetPadding(pad);
-    int required = pad[0] + static_cast<int>(std::floor(m_minWidth * GetScale() / 100.0 + 0.5)) + pad[2];
+    int required =
+        pad[0] + static_cast<int>(std::floor(m_minWidth * GetScale() / 100.0 + 0.5)) + pad[2];
     if (GetWindowRect().width() < required) {
         if (m_centered) {
             if (SWindow* content = FindChildByName(L"wnd_content"))

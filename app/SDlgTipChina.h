@@ -14,8 +14,8 @@ public:
 
     SDlgTipChina();
     SDlgTipChina(const SStringW& title, const SStringW& okCaption, const SStringW& noCaption);
-    SDlgTipChina(const SStringW& title, const SStringW& line1, const SStringW& line2, const SStringW& icon,
-                 const SStringW& okCaption, const SStringW& noCaption);
+    SDlgTipChina(const SStringW& title, const SStringW& line1, const SStringW& line2,
+                 const SStringW& icon, const SStringW& okCaption, const SStringW& noCaption);
 
     void AddLine(const SStringW& text) { m_lines.push_back(text); }
     // Rebuilds the content of a box whose window is initialised.

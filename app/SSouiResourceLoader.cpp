@@ -25,7 +25,9 @@ bool SSouiResourceLoader::LoadStylePool(const QString& module, const SStringW& r
     if (!app->LoadXmlDocument(doc, resName))
         return false;
     pugi::xml_node root = doc.document_element();
-    auto section = [&root](const char* tag) { return std::strcmp(root.name(), tag) == 0 ? root : root.child(tag); };
+    auto section = [&root](const char* tag) {
+        return std::strcmp(root.name(), tag) == 0 ? root : root.child(tag);
+    };
     switch (m_kind) {
     case kStyles:
         app->GlobalStyles().Load(section("style"));
@@ -95,7 +97,8 @@ bool InstallLanguage(const SStringW& resName, SStringW* langName) {
 }
 } // namespace
 
-bool LoadLanguage(const SStringW& name1, const SStringW& type1, const SStringW& name2, const SStringW& type2) {
+bool LoadLanguage(const SStringW& name1, const SStringW& type1, const SStringW& name2,
+                  const SStringW& type2) {
     SApplication* app = SApplication::Instance();
     SStringW current;
     bool first = InstallLanguage(type1 + L":" + name1, &current);

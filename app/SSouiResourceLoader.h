@@ -44,4 +44,5 @@ std::unique_ptr<SResProviderQrc> CreateExeResProvider();
 
 // Installs "type1:name1" as the current language and "type2:name2" beside it;
 // true only when both load.
-bool LoadLanguage(const SStringW& name1, const SStringW& type1, const SStringW& name2, const SStringW& type2);
+bool LoadLanguage(const SStringW& name1, const SStringW& type1, const SStringW& name2,
+                  const SStringW& type2);

@@ -7,6 +7,10 @@ SStringW& Theme() {
 }
 } // namespace
 
-SStringW GetThemeName() { return Theme(); }
+SStringW GetThemeName() {
+    return Theme();
+}
 
-void SetThemeName(const SStringW& name) { Theme() = name; }
+void SetThemeName(const SStringW& name) {
+    Theme() = name;
+}

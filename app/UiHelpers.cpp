@@ -5,16 +5,22 @@
 #include <cmath>
 
 namespace {
-int TextWidth(const QFontMetrics& fm, const SStringW& text) { return fm.horizontalAdvance(ToQ(text)); }
+int TextWidth(const QFontMetrics& fm, const SStringW& text) {
+    return fm.horizontalAdvance(ToQ(text));
+}
 
-int ClientWidth(const SWindow* control) { return control->GetClientRect().width(); }
+int ClientWidth(const SWindow* control) {
+    return control->GetClientRect().width();
+}
 } // namespace
 
 QSize MeasureText(const SStringW& text, bool splitLines, const SWindow* control) {
     if (text.empty() || !control)
         return {0, 0};
     QFontMetrics fm(control->GetFont());
-    auto pieceSize = [&fm](const SStringW& piece) { return QSize(TextWidth(fm, piece), fm.height()); };
+    auto pieceSize = [&fm](const SStringW& piece) {
+        return QSize(TextWidth(fm, piece), fm.height());
+    };
     if (!splitLines)
         return text.find(L'\n') == SStringW::npos ? pieceSize(text) : fm.size(0, ToQ(text));
     QSize total(0, 0);

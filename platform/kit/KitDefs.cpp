@@ -9,7 +9,9 @@ SStringW ToLower(const SStringW& s) {
     return out;
 }
 
-bool EqualNoCase(const SStringW& a, const SStringW& b) { return ToLower(a) == ToLower(b); }
+bool EqualNoCase(const SStringW& a, const SStringW& b) {
+    return ToLower(a) == ToLower(b);
+}
 
 std::vector<SStringW> SplitText(const SStringW& text, wchar_t sep) {
     std::vector<SStringW> parts;
@@ -48,7 +50,10 @@ bool ParseColor(const SStringW& text, SColor& out) {
         unsigned byte = 0;
         for (size_t k = 1; k <= 2; ++k) {
             wchar_t c = text[i + k];
-            int d = std::iswdigit(c) ? c - L'0' : (std::towlower(c) >= L'a' && std::towlower(c) <= L'f') ? std::towlower(c) - L'a' + 10 : -1;
+            int d = std::iswdigit(c) ? c - L'0'
+                    : (std::towlower(c) >= L'a' && std::towlower(c) <= L'f')
+                        ? std::towlower(c) - L'a' + 10
+                        : -1;
             if (d < 0)
                 return false;
             byte = byte * 16 + static_cast<unsigned>(d);

@@ -36,8 +36,12 @@ inline QColor ToQColor(SColor c) {
 // "#rrggbb" or "#rrggbbaa" (alpha last); false when the text is not a colour.
 bool ParseColor(const SStringW& text, SColor& out);
 
-inline QString ToQ(const SStringW& s) { return QString::fromStdWString(s); }
-inline SStringW FromQ(const QString& s) { return s.toStdWString(); }
+inline QString ToQ(const SStringW& s) {
+    return QString::fromStdWString(s);
+}
+inline SStringW FromQ(const QString& s) {
+    return s.toStdWString();
+}
 SStringW ToLower(const SStringW& s);
 bool EqualNoCase(const SStringW& a, const SStringW& b);
 // Splits at every separator; empty pieces are kept.

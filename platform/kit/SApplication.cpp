@@ -13,7 +13,9 @@
 namespace {
 SApplication* g_app = nullptr;
 
-SStringW Attr(pugi::xml_node n, const char* name) { return Utf8ToWide(n.attribute(name).as_string()); }
+SStringW Attr(pugi::xml_node n, const char* name) {
+    return Utf8ToWide(n.attribute(name).as_string());
+}
 
 QImage RenderSvg(const QByteArray& data, int scale) {
     QSvgRenderer svg(data);
@@ -38,16 +40,25 @@ SApplication::SApplication(int& argc, char** argv) {
     RegisterBaseControls();
 }
 
-SApplication::~SApplication() { g_app = nullptr; }
+SApplication::~SApplication() {
+    g_app = nullptr;
+}
 
-SApplication* SApplication::Instance() { return g_app; }
+SApplication* SApplication::Instance() {
+    return g_app;
+}
 
-int SApplication::Run() { return m_qapp->exec(); }
+int SApplication::Run() {
+    return m_qapp->exec();
+}
 
-void SApplication::Quit(int exitCode) { m_qapp->exit(exitCode); }
+void SApplication::Quit(int exitCode) {
+    m_qapp->exit(exitCode);
+}
 
 void SApplication::AddResProvider(IResProvider* provider) {
-    if (provider && std::find(m_providers.begin(), m_providers.end(), provider) == m_providers.end())
+    if (provider &&
+        std::find(m_providers.begin(), m_providers.end(), provider) == m_providers.end())
         m_providers.push_back(provider);
 }
 
@@ -106,7 +117,9 @@ std::shared_ptr<ISkin> SApplication::GetSkin(const SStringW& name) const {
     return it == m_skins.end() ? nullptr : it->second;
 }
 
-void SApplication::PushStylePool(SStylePool* pool) { m_styleStack.push_back(pool); }
+void SApplication::PushStylePool(SStylePool* pool) {
+    m_styleStack.push_back(pool);
+}
 
 bool SApplication::PopStylePool(SStylePool* pool) {
     auto it = std::find(m_styleStack.rbegin(), m_styleStack.rend(), pool);

@@ -1,6 +1,8 @@
 #include "platform/kit/SButton.h"
 
-SButton::SButton() { m_align = Qt::AlignHCenter; }
+SButton::SButton() {
+    m_align = Qt::AlignHCenter;
+}
 
 void SButton::OnLButtonUp(const QPoint& pt) {
     bool clicked = m_pushed && GetWindowRect().contains(pt);

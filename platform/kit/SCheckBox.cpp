@@ -2,7 +2,9 @@
 
 #include <QPainter>
 
-int SCheckBox::GetState() const { return SWindow::GetState() + (IsChecked() ? 4 : 0); }
+int SCheckBox::GetState() const {
+    return SWindow::GetState() + (IsChecked() ? 4 : 0);
+}
 
 void SCheckBox::OnLButtonUp(const QPoint& pt) {
     bool clicked = m_pushed && GetWindowRect().contains(pt);

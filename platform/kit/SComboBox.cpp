@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
-SComboBox::~SComboBox() { delete m_combo; }
+SComboBox::~SComboBox() {
+    delete m_combo;
+}
 
 bool SComboBox::OnChildXml(pugi::xml_node node) {
     if (std::string(node.name()) != "items")
@@ -25,7 +27,8 @@ void SComboBox::OnHostAttached(SHostWnd* host) {
         return;
     m_combo = new QComboBox(host->Widget());
     m_combo->setStyleSheet(QStringLiteral(
-        "QComboBox{border:1px solid #d4d6dc;border-radius:4px;padding:0 8px;background:#ffffff;color:#333333;}"
+        "QComboBox{border:1px solid #d4d6dc;border-radius:4px;padding:0 "
+        "8px;background:#ffffff;color:#333333;}"
         "QComboBox:hover{border-color:#3b82f6;}"
         "QComboBox::drop-down{border:none;width:22px;}"
         "QComboBox QAbstractItemView{border:1px solid #d4d6dc;selection-background-color:#e8f0fe;"

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <vector>
 
-
 class SComboBox : public SWindow {
     SKIT_CLASS(SComboBox, SWindow, L"combobox")
 public:

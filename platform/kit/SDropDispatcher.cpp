@@ -9,7 +9,9 @@ bool SDropDispatcher::RegisterDragDrop(SWindow* control, IDropTargetKit* target)
     return true;
 }
 
-bool SDropDispatcher::RevokeDragDrop(SWindow* control) { return m_targets.erase(control) > 0; }
+bool SDropDispatcher::RevokeDragDrop(SWindow* control) {
+    return m_targets.erase(control) > 0;
+}
 
 IDropTargetKit* SDropDispatcher::TargetFor(SWindow* hit) const {
     for (SWindow* w = hit; w; w = w->GetParent()) {

@@ -35,7 +35,9 @@ QRect VisiblePart(const SWindow* w) {
 
 SEdit::SEdit() = default;
 
-SEdit::~SEdit() { delete m_edit; }
+SEdit::~SEdit() {
+    delete m_edit;
+}
 
 bool SEdit::SetAttribute(const SStringW& name, const SStringW& value, bool loading) {
     if (name == L"readonly" || name == L"readOnly")
@@ -64,9 +66,9 @@ void SEdit::EnsureLineEdit() {
     m_edit->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;}"));
     m_edit->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(m_edit, &QLineEdit::textEdited, m_edit, [this] { OnUserEdited(); });
-    QObject::connect(m_edit, &QLineEdit::customContextMenuRequested, m_edit, [this](const QPoint& pt) {
-        OnContextMenu(m_edit->mapTo(m_edit->window(), pt));
-    });
+    QObject::connect(
+        m_edit, &QLineEdit::customContextMenuRequested, m_edit,
+        [this](const QPoint& pt) { OnContextMenu(m_edit->mapTo(m_edit->window(), pt)); });
     m_edit->installEventFilter(new FocusWatcher(m_edit, [this](bool in) {
         if (in)
             OnSetFocus();
@@ -93,7 +95,8 @@ void SEdit::ApplyEditOptions() {
     m_edit->setReadOnly(m_readOnly);
     m_edit->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
     if (m_numberOnly)
-        m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edit));
+        m_edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edit));
     else
         m_edit->setValidator(nullptr);
     m_edit->setFont(GetFont());
@@ -176,7 +179,9 @@ void SEdit::SetSel(int start, int end) {
         m_edit->setSelection(start, end - start);
 }
 
-bool SEdit::IsFocused() const { return m_edit ? m_edit->hasFocus() : SWindow::IsFocused(); }
+bool SEdit::IsFocused() const {
+    return m_edit ? m_edit->hasFocus() : SWindow::IsFocused();
+}
 
 void SEdit::OnPaint(QPainter& p) {
     DrawBackground(p, GetWindowRect());

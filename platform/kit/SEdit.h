@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPointer>
 
-
 class SEdit : public SWindow {
     SKIT_CLASS(SEdit, SWindow, L"edit")
 public:

@@ -38,11 +38,14 @@ void SHostDialog::EndDialog(int code) {
 }
 
 bool SHostDialog::OnFireEvent(EventArgs& evt) {
-    if (evt.id == EVT_CMD && (evt.idFrom == IDOK || evt.idFrom == IDCANCEL || evt.idFrom == IDCLOSE)) {
+    if (evt.id == EVT_CMD &&
+        (evt.idFrom == IDOK || evt.idFrom == IDCANCEL || evt.idFrom == IDCLOSE)) {
         EndDialog(evt.idFrom);
         return true;
     }
     return SHostWnd::OnFireEvent(evt);
 }
 
-void SHostDialog::OnClose() { EndDialog(IDCANCEL); }
+void SHostDialog::OnClose() {
+    EndDialog(IDCANCEL);
+}

@@ -31,19 +31,25 @@ private:
     QWidget* m_widget;
 };
 
-SStringW AttrW(pugi::xml_node n, const char* name) { return Utf8ToWide(n.attribute(name).as_string()); }
+SStringW AttrW(pugi::xml_node n, const char* name) {
+    return Utf8ToWide(n.attribute(name).as_string());
+}
 } // namespace
 
 SHostWnd::SHostWnd(const SStringW& layoutName) : m_layoutName(layoutName) {}
 
-SHostWnd::~SHostWnd() { DestroyWindow(); }
+SHostWnd::~SHostWnd() {
+    DestroyWindow();
+}
 
 SHostWnd* SHostWnd::FromHwnd(HWND hwnd) {
     auto it = Hosts().find(hwnd);
     return it == Hosts().end() ? nullptr : it->second;
 }
 
-QWidget* SHostWnd::Widget() const { return m_widget; }
+QWidget* SHostWnd::Widget() const {
+    return m_widget;
+}
 
 HWND SHostWnd::Create(HWND owner) {
     if (m_hwnd)
@@ -148,9 +154,13 @@ void SHostWnd::ShowWindow(bool show) {
     m_widget->setVisible(show);
 }
 
-bool SHostWnd::IsWindowVisible() const { return m_widget && m_widget->isVisible(); }
+bool SHostWnd::IsWindowVisible() const {
+    return m_widget && m_widget->isVisible();
+}
 
-bool SHostWnd::IsIconic() const { return m_widget && m_widget->isMinimized(); }
+bool SHostWnd::IsIconic() const {
+    return m_widget && m_widget->isMinimized();
+}
 
 void SHostWnd::Minimize() {
     if (m_widget)
@@ -167,7 +177,9 @@ void SHostWnd::EnableWindow(bool enable) {
         m_widget->setEnabled(enable);
 }
 
-bool SHostWnd::IsWindowEnabled() const { return m_widget && m_widget->isEnabled(); }
+bool SHostWnd::IsWindowEnabled() const {
+    return m_widget && m_widget->isEnabled();
+}
 
 void SHostWnd::CenterWindow(HWND parent) {
     if (!m_widget)
@@ -175,7 +187,8 @@ void SHostWnd::CenterWindow(HWND parent) {
     SHostWnd* p = FromHwnd(parent);
     QRect area = p && p->m_widget ? p->GetWindowRect() : QRect();
     if (area.isEmpty()) {
-        QScreen* screen = m_widget->screen() ? m_widget->screen() : QGuiApplication::primaryScreen();
+        QScreen* screen =
+            m_widget->screen() ? m_widget->screen() : QGuiApplication::primaryScreen();
         area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     }
     QRect r = GetWindowRect();
@@ -205,7 +218,9 @@ void SHostWnd::SetWindowTitle(const SStringW& title) {
         m_widget->setWindowTitle(ToQ(title));
 }
 
-SStringW SHostWnd::GetWindowTitle() const { return m_title; }
+SStringW SHostWnd::GetWindowTitle() const {
+    return m_title;
+}
 
 void SHostWnd::SetOpacity(int alpha) {
     if (m_widget)
@@ -243,7 +258,8 @@ void SHostWnd::SetScale(int scale) {
 }
 
 int SHostWnd::GetScreenDpiPercent() const {
-    QScreen* screen = m_widget && m_widget->screen() ? m_widget->screen() : QGuiApplication::primaryScreen();
+    QScreen* screen =
+        m_widget && m_widget->screen() ? m_widget->screen() : QGuiApplication::primaryScreen();
     return screen ? int(screen->logicalDotsPerInch()) * 100 / 96 : 100;
 }
 
@@ -255,10 +271,13 @@ void SHostWnd::RequestRelayout() {
     if (m_layoutDirty || !m_widget)
         return;
     m_layoutDirty = true;
-    QMetaObject::invokeMethod(m_widget, [hwnd = m_hwnd] {
-        if (SHostWnd* host = FromHwnd(hwnd))
-            host->UpdateLayout();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_widget,
+        [hwnd = m_hwnd] {
+            if (SHostWnd* host = FromHwnd(hwnd))
+                host->UpdateLayout();
+        },
+        Qt::QueuedConnection);
 }
 
 void SHostWnd::Invalidate() {
@@ -278,7 +297,8 @@ void SHostWnd::UpdateLayout() {
     if (rescaled)
         m_widget->setAttribute(Qt::WA_Resized, false);
     if (fitW || fitH || !m_widget->testAttribute(Qt::WA_Resized)) {
-        QSize want = m_root->GetDesiredSize(fitW ? -1 : m_width.ToPx(m_scale), fitH ? -1 : m_height.ToPx(m_scale));
+        QSize want = m_root->GetDesiredSize(fitW ? -1 : m_width.ToPx(m_scale),
+                                            fitH ? -1 : m_height.ToPx(m_scale));
         if (!m_widget->testAttribute(Qt::WA_Resized) || fitW)
             size.setWidth(fitW ? want.width() : m_width.ToPx(m_scale));
         if (!m_widget->testAttribute(Qt::WA_Resized) || fitH)
@@ -309,9 +329,13 @@ void SHostWnd::SetFocus(SWindow* control) {
         control->OnSetFocus();
 }
 
-bool SHostWnd::OnFireEvent(EventArgs&) { return false; }
+bool SHostWnd::OnFireEvent(EventArgs&) {
+    return false;
+}
 
-bool SHostWnd::ProcessWindowMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+bool SHostWnd::ProcessWindowMessage(UINT, WPARAM, LPARAM, LRESULT&) {
+    return false;
+}
 
 LRESULT SHostWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
@@ -325,12 +349,17 @@ LRESULT SHostWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void SHostWnd::WakeUp() {
     // Runs on a worker thread: only the id crosses into the UI thread's queue.
-    QMetaObject::invokeMethod(qApp, [hwnd = m_hwnd] { PumpMessages(hwnd); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [hwnd = m_hwnd] { PumpMessages(hwnd); }, Qt::QueuedConnection);
 }
 
-bool SHostWnd::SetTimer(int id, int ms) { return SetControlTimer(nullptr, id, ms); }
+bool SHostWnd::SetTimer(int id, int ms) {
+    return SetControlTimer(nullptr, id, ms);
+}
 
-void SHostWnd::KillTimer(int id) { KillControlTimer(nullptr, id); }
+void SHostWnd::KillTimer(int id) {
+    KillControlTimer(nullptr, id);
+}
 
 bool SHostWnd::SetControlTimer(SWindow* control, int id, int ms) {
     if (!m_widget)
@@ -518,7 +547,9 @@ void SHostWnd::OnCloseRequest() {
         OnClose();
 }
 
-void SHostWnd::OnClose() { DestroyWindow(); }
+void SHostWnd::OnClose() {
+    DestroyWindow();
+}
 
 void SHostWnd::OnResized() {
     if (m_root && !m_inLayout)

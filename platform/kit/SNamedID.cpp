@@ -12,9 +12,10 @@ void SNamedIDTable::Init(const SNamedID* entries, int count, bool sorted) {
 int SNamedIDTable::NameToId(const SStringW& name) const {
     if (m_sorted) {
         const SNamedID* end = m_entries + m_count;
-        const SNamedID* it = std::lower_bound(m_entries, end, name, [](const SNamedID& e, const SStringW& n) {
-            return std::wcscmp(e.name, n.c_str()) < 0;
-        });
+        const SNamedID* it =
+            std::lower_bound(m_entries, end, name, [](const SNamedID& e, const SStringW& n) {
+                return std::wcscmp(e.name, n.c_str()) < 0;
+            });
         return it != end && name == it->name ? it->id : 0;
     }
     for (int i = 0; i < m_count; ++i)

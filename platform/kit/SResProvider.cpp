@@ -21,7 +21,9 @@ bool SplitResName(const SStringW& resName, SStringW& type, SStringW& name) {
     return true;
 }
 
-SResProviderQrc::SResProviderQrc(const QString& root) { Init(root); }
+SResProviderQrc::SResProviderQrc(const QString& root) {
+    Init(root);
+}
 
 bool SResProviderQrc::Init(const QString& root) {
     m_index.clear();

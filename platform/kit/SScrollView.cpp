@@ -39,7 +39,8 @@ void SScrollView::SetScrollPos(int pos) {
 
 QRect SScrollView::BarRect() const {
     QRect client = GetClientRect();
-    return QRect(client.right() + 1 - GetScrollBarWidth(), client.top(), GetScrollBarWidth(), client.height());
+    return QRect(client.right() + 1 - GetScrollBarWidth(), client.top(), GetScrollBarWidth(),
+                 client.height());
 }
 
 QRect SScrollView::ThumbRect() const {

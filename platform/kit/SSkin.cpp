@@ -7,7 +7,9 @@
 #include <QPainterPath>
 
 namespace {
-SStringW Attr(pugi::xml_node n, const char* name) { return Utf8ToWide(n.attribute(name).as_string()); }
+SStringW Attr(pugi::xml_node n, const char* name) {
+    return Utf8ToWide(n.attribute(name).as_string());
+}
 
 SColor ColorAttr(pugi::xml_node n, const char* name, SColor def) {
     SColor c = def;
@@ -66,7 +68,9 @@ QImage SSkinImgList::StateImage(int state, int scale) const {
     return img.copy(w * state, 0, w, img.height());
 }
 
-QSize SSkinImgList::Size(int scale) const { return StateImage(0, scale).size(); }
+QSize SSkinImgList::Size(int scale) const {
+    return StateImage(0, scale).size();
+}
 
 void SSkinImgList::Draw(QPainter& p, const QRect& rc, int state, int scale) const {
     QImage img = StateImage(state, scale);
@@ -150,7 +154,9 @@ bool SSkinScrollbar::Load(pugi::xml_node node) {
     return true;
 }
 
-QSize SSkinScrollbar::Size(int scale) const { return {DpToPx(m_width, scale), DpToPx(m_width, scale)}; }
+QSize SSkinScrollbar::Size(int scale) const {
+    return {DpToPx(m_width, scale), DpToPx(m_width, scale)};
+}
 
 void SSkinScrollbar::DrawRail(QPainter& p, const QRect& rc, int) const {
     if (m_rail != CR_INVALID)

@@ -87,7 +87,8 @@ public:
 private:
     int m_width = 8;
     SColor m_rail = CR_INVALID;
-    SColor m_thumb[3] = {RGBA(200, 200, 205, 255), RGBA(168, 168, 175, 255), RGBA(140, 140, 148, 255)};
+    SColor m_thumb[3] = {RGBA(200, 200, 205, 255), RGBA(168, 168, 175, 255),
+                         RGBA(140, 140, 148, 255)};
 };
 
 std::shared_ptr<ISkin> CreateSkin(const SStringW& type);

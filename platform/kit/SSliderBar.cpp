@@ -41,8 +41,9 @@ void SProgress::SetValue(int value) {
 
 QRect SProgress::RailRect() const {
     QRect rc = GetClientRect();
-    int h = m_skinBkgnd && m_skinBkgnd->Size(GetScale()).height() > 0 ? m_skinBkgnd->Size(GetScale()).height()
-                                                                       : DpToPx(4, GetScale());
+    int h = m_skinBkgnd && m_skinBkgnd->Size(GetScale()).height() > 0
+                ? m_skinBkgnd->Size(GetScale()).height()
+                : DpToPx(4, GetScale());
     h = std::min(h, rc.height());
     return QRect(rc.left(), rc.top() + (rc.height() - h) / 2, rc.width(), h);
 }

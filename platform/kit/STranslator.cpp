@@ -6,7 +6,9 @@ namespace {
 SStringW Attr(pugi::xml_node node, const char* name) {
     return Utf8ToWide(node.attribute(name).as_string());
 }
-SStringW Text(pugi::xml_node node) { return Utf8ToWide(node.text().as_string()); }
+SStringW Text(pugi::xml_node node) {
+    return Utf8ToWide(node.text().as_string());
+}
 } // namespace
 
 bool SLanguage::Load(pugi::xml_node language) {

@@ -14,9 +14,12 @@ EventArgs::EventArgs(int id_, SWindow* sender_)
 
 int EventIdFromName(const SStringW& name) {
     static const std::pair<const wchar_t*, int> names[] = {
-        {L"on_command", EVT_CMD},           {L"on_context_menu", EVT_CTXMENU},
-        {L"on_set_focus", EVT_SETFOCUS},    {L"on_kill_focus", EVT_KILLFOCUS},
-        {L"on_richedit_notify", EVT_RE_NOTIFY}, {L"on_slider_pos", EVT_SLIDER_POS},
+        {L"on_command", EVT_CMD},
+        {L"on_context_menu", EVT_CTXMENU},
+        {L"on_set_focus", EVT_SETFOCUS},
+        {L"on_kill_focus", EVT_KILLFOCUS},
+        {L"on_richedit_notify", EVT_RE_NOTIFY},
+        {L"on_slider_pos", EVT_SLIDER_POS},
         {L"on_combobox_sel_change", EVT_CB_SELCHANGE},
     };
     for (auto& n : names)
@@ -92,28 +95,24 @@ bool SWindow::CreateChildrenFromXml(pugi::xml_node parent) {
     return true;
 }
 
-SWindow* SWindow::FindChildByName(const SStringW& name, int depth) const {
+SWindow* SWindow::FindChild(const std::function<bool(const SWindow&)>& match, int depth) const {
     if (depth == 0)
         return nullptr;
     for (auto& c : m_children)
-        if (c->m_name == name)
+        if (match(*c))
             return c.get();
     for (auto& c : m_children)
-        if (SWindow* found = c->FindChildByName(name, depth - 1))
+        if (SWindow* found = c->FindChild(match, depth - 1))
             return found;
     return nullptr;
 }
 
+SWindow* SWindow::FindChildByName(const SStringW& name, int depth) const {
+    return FindChild([&name](const SWindow& w) { return w.m_name == name; }, depth);
+}
+
 SWindow* SWindow::FindChildByID(int id, int depth) const {
-    if (depth == 0)
-        return nullptr;
-    for (auto& c : m_children)
-        if (c->m_id == id)
-            return c.get();
-    for (auto& c : m_children)
-        if (SWindow* found = c->FindChildByID(id, depth - 1))
-            return found;
-    return nullptr;
+    return FindChild([id](const SWindow& w) { return w.m_id == id; }, depth);
 }
 
 void SWindow::ApplyAttributes(const SAttributes& attrs, bool loading) {
@@ -196,7 +195,10 @@ bool SWindow::SetAttribute(const SStringW& name, const SStringW& value, bool loa
         known = ParseSizes(value, m_extend, 4);
     else if (name == L"extend_left" || name == L"extend_top" || name == L"extend_right" ||
              name == L"extend_bottom") {
-        int i = name == L"extend_left" ? 0 : name == L"extend_top" ? 1 : name == L"extend_right" ? 2 : 3;
+        int i = name == L"extend_left"    ? 0
+                : name == L"extend_top"   ? 1
+                : name == L"extend_right" ? 2
+                                          : 3;
         known = SLayoutSize::Parse(value, unit, m_extend[i]);
     } else if (name == L"padding")
         known = ParseSizes(value, m_padding, 4);
@@ -225,7 +227,9 @@ bool SWindow::SetAttribute(const SStringW& name, const SStringW& value, bool loa
     else if (name == L"font")
         m_font = value;
     else if (name == L"align")
-        m_align = value == L"center" ? int(Qt::AlignHCenter) : value == L"right" ? int(Qt::AlignRight) : 0;
+        m_align = value == L"center"  ? int(Qt::AlignHCenter)
+                  : value == L"right" ? int(Qt::AlignRight)
+                                      : 0;
     else if (name == L"dotted")
         m_dotted = value != L"0";
     else if (name == L"accel")
@@ -289,14 +293,18 @@ void SWindow::SetCheck(bool checked) {
     Invalidate();
 }
 
-bool SWindow::IsFocused() const { return m_host && m_host->GetFocus() == this; }
+bool SWindow::IsFocused() const {
+    return m_host && m_host->GetFocus() == this;
+}
 
 void SWindow::SetFocus() {
     if (m_host)
         m_host->SetFocus(this);
 }
 
-int SWindow::GetScale() const { return m_host ? m_host->GetScale() : 100; }
+int SWindow::GetScale() const {
+    return m_host ? m_host->GetScale() : 100;
+}
 
 void SWindow::GetPadding(int out[4]) const {
     for (int i = 0; i < 4; ++i)
@@ -320,7 +328,9 @@ void SWindow::Move(const QRect& rc) {
     OnHostGeometry();
 }
 
-void SWindow::UpdateChildrenPosition() { LayoutChildrenIn(GetClientRect()); }
+void SWindow::UpdateChildrenPosition() {
+    LayoutChildrenIn(GetClientRect());
+}
 
 void SWindow::RequestRelayout() {
     if (m_host)
@@ -437,9 +447,13 @@ void SWindow::OnMouseLeave() {
     Invalidate();
 }
 
-bool SWindow::OnMouseWheel(int delta) { return m_parent && m_parent->OnMouseWheel(delta); }
+bool SWindow::OnMouseWheel(int delta) {
+    return m_parent && m_parent->OnMouseWheel(delta);
+}
 
-bool SWindow::OnKeyDown(int, const QString&) { return false; }
+bool SWindow::OnKeyDown(int, const QString&) {
+    return false;
+}
 
 void SWindow::OnSetFocus() {
     EventSetFocus evt(this);
@@ -497,7 +511,9 @@ bool SWindow::FireCommand() {
     return FireEvent(evt);
 }
 
-bool SWindow::SetTimer(int id, int ms) { return m_host && m_host->SetControlTimer(this, id, ms); }
+bool SWindow::SetTimer(int id, int ms) {
+    return m_host && m_host->SetControlTimer(this, id, ms);
+}
 
 void SWindow::KillTimer(int id) {
     if (m_host)

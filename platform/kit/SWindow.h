@@ -20,12 +20,16 @@ class SHostWnd;
 class QPainter;
 
 // Declares a control's class name (its XML tag) and its is-class chain.
-#define SKIT_CLASS(Class, Base, Tag)                                                                \
+#define SKIT_CLASS(Class, Base, Tag)                                                               \
 public:                                                                                            \
-    static const wchar_t* GetClassName() { return Tag; }                                            \
-    const wchar_t* GetObjectClass() const override { return Tag; }                                  \
-    bool IsClass(const SStringW& name) const override {                                             \
-        return EqualNoCase(name, Tag) || Base::IsClass(name);                                       \
+    static const wchar_t* GetClassName() {                                                         \
+        return Tag;                                                                                \
+    }                                                                                              \
+    const wchar_t* GetObjectClass() const override {                                               \
+        return Tag;                                                                                \
+    }                                                                                              \
+    bool IsClass(const SStringW& name) const override {                                            \
+        return EqualNoCase(name, Tag) || Base::IsClass(name);                                      \
     }                                                                                              \
                                                                                                    \
 private:
@@ -163,6 +167,8 @@ protected:
 private:
     friend class SHostWnd;
     void AttachHost(SHostWnd* host);
+    // Breadth of each level first, then deeper; depth -1 is unlimited.
+    SWindow* FindChild(const std::function<bool(const SWindow&)>& match, int depth) const;
     void LayoutLinear(const QRect& rc, bool horz);
     void LayoutAbsolute(const QRect& rc);
     QSize MeasureLinear(int wLimit, int hLimit, bool horz) const;

@@ -7,9 +7,15 @@
 #include <cwchar>
 
 namespace {
-int Main(const QSize& s, bool horz) { return horz ? s.width() : s.height(); }
-int Cross(const QSize& s, bool horz) { return horz ? s.height() : s.width(); }
-QSize MakeSize(bool horz, int main, int cross) { return horz ? QSize(main, cross) : QSize(cross, main); }
+int Main(const QSize& s, bool horz) {
+    return horz ? s.width() : s.height();
+}
+int Cross(const QSize& s, bool horz) {
+    return horz ? s.height() : s.width();
+}
+QSize MakeSize(bool horz, int main, int cross) {
+    return horz ? QSize(main, cross) : QSize(cross, main);
+}
 
 // One coordinate of "pos": "n" from the start edge, "-n" from the end edge, "|n" from the centre.
 int PosCoord(const SStringW& item, int start, int end, int scale, SLayoutSize::Unit unit) {
@@ -33,8 +39,10 @@ int PosCoord(const SStringW& item, int start, int end, int scale, SLayoutSize::U
 QSize SWindow::GetDesiredSize(int wLimit, int hLimit) const {
     int pad[4];
     GetPadding(pad);
-    int w = m_width.IsSpecified() ? ToPx(m_width) : (m_width.IsMatch() && wLimit >= 0 ? wLimit : -1);
-    int h = m_height.IsSpecified() ? ToPx(m_height) : (m_height.IsMatch() && hLimit >= 0 ? hLimit : -1);
+    int w =
+        m_width.IsSpecified() ? ToPx(m_width) : (m_width.IsMatch() && wLimit >= 0 ? wLimit : -1);
+    int h =
+        m_height.IsSpecified() ? ToPx(m_height) : (m_height.IsMatch() && hLimit >= 0 ? hLimit : -1);
     if (w < 0 || h < 0) {
         int cw = (w >= 0 ? w : wLimit) - pad[0] - pad[2];
         int ch = (h >= 0 ? h : hLimit) - pad[1] - pad[3];
@@ -154,7 +162,8 @@ void SWindow::LayoutLinear(const QRect& rc, bool horz) {
         else if (g == kEnd)
             crossPos = crossOrigin + avCross - cEnd - it.cross;
         pos += eStart;
-        QRect r = horz ? QRect(pos, crossPos, it.main, it.cross) : QRect(crossPos, pos, it.cross, it.main);
+        QRect r = horz ? QRect(pos, crossPos, it.main, it.cross)
+                       : QRect(crossPos, pos, it.cross, it.main);
         it.w->Move(r);
         pos += it.main + eEnd + ToPx(m_interval);
     }
@@ -183,7 +192,8 @@ void SWindow::LayoutAbsolute(const QRect& rc) {
             c->Move(QRect(x, y, std::max(0, x2 - x), std::max(0, y2 - y)));
             continue;
         }
-        int availW = std::max(0, inner.right() + 1 - x), availH = std::max(0, inner.bottom() + 1 - y);
+        int availW = std::max(0, inner.right() + 1 - x),
+            availH = std::max(0, inner.bottom() + 1 - y);
         QSize s = c->GetDesiredSize(availW, availH);
         c->Move(QRect(x, y, c->m_width.IsMatch() ? availW : s.width(),
                       c->m_height.IsMatch() ? availH : s.height()));

@@ -12,7 +12,8 @@ class DlgStackTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InitProgramUi();
-        AddTestLayout(L"dlg", "", "<button name=\"btn_ok\" size=\"40,20\"/>", "width=\"200\" height=\"100\"");
+        AddTestLayout(L"dlg", "", "<button name=\"btn_ok\" size=\"40,20\"/>",
+                      "width=\"200\" height=\"100\"");
         ASSERT_NE(main.Create(), 0u);
         main.ShowWindow(true);
         CDlgStack::Instance()->AddWindow(main.GetHwnd());

@@ -12,7 +12,9 @@ class MessageBoxTest : public ::testing::Test {
 protected:
     void SetUp() override { InitProgramUi(); }
     void TearDown() override { SetDpiPercentSource(nullptr); }
-    static SScrollView* TextArea(SDlgTipChina& box) { return box.FindChildByName2<SScrollView>(L"wnd_tip"); }
+    static SScrollView* TextArea(SDlgTipChina& box) {
+        return box.FindChildByName2<SScrollView>(L"wnd_tip");
+    }
     static int RootPadding(SDlgTipChina& box) {
         int pad[4];
         box.GetRoot()->GetPadding(pad);
@@ -36,7 +38,8 @@ protected:
 };
 
 TEST_F(MessageBoxTest, MarkupInTheTextStaysText) {
-    const SStringW tricky[] = {L"<b>bold</b> & \"quoted\"", L"</edit><edit class=\"cls_tip_txt\"/>", L"&amp; <!-- -->"};
+    const SStringW tricky[] = {L"<b>bold</b> & \"quoted\"", L"</edit><edit class=\"cls_tip_txt\"/>",
+                               L"&amp; <!-- -->"};
     SDlgTipChina box(L"Tips", L"OK", L"");
     for (const SStringW& line : tricky)
         box.AddLine(line);
@@ -99,7 +102,9 @@ TEST_F(MessageBoxTest, KeysAndButtonsEndWithTheirCodes) {
         QString text;
         int code;
     };
-    for (Case c : {Case{Qt::Key_Escape, "", IDCLOSE}, {Qt::Key_Return, "\r", IDOK}, {Qt::Key_N, "n", IDCANCEL}}) {
+    for (Case c : {Case{Qt::Key_Escape, "", IDCLOSE},
+                   {Qt::Key_Return, "\r", IDOK},
+                   {Qt::Key_N, "n", IDCANCEL}}) {
         SDlgTipChina box(L"Tips", L"Close it?", L"", L"icon_question", L"OK", L"No");
         QTimer::singleShot(0, [&] {
             QKeyEvent key(QEvent::KeyPress, c.key, Qt::NoModifier, c.text);
@@ -131,7 +136,8 @@ TEST_F(MessageBoxTest, RefreshRebuildsWithoutDoublingLines) {
 }
 
 TEST_F(MessageBoxTest, RendersItsTextAndIcon) {
-    SDlgTipChina withText(L"Tips", L"It has been successfully exported.", L"", L"icon_success", L"OK", L"");
+    SDlgTipChina withText(L"Tips", L"It has been successfully exported.", L"", L"icon_success",
+                          L"OK", L"");
     SDlgTipChina blank(L"Tips", L"", L"", L"icon_success", L"OK", L"");
     ASSERT_NE(withText.Create(), 0u);
     ASSERT_NE(blank.Create(), 0u);

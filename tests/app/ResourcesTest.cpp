@@ -12,7 +12,8 @@
 namespace {
 void CollectNames(pugi::xml_node node, std::vector<SStringW>& out) {
     for (pugi::xml_node child : node.children()) {
-        if (child.attribute("name") && std::string(child.name()) != "class" && std::string(child.name()) != "SOUI")
+        if (child.attribute("name") && std::string(child.name()) != "class" &&
+            std::string(child.name()) != "SOUI")
             out.push_back(Utf8ToWide(child.attribute("name").as_string()));
         if (std::string(child.name()) != "themeStyle")
             CollectNames(child, out);
@@ -43,7 +44,8 @@ TEST(NamedIds, EveryControlNameOfTheShippedLayoutsHasAnId) {
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             QByteArray xml = file.readAll();
             pugi::xml_document doc;
-            ASSERT_TRUE(doc.load_buffer(xml.constData(), size_t(xml.size()))) << file.fileName().toStdString();
+            ASSERT_TRUE(doc.load_buffer(xml.constData(), size_t(xml.size())))
+                << file.fileName().toStdString();
             std::vector<SStringW> names;
             CollectNames(doc.document_element(), names);
             for (const SStringW& name : names)
@@ -73,9 +75,10 @@ TEST(Resources, SharedDefinitionsLoadAndNamesWithoutColonAreRefused) {
 TEST(Resources, ThemeSectionContributesOnlyTheCurrentTheme) {
     TestApp();
     pugi::xml_document doc;
-    doc.load_string("<themeStyle><style theme=\"dark\"><class name=\"c\" colorText=\"#ffffff\"/></style>"
-                    "<style theme=\"Default\"><class name=\"c\" colorText=\"#111111\"/></style>"
-                    "<style theme=\"default\"><class name=\"c\" colorText=\"#666666\"/></style></themeStyle>");
+    doc.load_string(
+        "<themeStyle><style theme=\"dark\"><class name=\"c\" colorText=\"#ffffff\"/></style>"
+        "<style theme=\"Default\"><class name=\"c\" colorText=\"#111111\"/></style>"
+        "<style theme=\"default\"><class name=\"c\" colorText=\"#666666\"/></style></themeStyle>");
     SStylePool pool;
     EXPECT_EQ(ApplyThemeStyle(doc.child("themeStyle"), &pool), 0);
     ASSERT_EQ(pool.Count(), 1);

@@ -1,6 +1,6 @@
+#include "app/UiHelpers.h"
 #include "AppUi.h"
 #include "app/DpiScale.h"
-#include "app/UiHelpers.h"
 
 #include <QFontMetrics>
 #include <gtest/gtest.h>
@@ -10,10 +10,13 @@ class UiHelpersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InitProgramUi();
-        AddTestLayout(L"helpers", "", "<text name=\"t\" size=\"100,20\"/>"
-                                      "<combobox name=\"cb\" size=\"100,20\"><items><item text=\"a\"/><item text=\"b\"/></items></combobox>"
-                                      "<window name=\"w\" size=\"100,40\"><edit name=\"e\" size=\"50,20\"/></window>",
-                      "width=\"200\" height=\"200\"");
+        AddTestLayout(
+            L"helpers", "",
+            "<text name=\"t\" size=\"100,20\"/>"
+            "<combobox name=\"cb\" size=\"100,20\"><items><item text=\"a\"/><item "
+            "text=\"b\"/></items></combobox>"
+            "<window name=\"w\" size=\"100,40\"><edit name=\"e\" size=\"50,20\"/></window>",
+            "width=\"200\" height=\"200\"");
         ASSERT_NE(host.Create(), 0u);
         host.UpdateLayout();
     }
@@ -40,7 +43,8 @@ TEST_F(UiHelpersTest, EllipsizeKeepsFittingTextAndEmptiesWhenNothingFits) {
     t->SetAttribute(L"size", L"4,20");
     host.UpdateLayout();
     EXPECT_EQ(EllipsizeToWidth(t, L"abcdef"), L"");
-    SStringW path = CompactPathToWidth(host.FindChildByName(L"cb"), L"/home/user/Music/a/very/long/folder/song.mp3");
+    SStringW path = CompactPathToWidth(host.FindChildByName(L"cb"),
+                                       L"/home/user/Music/a/very/long/folder/song.mp3");
     EXPECT_NE(path.find(L"..."), SStringW::npos);
     EXPECT_EQ(path.substr(path.size() - 9), L"/song.mp3");
 }
@@ -75,7 +79,8 @@ TEST(UiHelpers, ClampScaleAndDpiSteps) {
     EXPECT_EQ(inside, QRect(0, 80, 20, 20));
     EXPECT_EQ(ScalePercent(29, 150), 44);
     EXPECT_EQ(ScalePercent(3, 50), 2);
-    for (auto [percent, step] : {std::pair{99, 100}, {110, 100}, {125, 125}, {149, 125}, {150, 150}, {320, 300}})
+    for (auto [percent, step] :
+         {std::pair{99, 100}, {110, 100}, {125, 125}, {149, 125}, {150, 150}, {320, 300}})
         EXPECT_EQ(ScaleStep(percent), step) << percent;
     EXPECT_EQ(ScaledRectOnCentre(QRect(100, 100, 200, 100), 150), QRect(50, 75, 300, 150));
 }

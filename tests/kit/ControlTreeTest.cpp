@@ -50,9 +50,11 @@ TEST_F(ControlTreeTest, ProgramFactoriesAreCreatedFromLayouts) {
 TEST_F(ControlTreeTest, FindsByNameAtDepthAndByNamedId) {
     static const SNamedID ids[] = {{L"btn_close", 8}, {L"deep", 65540}, {L"top", 65541}};
     TestApp()->NamedIds().Init(ids, 3, true);
-    AddTestLayout(L"find", "", "<window name=\"top\"><window><button name=\"deep\"/></window></window>"
-                               "<include src=\"LAYOUT:part\"/>");
-    TestResources().Add(L"layout", L"PART", "<include><button name=\"btn_close\" id=\"0\"/></include>");
+    AddTestLayout(L"find", "",
+                  "<window name=\"top\"><window><button name=\"deep\"/></window></window>"
+                  "<include src=\"LAYOUT:part\"/>");
+    TestResources().Add(L"layout", L"PART",
+                        "<include><button name=\"btn_close\" id=\"0\"/></include>");
     SHostWnd host(L"LAYOUT:find");
     ASSERT_NE(host.Create(), 0u);
     SWindow* top = host.FindChildByName(L"top");
@@ -79,7 +81,8 @@ TEST_F(ControlTreeTest, ClassStylesApplyBeforeOwnAttributesAndStackedPoolsWin) {
     pugi::xml_document doc2;
     doc2.load_string("<style><class name=\"c1\" size=\"30,30\"/></style>");
     local.Load(doc2.child("style"));
-    AddTestLayout(L"styled", "", "<text name=\"a\" class=\"c1\"/><text name=\"b\" class=\"c1\" size=\"20,20\"/>");
+    AddTestLayout(L"styled", "",
+                  "<text name=\"a\" class=\"c1\"/><text name=\"b\" class=\"c1\" size=\"20,20\"/>");
     {
         SHostWnd host(L"LAYOUT:styled");
         ASSERT_NE(host.Create(), 0u);

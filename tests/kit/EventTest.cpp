@@ -12,7 +12,8 @@
 namespace {
 void Click(QWidget* w, QPoint pt, QEvent::Type type) {
     QMouseEvent e(type, QPointF(pt), w->mapToGlobal(QPointF(pt)), Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                  Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
@@ -29,13 +30,15 @@ void Type(QWidget* w, int key, const QString& text) {
 class EventTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AddTestLayout(L"events", "layout=\"vbox\"",
-                      "<button name=\"btn\" size=\"100,30\" accel=\"esc\">Go</button>"
-                      "<edit name=\"num\" size=\"100,30\" number=\"1\" maxBuf=\"4\" wantChange=\"1\"/>"
-                      "<edit name=\"quiet\" size=\"100,30\"/>"
-                      "<sliderbar name=\"sld\" size=\"200,20\" min=\"0\" max=\"100\"/>"
-                      "<combobox name=\"cb\" size=\"100,30\"><items><item text=\"a\"/><item text=\"b\"/></items></combobox>"
-                      "<check name=\"chk\" size=\"100,20\">Check</check>");
+        AddTestLayout(
+            L"events", "layout=\"vbox\"",
+            "<button name=\"btn\" size=\"100,30\" accel=\"esc\">Go</button>"
+            "<edit name=\"num\" size=\"100,30\" number=\"1\" maxBuf=\"4\" wantChange=\"1\"/>"
+            "<edit name=\"quiet\" size=\"100,30\"/>"
+            "<sliderbar name=\"sld\" size=\"200,20\" min=\"0\" max=\"100\"/>"
+            "<combobox name=\"cb\" size=\"100,30\"><items><item text=\"a\"/><item "
+            "text=\"b\"/></items></combobox>"
+            "<check name=\"chk\" size=\"100,20\">Check</check>");
         ASSERT_NE(host.Create(), 0u);
         host.UpdateLayout();
         for (int id : {EVT_CMD, EVT_RE_NOTIFY, EVT_SLIDER_POS, EVT_CB_SELCHANGE})
@@ -86,9 +89,10 @@ TEST_F(EventTest, SliderDragFiresPositionsButSetValueDoesNot) {
     sld->SetValue(30);
     EXPECT_TRUE(fired.empty());
     QRect r = sld->GetWindowRect();
-    Click(host.Widget(), QPoint(r.left() + r.width() / 2, r.center().y()), QEvent::MouseButtonPress);
-    QMouseEvent move(QEvent::MouseMove, QPointF(r.right() + 50, r.center().y()), QPointF(), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    Click(host.Widget(), QPoint(r.left() + r.width() / 2, r.center().y()),
+          QEvent::MouseButtonPress);
+    QMouseEvent move(QEvent::MouseMove, QPointF(r.right() + 50, r.center().y()), QPointF(),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(host.Widget(), &move);
     Click(host.Widget(), QPoint(r.right() + 50, r.center().y()), QEvent::MouseButtonRelease);
     ASSERT_EQ(fired.size(), 2u);

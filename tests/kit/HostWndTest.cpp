@@ -120,8 +120,10 @@ TEST_F(HostWndTest, WindowAndControlTimersTick) {
 }
 
 TEST_F(HostWndTest, DropsReachOnlyRegisteredTargetsAndTheirChildren) {
-    AddTestLayout(L"drop", "", "<window name=\"area\" size=\"100,100\"><window name=\"inner\" size=\"10,10\"/></window>"
-                               "<window name=\"other\" pos=\"200,0\" size=\"10,10\"/>");
+    AddTestLayout(
+        L"drop", "",
+        "<window name=\"area\" size=\"100,100\"><window name=\"inner\" size=\"10,10\"/></window>"
+        "<window name=\"other\" pos=\"200,0\" size=\"10,10\"/>");
     struct Target : IDropTargetKit {
         bool OnDragOver(const std::vector<SStringW>&, const QPoint&) override { return true; }
         bool OnDrop(const std::vector<SStringW>&, const QPoint&) override { return true; }

@@ -17,7 +17,8 @@ public:
     SResProviderMemory resources;
 };
 
-KitEnvironment* g_env = static_cast<KitEnvironment*>(::testing::AddGlobalTestEnvironment(new KitEnvironment));
+KitEnvironment* g_env =
+    static_cast<KitEnvironment*>(::testing::AddGlobalTestEnvironment(new KitEnvironment));
 int g_argc = 1;
 char g_arg0[] = "kit_tests";
 char* g_argv[] = {g_arg0, nullptr};

@@ -9,7 +9,12 @@ struct DpCase {
 };
 
 TEST(LayoutSize, DpScalesWithRounding) {
-    for (DpCase c : {DpCase{320, 100, 320}, {320, 125, 400}, {320, 150, 480}, {29, 150, 44}, {7, 125, 9}, {1, 150, 2}})
+    for (DpCase c : {DpCase{320, 100, 320},
+                     {320, 125, 400},
+                     {320, 150, 480},
+                     {29, 150, 44},
+                     {7, 125, 9},
+                     {1, 150, 2}})
         EXPECT_EQ(DpToPx(c.dp, c.scale), c.px) << c.dp << " at " << c.scale;
 }
 
@@ -66,9 +71,10 @@ TEST_F(LayoutTest, HorizontalBoxCentresAndSplitsByWeight) {
 }
 
 TEST_F(LayoutTest, ContentSizedWindowFollowsItsChildrenAndScale) {
-    AddTestLayout(L"fit", "layout=\"vbox\" padding=\"7\"",
-                  "<window name=\"a\" size=\"100,30\"/><window name=\"b\" size=\"60,20\" extend_top=\"10\"/>",
-                  "width=\"-1\" height=\"-1\"");
+    AddTestLayout(
+        L"fit", "layout=\"vbox\" padding=\"7\"",
+        "<window name=\"a\" size=\"100,30\"/><window name=\"b\" size=\"60,20\" extend_top=\"10\"/>",
+        "width=\"-1\" height=\"-1\"");
     SHostWnd host(L"LAYOUT:fit");
     ASSERT_NE(host.Create(), 0u);
     host.UpdateLayout();
@@ -77,9 +83,10 @@ TEST_F(LayoutTest, ContentSizedWindowFollowsItsChildrenAndScale) {
 }
 
 TEST_F(LayoutTest, PositionedChildrenUseEdgesAndCentre) {
-    AddTestLayout(L"pos", "", "<window name=\"a\" pos=\"10,10,-10,-10\"/>"
-                              "<window name=\"b\" pos=\"|-20,-30\" size=\"40,20\"/>"
-                              "<window name=\"c\" size=\"-2,-2\" extend=\"5,5,5,5\"/>",
+    AddTestLayout(L"pos", "",
+                  "<window name=\"a\" pos=\"10,10,-10,-10\"/>"
+                  "<window name=\"b\" pos=\"|-20,-30\" size=\"40,20\"/>"
+                  "<window name=\"c\" size=\"-2,-2\" extend=\"5,5,5,5\"/>",
                   "width=\"200px\" height=\"100px\"");
     SHostWnd host(L"LAYOUT:pos");
     ASSERT_NE(host.Create(), 0u);
@@ -89,11 +96,12 @@ TEST_F(LayoutTest, PositionedChildrenUseEdgesAndCentre) {
 }
 
 TEST_F(LayoutTest, WrapSizeMeasuresTextWithInsetAndHiddenChildrenTakeNoSpace) {
-    AddTestLayout(L"wrap", "layout=\"vbox\"",
-                  "<text name=\"t\" size=\"-1,-1\" inset=\"4,2,4,2\">Hello</text>"
-                  "<window name=\"h\" size=\"50,50\" visible=\"0\"/><window name=\"z\" size=\"10,0\"/>"
-                  "<window name=\"after\" size=\"10,10\"/>",
-                  "width=\"300px\" height=\"200px\"");
+    AddTestLayout(
+        L"wrap", "layout=\"vbox\"",
+        "<text name=\"t\" size=\"-1,-1\" inset=\"4,2,4,2\">Hello</text>"
+        "<window name=\"h\" size=\"50,50\" visible=\"0\"/><window name=\"z\" size=\"10,0\"/>"
+        "<window name=\"after\" size=\"10,10\"/>",
+        "width=\"300px\" height=\"200px\"");
     SHostWnd host(L"LAYOUT:wrap");
     ASSERT_NE(host.Create(), 0u);
     QRect t = RectOf(host, L"t");

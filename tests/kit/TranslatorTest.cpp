@@ -13,11 +13,15 @@ std::shared_ptr<SLanguage> Lang(const char* xml) {
 
 TEST(Translator, TranslatesByContextAndPassesUnknownTextThrough) {
     STranslator tr;
-    tr.InstallLanguage(Lang("<language name=\"en\" guid=\"g\"><fonts><font name=\"default\" face=\"Arial\"/></fonts>"
-                            "<context name=\"text\"><message><source>OK</source><translation>Okay</translation></message>"
-                            "<message><source>Empty</source><translation></translation></message></context></language>"));
-    tr.InstallLanguage(Lang("<language name=\"cn\"><context name=\"text\"><message><source>OK</source>"
-                            "<translation>确定</translation></message></context></language>"));
+    tr.InstallLanguage(Lang(
+        "<language name=\"en\" guid=\"g\"><fonts><font name=\"default\" face=\"Arial\"/></fonts>"
+        "<context "
+        "name=\"text\"><message><source>OK</source><translation>Okay</translation></message>"
+        "<message><source>Empty</source><translation></translation></message></context></"
+        "language>"));
+    tr.InstallLanguage(
+        Lang("<language name=\"cn\"><context name=\"text\"><message><source>OK</source>"
+             "<translation>确定</translation></message></context></language>"));
     EXPECT_EQ(tr.tr(L"OK", L"text"), L"OK") << "no current language yet";
     tr.SetLanguage(L"en");
     EXPECT_EQ(tr.tr(L"OK", L"text"), L"Okay");
