@@ -39,6 +39,11 @@ void SHostWidget::mousePressEvent(QMouseEvent* e) {
         m_host->OnMousePress(e->position().toPoint(), e->button() == Qt::RightButton);
 }
 
+void SHostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (m_host && e->button() == Qt::LeftButton)
+        m_host->OnMousePress(e->position().toPoint(), false, true);
+}
+
 void SHostWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (m_host && e->button() == Qt::LeftButton)
         m_host->OnMouseRelease(e->position().toPoint());

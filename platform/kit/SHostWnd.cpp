@@ -16,16 +16,21 @@ std::map<HWND, SHostWnd*>& Hosts() {
     return hosts;
 }
 
+// Qt's tool tip, shown at the cursor; a press hides it.
 class SDefaultToolTip : public IToolTip {
 public:
     explicit SDefaultToolTip(QWidget* w) : m_widget(w) {}
-    void UpdateTip(const SStringW& text, const QRect& rc) override {
+    void UpdateTip(const TipId&, const QRect& rc, const SStringW& text, int) override {
         if (text.empty())
             QToolTip::hideText();
         else
             QToolTip::showText(QCursor::pos(), ToQ(text), m_widget, rc);
     }
     void ClearTip() override { QToolTip::hideText(); }
+    void RelayEvent(UINT msg, const QPoint&, const QPoint&) override {
+        if (msg != WM_MOUSEMOVE)
+            QToolTip::hideText();
+    }
 
 private:
     QWidget* m_widget;
@@ -432,6 +437,15 @@ void SHostWnd::BeginDragMove(const QPoint& globalPos) {
     m_dragOffset = globalPos - m_widget->pos();
 }
 
+void SHostWnd::ToggleMaximize() {
+    if (!m_widget || !m_resizable)
+        return;
+    if (m_widget->isMaximized())
+        m_widget->showNormal();
+    else
+        m_widget->showMaximized();
+}
+
 void SHostWnd::OnPaint(QPainter& p) {
     if (m_layoutDirty)
         UpdateLayout();
@@ -445,7 +459,26 @@ SWindow* SHostWnd::HitAt(const QPoint& pt) {
     return m_root ? m_root->HitTest(pt) : nullptr;
 }
 
-void SHostWnd::OnMousePress(const QPoint& pt, bool right) {
+SWindow* SHostWnd::PressTarget(SWindow* hit) {
+    static const wchar_t* const passive[] = {L"window", L"text", L"img", L"icon"};
+    bool isPassive = std::any_of(std::begin(passive), std::end(passive), [hit](const wchar_t* c) {
+        return hit->GetObjectClass() == SStringW(c);
+    });
+    if (!isPassive)
+        return hit;
+    for (SWindow* w = hit->GetParent(); w; w = w->GetParent())
+        if (w->IsClass(L"caption"))
+            return w;
+    return hit;
+}
+
+void SHostWnd::RelayToTip(UINT msg, const QPoint& pt) {
+    if (m_tip && m_widget)
+        m_tip->RelayEvent(msg, pt, m_widget->mapToGlobal(pt));
+}
+
+void SHostWnd::OnMousePress(const QPoint& pt, bool right, bool dblClick) {
+    RelayToTip(right ? WM_RBUTTONDOWN : dblClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, pt);
     SWindow* hit = HitAt(pt);
     if (!hit || hit->IsDisabled(true))
         return;
@@ -453,13 +486,16 @@ void SHostWnd::OnMousePress(const QPoint& pt, bool right) {
         hit->OnContextMenu(pt);
         return;
     }
-    if (m_tip)
-        m_tip->ClearTip();
+    hit = PressTarget(hit);
     m_capture = hit;
-    hit->OnLButtonDown(pt);
+    if (dblClick)
+        hit->OnLButtonDblClk(pt);
+    else
+        hit->OnLButtonDown(pt);
 }
 
 void SHostWnd::OnMouseRelease(const QPoint& pt) {
+    RelayToTip(WM_LBUTTONUP, pt);
     m_dragging = false;
     SWindow* captured = m_capture;
     m_capture = nullptr;
@@ -468,6 +504,7 @@ void SHostWnd::OnMouseRelease(const QPoint& pt) {
 }
 
 void SHostWnd::OnMouseMove(const QPoint& pt, const QPoint& global) {
+    RelayToTip(WM_MOUSEMOVE, pt);
     if (m_dragging && m_widget) {
         m_widget->move(global - m_dragOffset);
         return;
@@ -490,11 +527,13 @@ void SHostWnd::SetHover(SWindow* control) {
     m_hover = control;
     if (m_hover)
         m_hover->OnMouseHover();
-    if (m_tip) {
-        if (m_hover && !m_hover->GetToolTipText().empty())
-            m_tip->UpdateTip(m_hover->GetToolTipText(), m_hover->GetWindowRect());
-        else
-            m_tip->ClearTip();
+    if (!m_tip)
+        return;
+    if (m_hover && !m_hover->GetToolTipText().empty()) {
+        TipId id{static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(m_hover)), 0};
+        m_tip->UpdateTip(id, m_hover->GetWindowRect(), m_hover->GetToolTipText(), m_scale);
+    } else {
+        m_tip->ClearTip();
     }
 }
 

@@ -3,6 +3,7 @@
 // XML layout. It is a window-message target, so posts from any thread reach
 // it on the UI thread.
 #include "foundation/SString.h"
+#include "platform/kit/IToolTip.h"
 #include "platform/kit/KitDefs.h"
 #include "platform/kit/SDropDispatcher.h"
 #include "platform/kit/SWindow.h"
@@ -16,14 +17,6 @@
 
 #include "platform/kit/SHostWidget.h"
 class QWidget;
-
-// Shows a control's tip; a host has the kit's default until the program swaps it.
-class IToolTip {
-public:
-    virtual ~IToolTip() = default;
-    virtual void UpdateTip(const SStringW& text, const QRect& rcInHost) = 0;
-    virtual void ClearTip() = 0;
-};
 
 class SHostWnd : public IMessageTarget {
 public:
@@ -97,6 +90,7 @@ public:
     SDropDispatcher& DropDispatcher() { return m_drop; }
     // A left press on a caption starts moving the window.
     void BeginDragMove(const QPoint& globalPos);
+    void ToggleMaximize();
 
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void WakeUp() override;
@@ -110,7 +104,10 @@ protected:
 private:
     friend class SHostWidget;
     void OnPaint(QPainter& p);
-    void OnMousePress(const QPoint& pt, bool right);
+    void OnMousePress(const QPoint& pt, bool right, bool dblClick = false);
+    void RelayToTip(UINT msg, const QPoint& pt);
+    // A press on a passive child of a caption goes to the caption.
+    static SWindow* PressTarget(SWindow* hit);
     void OnMouseRelease(const QPoint& pt);
     void OnMouseMove(const QPoint& pt, const QPoint& global);
     void OnMouseLeave();

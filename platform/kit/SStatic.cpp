@@ -9,3 +9,8 @@ void SCaption::OnLButtonDown(const QPoint& pt) {
     if (GetHost())
         GetHost()->BeginDragMove(QCursor::pos());
 }
+
+void SCaption::OnLButtonDblClk(const QPoint&) {
+    if (GetHost())
+        GetHost()->ToggleMaximize();
+}

@@ -114,6 +114,8 @@ public:
     SColor GetTextColor() const;
     virtual void OnLButtonDown(const QPoint& pt);
     virtual void OnLButtonUp(const QPoint& pt);
+    // A second press in quick succession; by default another press.
+    virtual void OnLButtonDblClk(const QPoint& pt) { OnLButtonDown(pt); }
     virtual void OnMouseMove(const QPoint& pt);
     virtual void OnMouseHover();
     virtual void OnMouseLeave();

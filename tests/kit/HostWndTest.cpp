@@ -2,6 +2,8 @@
 #include "platform/kit/SControls.h"
 #include "platform/kit/SHostDialog.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -135,5 +137,44 @@ TEST_F(HostWndTest, DropsReachOnlyRegisteredTargetsAndTheirChildren) {
     EXPECT_EQ(host.DropDispatcher().TargetFor(host.FindChildByName(L"inner")), &target);
     EXPECT_EQ(host.DropDispatcher().TargetFor(host.FindChildByName(L"other")), nullptr);
     EXPECT_EQ(host.DropDispatcher().TargetFor(nullptr), nullptr);
+}
+} // namespace
+
+namespace {
+struct RecordingTip : IToolTip {
+    void UpdateTip(const TipId&, const QRect& rc, const SStringW& text, int) override {
+        texts.push_back(text);
+        rect = rc;
+    }
+    void ClearTip() override { ++clears; }
+    void RelayEvent(UINT msg, const QPoint&, const QPoint&) override { msgs.push_back(msg); }
+    std::vector<SStringW> texts;
+    QRect rect;
+    int clears = 0;
+    std::vector<UINT> msgs;
+};
+
+TEST(HostTips, TipOfTheControlUnderTheCursorAndRelayedMouseMessages) {
+    AddTestLayout(L"tips", "", "<button name=\"b\" size=\"50,20\" tip=\"Close\"/>"
+                               "<window name=\"plain\" pos=\"100,100\" size=\"20,20\"/>");
+    SHostWnd host(L"LAYOUT:tips");
+    ASSERT_NE(host.Create(), 0u);
+    host.UpdateLayout();
+    auto tip = std::make_unique<RecordingTip>();
+    RecordingTip* rec = tip.get();
+    host.SetToolTip(std::move(tip));
+    auto send = [&](QEvent::Type type, QPoint pt) {
+        QMouseEvent e(type, QPointF(pt), QPointF(pt), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(host.Widget(), &e);
+    };
+    send(QEvent::MouseMove, QPoint(10, 10));
+    ASSERT_EQ(rec->texts, std::vector<SStringW>{L"Close"});
+    EXPECT_EQ(rec->rect, host.FindChildByName(L"b")->GetWindowRect());
+    send(QEvent::MouseButtonPress, QPoint(10, 10));
+    send(QEvent::MouseButtonRelease, QPoint(10, 10));
+    send(QEvent::MouseMove, QPoint(110, 110));
+    EXPECT_EQ(rec->clears, 1) << "a control without a tip clears it";
+    EXPECT_EQ(rec->msgs, (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE}));
 }
 } // namespace
