@@ -67,19 +67,19 @@ HWND SHostWnd::Create(HWND owner) {
     m_widget = new SHostWidget(this);
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     m_widget->setWindowFlags(flags);
-    if (ownerHost && ownerHost->m_widget) {
-        // A transient parent keeps the window above its owner; a Qt parent would
-        // disable it along with the owner.
-        m_widget->winId();
-        ownerHost->m_widget->winId();
-        m_widget->windowHandle()->setTransientParent(ownerHost->m_widget->windowHandle());
-    }
     m_hwnd = RegisterMessageTarget(this);
     Hosts()[m_hwnd] = this;
     m_tip = std::make_unique<SDefaultToolTip>(m_widget);
     if (!InitFromXml(doc.document_element())) {
         DestroyWindow();
         return 0;
+    }
+    if (ownerHost && ownerHost->m_widget) {
+        // A transient parent keeps the window above its owner; a Qt parent would
+        // disable it along with the owner.
+        m_widget->winId();
+        ownerHost->m_widget->winId();
+        m_widget->windowHandle()->setTransientParent(ownerHost->m_widget->windowHandle());
     }
     UpdateLayout();
     LRESULT result = 0;
@@ -232,14 +232,26 @@ void SHostWnd::SetOpacity(int alpha) {
         m_widget->setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0);
 }
 
+namespace {
+// Changing flags hides a window; a shown one is shown again.
+void ApplyFlags(QWidget* w, Qt::WindowFlags flags) {
+    bool shown = w->isVisible();
+    w->setWindowFlags(flags);
+    if (shown)
+        w->show();
+}
+} // namespace
+
 void SHostWnd::SetToolWindow(bool tool) {
-    if (m_widget)
-        m_widget->setWindowFlag(Qt::Tool, tool);
+    if (!m_widget)
+        return;
+    Qt::WindowFlags flags = m_widget->windowFlags() & ~Qt::WindowType_Mask;
+    ApplyFlags(m_widget, flags | (tool ? Qt::Tool : Qt::Window));
 }
 
 void SHostWnd::SetTopmost(bool topmost) {
     if (m_widget)
-        m_widget->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+        ApplyFlags(m_widget, m_widget->windowFlags().setFlag(Qt::WindowStaysOnTopHint, topmost));
 }
 
 void SHostWnd::BringToFront() {

@@ -155,8 +155,9 @@ struct RecordingTip : IToolTip {
 };
 
 TEST(HostTips, TipOfTheControlUnderTheCursorAndRelayedMouseMessages) {
-    AddTestLayout(L"tips", "", "<button name=\"b\" size=\"50,20\" tip=\"Close\"/>"
-                               "<window name=\"plain\" pos=\"100,100\" size=\"20,20\"/>");
+    AddTestLayout(L"tips", "",
+                  "<button name=\"b\" size=\"50,20\" tip=\"Close\"/>"
+                  "<window name=\"plain\" pos=\"100,100\" size=\"20,20\"/>");
     SHostWnd host(L"LAYOUT:tips");
     ASSERT_NE(host.Create(), 0u);
     host.UpdateLayout();
@@ -164,8 +165,10 @@ TEST(HostTips, TipOfTheControlUnderTheCursorAndRelayedMouseMessages) {
     RecordingTip* rec = tip.get();
     host.SetToolTip(std::move(tip));
     auto send = [&](QEvent::Type type, QPoint pt) {
-        QMouseEvent e(type, QPointF(pt), QPointF(pt), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QMouseEvent e(type, QPointF(pt), QPointF(pt),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
         QApplication::sendEvent(host.Widget(), &e);
     };
     send(QEvent::MouseMove, QPoint(10, 10));
@@ -175,6 +178,7 @@ TEST(HostTips, TipOfTheControlUnderTheCursorAndRelayedMouseMessages) {
     send(QEvent::MouseButtonRelease, QPoint(10, 10));
     send(QEvent::MouseMove, QPoint(110, 110));
     EXPECT_EQ(rec->clears, 1) << "a control without a tip clears it";
-    EXPECT_EQ(rec->msgs, (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE}));
+    EXPECT_EQ(rec->msgs,
+              (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE}));
 }
 } // namespace
