@@ -2,18 +2,11 @@
 // A host window's tip: the kit hands it the tip of the control under the cursor
 // and relays the mouse messages; a program may put its own in place of the default.
 #include "foundation/SString.h"
-#include "platform/messages/Messages.h"
+#include "platform/kit/KitDefs.h"
 
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
-
-constexpr UINT WM_MOUSEMOVE = 0x0200;
-constexpr UINT WM_LBUTTONDOWN = 0x0201;
-constexpr UINT WM_LBUTTONUP = 0x0202;
-constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
-constexpr UINT WM_RBUTTONDOWN = 0x0204;
-constexpr UINT WM_RBUTTONUP = 0x0205;
 
 struct TipId {
     std::uint32_t first = 0;  // the control

@@ -140,3 +140,20 @@ TEST_F(EventTest, UnhandledEventsReachTheHostMap) {
     EXPECT_EQ(h.last, L"btn");
 }
 } // namespace
+
+namespace {
+TEST_F(EventTest, LeavingAnEditFiresKillFocus) {
+    auto* num = host.FindChildByName2<SEdit>(L"num");
+    int kills = 0;
+    num->SubscribeEvent(EVT_KILLFOCUS, [&kills](EventArgs*) { return ++kills > 0; });
+    host.ShowWindow(true);
+    QApplication::setActiveWindow(host.Widget());
+    num->LineEdit()->setFocus();
+    SpinUntil([&] { return num->IsFocused(); }, 500);
+    if (!num->IsFocused())
+        GTEST_SKIP() << "this platform gives no keyboard focus";
+    host.Widget()->setFocus();
+    EXPECT_TRUE(SpinUntil([&] { return kills == 1; }, 500));
+    EXPECT_FALSE(num->IsFocused());
+}
+} // namespace
