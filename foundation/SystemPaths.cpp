@@ -1,12 +1,12 @@
 #include "foundation/SystemPaths.h"
 
+#include "foundation/CSysSpecialFolder.h"
 #include "foundation/FileUtil.h"
 #include "foundation/PathUtil.h"
 #include "foundation/TextConvert.h"
 
 #include <boost/filesystem.hpp>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 #include <vector>
@@ -80,16 +80,7 @@ bool GetSystemDir(std::wstring& out) {
 }
 
 std::wstring GetLocalAppDataFolder() {
-    std::wstring folder;
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/') {
-        ToFolder(data, folder);
-        return folder;
-    }
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        ToFolder(std::string(home) + "/.local/share", folder);
-    return folder;
+    return CSysSpecialFolder::GetPath(CSIDL_LOCAL_APPDATA);
 }
 
 std::wstring GetTempPathLong() {

@@ -1,10 +1,14 @@
 #include "foundation/PathUtil.h"
+#include "ScopedEnvironment.h"
+#include "ScratchFolder.h"
 #include "foundation/SystemPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/filesystem.hpp>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +112,25 @@ TEST(PathUtil, GetFullPathOfRelativeAndLongNames) {
     EXPECT_FALSE(GetFullPath(nullptr, out));
 }
 
+// A relative name has no full form once the current folder is gone; the
+// result is false and nothing half-made reaches the caller.
+TEST(PathUtil, GetFullPathFailsWithoutACurrentFolder) {
+    ScratchFolder scratch;
+    std::string gone = scratch.Path("gone");
+    ASSERT_EQ(mkdir(gone.c_str(), 0700), 0);
+    std::string previous = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    ASSERT_EQ(rmdir(gone.c_str()), 0);
+    std::wstring relative = L"kept", absolute;
+    bool relativeDone = GetFullPath(L"x.txt", relative);
+    bool absoluteDone = GetFullPath(L"/a/x.txt", absolute);
+    ASSERT_EQ(chdir(previous.c_str()), 0);
+    EXPECT_FALSE(relativeDone);
+    EXPECT_EQ(relative, L"kept");
+    EXPECT_TRUE(absoluteDone);
+    EXPECT_EQ(absolute, L"/a/x.txt");
+}
+
 TEST(PathUtil, ParentDirectorySplitAndAppend) {
     std::wstring temp = GetTempPathLong();
     ASSERT_FALSE(temp.empty());
@@ -150,6 +173,7 @@ TEST(SystemPaths, ProgramAndUserFolders) {
     EXPECT_EQ(folder + L"foundation_tests", exe);
     ASSERT_TRUE(GetSystemDir(folder));
     EXPECT_EQ(folder.back(), L'/');
+    ScopedEnvironment environment{"XDG_DATA_HOME", "HOME", "TMPDIR"};
     setenv("XDG_DATA_HOME", "/srv/data", 1);
     EXPECT_EQ(GetLocalAppDataFolder(), L"/srv/data/");
     unsetenv("XDG_DATA_HOME");
