@@ -28,6 +28,7 @@ public:
     // Makes the window from the layout; 0 when the layout does not load.
     // WM_CREATE and WM_INITDIALOG are sent before it returns.
     HWND Create(HWND owner = 0);
+    // Sends WM_DESTROY; call it before a derived object goes, so its map sees it.
     void DestroyWindow();
     HWND GetHwnd() const { return m_hwnd; }
     HWND GetOwner() const { return m_owner; }
