@@ -101,9 +101,12 @@ TEST(Language, MissingFirstTableStillInstallsTheSecond) {
     TestApp();
     auto provider = CreateExeResProvider();
     TestApp()->AddResProvider(provider.get());
+    STranslator& tr = TestApp()->Translator();
+    SStringW current = tr.GetLanguage();
+    int count = tr.LanguageCount();
     EXPECT_FALSE(LoadLanguage(L"xx", L"lang", L"en", L"LANGGLOBAL"));
-    EXPECT_EQ(TestApp()->Translator().GetLanguage(), L"");
-    EXPECT_EQ(TestApp()->Translator().LanguageCount(), 1);
+    EXPECT_EQ(tr.GetLanguage(), current) << "the current language is not changed";
+    EXPECT_EQ(tr.LanguageCount(), count + 1);
     TestApp()->RemoveResProvider(provider.get());
 }
 } // namespace
