@@ -22,10 +22,12 @@ int PosCoord(const SStringW& item, int start, int end, int scale, SLayoutSize::U
     if (item.empty())
         return start;
     wchar_t mode = item[0];
-    SStringW number = (mode == L'-' || mode == L'|') ? SStringW(item.substr(1)) : item;
-    bool negative = mode == L'|' && !number.empty() && number[0] == L'-';
+    size_t at = (mode == L'-' || mode == L'|') ? 1 : 0;
+    bool negative = mode == L'|' && at < item.size() && item[at] == L'-';
+    if (negative)
+        ++at;
     SLayoutSize size;
-    if (!SLayoutSize::Parse(negative ? SStringW(number.substr(1)) : number, unit, size))
+    if (!SLayoutSize::Parse(SStringW(item.substr(at)), unit, size))
         return start;
     int px = negative ? -size.ToPx(scale) : size.ToPx(scale);
     if (mode == L'-')
