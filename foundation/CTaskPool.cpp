@@ -27,24 +27,34 @@ bool CTaskPool::AddTask(const std::wstring& name, std::shared_ptr<ITask> job) {
 }
 
 bool CTaskPool::StopAll(bool join) {
-    int i = 0;
-    for (;;) {
-        {
-            std::lock_guard lock(m_tasksMutex);
-            if (i >= m_tasks.Count())
-                break;
-        }
-        std::shared_ptr<ITask> job = GetTaskAt(i);
-        if (!job)
-            break;
-        bool withdrawn = !RequestStop(job);
+    // Works on a snapshot: workers remove finished jobs meanwhile, which would
+    // shift indexes and let a queued job slip past unstopped.
+    for (const auto& job : Snapshot()) {
+        if (!Holds(job))
+            continue; // finished meanwhile
+        RequestStop(job);
         DoStop(job);
-        // A withdrawn job is gone, so the entries behind it moved down.
-        i = withdrawn ? 0 : i + 1;
     }
     if (join)
         JoinWorkers();
     return true;
+}
+
+bool CTaskPool::Holds(const std::shared_ptr<ITask>& job) const {
+    std::lock_guard lock(m_tasksMutex);
+    for (int i = 0; i < m_tasks.Count(); ++i) {
+        if (m_tasks.At(i) == job)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::shared_ptr<ITask>> CTaskPool::Snapshot() const {
+    std::lock_guard lock(m_tasksMutex);
+    std::vector<std::shared_ptr<ITask>> jobs;
+    for (int i = 0; i < m_tasks.Count(); ++i)
+        jobs.push_back(m_tasks.At(i));
+    return jobs;
 }
 
 bool CTaskPool::IsBusy() const {

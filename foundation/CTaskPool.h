@@ -49,6 +49,8 @@ public:
     void SetNotifyParam(std::shared_ptr<void> param);
 
 private:
+    std::vector<std::shared_ptr<ITask>> Snapshot() const;
+    bool Holds(const std::shared_ptr<ITask>& job) const;
     struct Worker {
         std::thread thread;
         bool finished = false; // guarded by m_workersMutex
