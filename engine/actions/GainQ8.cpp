@@ -1,0 +1,45 @@
+#include "engine/actions/GainQ8.h"
+
+#include "engine/actions/CRawFile.h"
+
+#include <vector>
+
+std::int16_t Clip16(std::int64_t v) {
+    if (v > 32767)
+        return 32767;
+    if (v < -32768)
+        return -32768;
+    return static_cast<std::int16_t>(v);
+}
+
+void ApplyGainQ8(std::int16_t* out, const std::int16_t* in, int count, int gain) {
+    for (int i = 0; i < count; ++i) {
+        // 64-bit product: a large gain must saturate, never wrap.
+        const std::int64_t v = (static_cast<std::int64_t>(gain) * in[i] + 128) >> 8;
+        out[i] = Clip16(v);
+    }
+}
+
+int VolumeGainQ8(int percent) {
+    return static_cast<int>(percent / 100.0 * 255);
+}
+
+bool ApplyGainToFile(const std::wstring& target, const std::wstring& source, int percent) {
+    constexpr std::size_t kChunkSamples = 262144;
+    const int gain = static_cast<int>(percent / 100.0 * 256);
+    CRawFile in(source, "rb");
+    CRawFile out(target, "wb");
+    bool ok = in.IsOpen() && out.IsOpen();
+    std::vector<std::int16_t> inBuf(kChunkSamples), outBuf(kChunkSamples);
+    while (ok) {
+        const std::size_t samples = in.Read(inBuf.data(), kChunkSamples * 2) / 2;
+        if (samples == 0)
+            break;
+        ApplyGainQ8(outBuf.data(), inBuf.data(), static_cast<int>(samples), gain);
+        ok = out.Write(outBuf.data(), samples * 2);
+    }
+    ok = out.Close() && ok;
+    if (!ok)
+        CRawFile::Remove(target);
+    return ok;
+}
