@@ -1,0 +1,122 @@
+#include "engine/actions/CopyFrames.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+// Whole frames that can be copied from startFrame, at most frameCount; the
+// request itself when the input is not a regular file (read until its end).
+std::uint64_t FramesToCopy(std::FILE* in, std::uint64_t startFrame, std::uint64_t frameCount,
+                           unsigned frameBytes) {
+    struct stat st {};
+    if (fstat(fileno(in), &st) != 0 || !S_ISREG(st.st_mode))
+        return frameCount;
+    const std::uint64_t total = static_cast<std::uint64_t>(st.st_size) / frameBytes;
+    return startFrame >= total ? 0 : std::min(frameCount, total - startFrame);
+}
+
+std::int64_t CopyChunked(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
+                         std::uint64_t frames, unsigned frameBytes, const CopyCallback& callback) {
+    if (fseeko(in, static_cast<off_t>(startFrame * frameBytes), SEEK_SET) != 0)
+        return -1;
+    const std::uint64_t chunkFrames = std::min(kCopyChunkFrames, frames);
+    std::vector<unsigned char> buffer(chunkFrames * frameBytes);
+    std::uint64_t copied = 0;
+    while (copied < frames) {
+        const std::size_t want = std::min(chunkFrames, frames - copied) * frameBytes;
+        std::size_t got = std::fread(buffer.data(), 1, want, in);
+        got -= got % frameBytes;
+        if (got == 0 || !callback(buffer.data(), static_cast<unsigned>(got), frameBytes))
+            break;
+        if (std::fwrite(buffer.data(), 1, got, out) != got)
+            return -1;
+        copied += got / frameBytes;
+        if (got < want)
+            break;
+    }
+    return std::ferror(in) ? -1 : static_cast<std::int64_t>(copied);
+}
+
+bool KernelCopyUnsupported(int error) {
+    return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP ||
+           error == EBADF;
+}
+
+} // namespace
+
+std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
+                        std::uint64_t frameCount, unsigned frameBytes,
+                        const CopyCallback& callback) {
+    if (!in || !out || frameBytes == 0)
+        return 0;
+    const std::uint64_t frames = FramesToCopy(in, startFrame, frameCount, frameBytes);
+    if (frames == 0)
+        return 0;
+    return CopyChunked(in, startFrame, out, frames, frameBytes, callback);
+}
+
+std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
+                        std::uint64_t frameCount, unsigned frameBytes) {
+    static const CopyCallback passThrough = [](unsigned char*, unsigned, unsigned) {
+        return true;
+    };
+    if (!in || !out || frameBytes == 0)
+        return 0;
+    const std::uint64_t frames = FramesToCopy(in, startFrame, frameCount, frameBytes);
+    if (frames == 0)
+        return 0;
+    if (frames == kAllFrames || std::fflush(out) != 0)
+        return CopyChunked(in, startFrame, out, frames, frameBytes, passThrough);
+    const off_t outStart = ftello(out);
+    if (outStart < 0)
+        return CopyChunked(in, startFrame, out, frames, frameBytes, passThrough);
+
+    const std::uint64_t bytes = frames * frameBytes;
+    off_t inPos = static_cast<off_t>(startFrame * frameBytes);
+    off_t outPos = outStart;
+    std::uint64_t done = 0;
+    while (done < bytes) {
+        const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(bytes - done, 1u << 30));
+        const ssize_t n = copy_file_range(fileno(in), &inPos, fileno(out), &outPos, step, 0);
+        if (n < 0 && done == 0 && KernelCopyUnsupported(errno))
+            return CopyChunked(in, startFrame, out, frames, frameBytes, passThrough);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::uint64_t>(n);
+    }
+    // The input may have shrunk under us: never leave half a frame behind.
+    const std::uint64_t whole = done - done % frameBytes;
+    if (whole != done && ftruncate(fileno(out), outStart + static_cast<off_t>(whole)) != 0)
+        return -1;
+    if (fseeko(out, outStart + static_cast<off_t>(whole), SEEK_SET) != 0 ||
+        fseeko(in, static_cast<off_t>(startFrame * frameBytes + whole), SEEK_SET) != 0)
+        return -1;
+    return static_cast<std::int64_t>(whole / frameBytes);
+}
+
+std::int64_t ReadFrames(std::FILE* in, std::uint64_t startUnit, std::uint64_t unitCount,
+                        unsigned chunkUnits, unsigned unitBytes, const ReadCallback& callback) {
+    if (!in || unitBytes == 0 || chunkUnits == 0)
+        return 0;
+    if (fseeko(in, static_cast<off_t>(startUnit * unitBytes), SEEK_SET) != 0)
+        return -1;
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(chunkUnits) * unitBytes);
+    std::uint64_t done = 0;
+    while (done < unitCount) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunkUnits, unitCount - done));
+        const std::size_t got = std::fread(buffer.data(), unitBytes, want, in);
+        if (got == 0)
+            break;
+        done += got;
+        if (!callback(buffer.data(), static_cast<unsigned>(got), unitBytes, done))
+            break;
+    }
+    return std::ferror(in) ? -1 : static_cast<std::int64_t>(done);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Chunked copies and reads of working files. Offsets are 64-bit, so working
+// files larger than 2 GiB work. Only whole frames are ever copied: a file that
+// ends in a partial frame loses that partial frame.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+
+// Frame count meaning "up to the end of the input".
+inline constexpr std::uint64_t kAllFrames = ~std::uint64_t{0};
+// Frames per chunk of the chunked copy and of the callers' chunk buffers.
+inline constexpr std::uint64_t kCopyChunkFrames = 1048576;
+
+// Gets each chunk after it was read and before it is written; may change the
+// bytes in place; false stops the copy and that chunk is not written.
+using CopyCallback = std::function<bool(unsigned char* data, unsigned byteCount,
+                                        unsigned frameBytes)>;
+// Gets each chunk read; false stops the read.
+using ReadCallback = std::function<bool(void* data, unsigned unitsInChunk, unsigned unitBytes,
+                                        std::uint64_t unitsReadSoFar)>;
+
+// Copies frameCount frames (kAllFrames: to the end) from startFrame of in to the
+// current position of out, in chunks of at most kCopyChunkFrames frames.
+// Returns the frames copied, or -1 when a read or write failed (disk full).
+// A null file copies nothing and returns 0; an empty callback throws
+// std::bad_function_call.
+std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
+                        std::uint64_t frameCount, unsigned frameBytes,
+                        const CopyCallback& callback);
+
+// The same without a callback, for copies that leave the bytes unchanged: the
+// kernel moves the data (copy_file_range) where it can.
+std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
+                        std::uint64_t frameCount, unsigned frameBytes);
+
+// Reads unitCount units (kAllFrames: to the end) from startUnit in chunks of
+// chunkUnits. Returns the units read, or -1 when a read failed. A null file
+// reads nothing and returns 0.
+std::int64_t ReadFrames(std::FILE* in, std::uint64_t startUnit, std::uint64_t unitCount,
+                        unsigned chunkUnits, unsigned unitBytes, const ReadCallback& callback);

@@ -1,0 +1,176 @@
+#include "RampFile.h"
+
+#include "engine/actions/CopyFrames.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+FilePtr Open(const std::string& path, const char* mode) {
+    return FilePtr(std::fopen(path.c_str(), mode), &std::fclose);
+}
+
+const CopyCallback kKeep = [](unsigned char*, unsigned, unsigned) { return true; };
+
+class CopyFramesTest : public ::testing::TestWithParam<bool> {
+protected:
+    // Copies with the kernel path (no callback) or the chunked path.
+    std::int64_t Copy(std::FILE* in, std::uint64_t start, std::FILE* out, std::uint64_t count,
+                      unsigned frameBytes) {
+        return GetParam() ? CopyFrames(in, start, out, count, frameBytes)
+                          : CopyFrames(in, start, out, count, frameBytes, kKeep);
+    }
+    CTempDir dir;
+};
+
+TEST_P(CopyFramesTest, CopiesExactRanges) {
+    const std::uint64_t frames = 3000;
+    ASSERT_TRUE(WriteRamp(dir.NarrowPath("src.pcm"), frames));
+    struct Case {
+        std::uint64_t start, count, expected;
+    };
+    const Case cases[] = {{0, 0, 0},       {0, 1, 1},          {100, 250, 250},
+                          {0, kAllFrames, frames}, {2990, kAllFrames, 10}, {2990, 50, 10},
+                          {frames, kAllFrames, 0},  {frames + 5, 10, 0}};
+    for (const Case& c : cases) {
+        auto in = Open(dir.NarrowPath("src.pcm"), "rb");
+        auto out = Open(dir.NarrowPath("out.pcm"), "wb");
+        EXPECT_EQ(Copy(in.get(), c.start, out.get(), c.count, 4),
+                  static_cast<std::int64_t>(c.expected))
+            << c.start << "+" << c.count;
+        out.reset();
+        EXPECT_EQ(ReadSamples(dir.NarrowPath("out.pcm")), RampSamples(c.start, c.expected))
+            << c.start << "+" << c.count;
+    }
+}
+
+TEST_P(CopyFramesTest, AppendsAfterEarlierWritesAndLeavesPositionsAfterTheCopy) {
+    ASSERT_TRUE(WriteRamp(dir.NarrowPath("src.pcm"), 1000));
+    auto in = Open(dir.NarrowPath("src.pcm"), "rb");
+    auto out = Open(dir.NarrowPath("out.pcm"), "wb");
+    const std::int16_t marker[2] = {7, -7};
+    ASSERT_EQ(std::fwrite(marker, 4, 1, out.get()), 1u);
+    EXPECT_EQ(Copy(in.get(), 10, out.get(), 20, 4), 20);
+    EXPECT_EQ(Copy(in.get(), 500, out.get(), kAllFrames, 4), 500);
+    ASSERT_EQ(std::fwrite(marker, 4, 1, out.get()), 1u);
+    out.reset();
+    std::vector<std::int16_t> expected = {7, -7};
+    for (auto part : {RampSamples(10, 20), RampSamples(500, 500)})
+        expected.insert(expected.end(), part.begin(), part.end());
+    expected.insert(expected.end(), {7, -7});
+    EXPECT_EQ(ReadSamples(dir.NarrowPath("out.pcm")), expected);
+}
+
+TEST_P(CopyFramesTest, NeverCopiesHalfAFrame) {
+    auto samples = RampSamples(0, 10);
+    samples.push_back(1); // a dangling sample of an eleventh frame
+    ASSERT_TRUE(WriteSamples(dir.NarrowPath("src.pcm"), samples));
+    auto in = Open(dir.NarrowPath("src.pcm"), "rb");
+    auto out = Open(dir.NarrowPath("out.pcm"), "wb");
+    EXPECT_EQ(Copy(in.get(), 0, out.get(), kAllFrames, 4), 10);
+    out.reset();
+    EXPECT_EQ(ReadSamples(dir.NarrowPath("out.pcm")), RampSamples(0, 10));
+}
+
+TEST_P(CopyFramesTest, NullFilesCopyNothing) {
+    ASSERT_TRUE(WriteRamp(dir.NarrowPath("src.pcm"), 10));
+    auto in = Open(dir.NarrowPath("src.pcm"), "rb");
+    auto out = Open(dir.NarrowPath("out.pcm"), "wb");
+    EXPECT_EQ(Copy(nullptr, 0, out.get(), kAllFrames, 4), 0);
+    EXPECT_EQ(Copy(in.get(), 0, nullptr, kAllFrames, 4), 0);
+}
+
+TEST_P(CopyFramesTest, FullDiskIsAFailure) {
+    ASSERT_TRUE(WriteRamp(dir.NarrowPath("src.pcm"), 300000));
+    auto in = Open(dir.NarrowPath("src.pcm"), "rb");
+    auto out = Open("/dev/full", "wb");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(Copy(in.get(), 0, out.get(), kAllFrames, 4), -1);
+}
+
+// Offsets past 4 GiB frames x bytes: a sparse file with a ramp at its end.
+TEST_P(CopyFramesTest, WorksBeyondFourGiB) {
+    const std::uint64_t first = (std::uint64_t{5} << 30) / 4;
+    const std::string path = dir.NarrowPath("big.pcm");
+    {
+        auto f = Open(path, "wb");
+        ASSERT_EQ(ftruncate(fileno(f.get()), static_cast<off_t>(first * 4)), 0);
+        ASSERT_EQ(fseeko(f.get(), static_cast<off_t>(first * 4), SEEK_SET), 0);
+        auto ramp = RampSamples(first, 100);
+        ASSERT_EQ(std::fwrite(ramp.data(), 2, ramp.size(), f.get()), ramp.size());
+    }
+    auto in = Open(path, "rb");
+    auto out = Open(dir.NarrowPath("out.pcm"), "wb");
+    EXPECT_EQ(Copy(in.get(), first + 40, out.get(), kAllFrames, 4), 60);
+    out.reset();
+    EXPECT_EQ(ReadSamples(dir.NarrowPath("out.pcm")), RampSamples(first + 40, 60));
+}
+
+INSTANTIATE_TEST_SUITE_P(KernelAndChunked, CopyFramesTest, ::testing::Bool());
+
+TEST(CopyFramesCallback, SeesChunksOfAMillionFramesAndMayChangeOrStop) {
+    CTempDir dir;
+    const std::uint64_t frames = kCopyChunkFrames + 5;
+    ASSERT_TRUE(WriteRamp(dir.NarrowPath("src.pcm"), frames, 1));
+    std::vector<unsigned> chunks;
+    auto in = Open(dir.NarrowPath("src.pcm"), "rb");
+    auto out = Open(dir.NarrowPath("out.pcm"), "wb");
+    const auto negate = [&](unsigned char* data, unsigned bytes, unsigned frameBytes) {
+        chunks.push_back(bytes / frameBytes);
+        auto* s = reinterpret_cast<std::int16_t*>(data);
+        for (unsigned i = 0; i < bytes / 2; ++i)
+            s[i] = static_cast<std::int16_t>(-s[i]);
+        return true;
+    };
+    EXPECT_EQ(CopyFrames(in.get(), 0, out.get(), kAllFrames, 2, negate),
+              static_cast<std::int64_t>(frames));
+    EXPECT_EQ(chunks, (std::vector<unsigned>{static_cast<unsigned>(kCopyChunkFrames), 5}));
+    out.reset();
+    const auto copied = ReadSamples(dir.NarrowPath("out.pcm"));
+    ASSERT_EQ(copied.size(), frames);
+    EXPECT_EQ(copied[kCopyChunkFrames + 4], RampSample(kCopyChunkFrames + 4, 1));
+
+    in = Open(dir.NarrowPath("src.pcm"), "rb");
+    out = Open(dir.NarrowPath("out.pcm"), "wb");
+    const CopyCallback stop = [](unsigned char*, unsigned, unsigned) { return false; };
+    EXPECT_EQ(CopyFrames(in.get(), 0, out.get(), kAllFrames, 2, stop), 0);
+    out.reset();
+    EXPECT_TRUE(ReadSamples(dir.NarrowPath("out.pcm")).empty());
+}
+
+TEST(ReadFrames, ReadsWholeUnitsInChunksUntilStopped) {
+    CTempDir dir;
+    auto samples = RampSamples(0, 25);
+    samples.push_back(3); // half a unit at the end is not a unit
+    ASSERT_TRUE(WriteSamples(dir.NarrowPath("src.pcm"), samples));
+    auto in = Open(dir.NarrowPath("src.pcm"), "rb");
+    std::vector<std::int16_t> seen;
+    std::vector<std::uint64_t> soFar;
+    const auto collect = [&](void* data, unsigned units, unsigned unitBytes,
+                             std::uint64_t done) {
+        auto* s = static_cast<std::int16_t*>(data);
+        seen.insert(seen.end(), s, s + units * unitBytes / 2);
+        soFar.push_back(done);
+        return true;
+    };
+    EXPECT_EQ(ReadFrames(in.get(), 5, kAllFrames, 8, 4, collect), 20);
+    EXPECT_EQ(seen, RampSamples(5, 20));
+    EXPECT_EQ(soFar, (std::vector<std::uint64_t>{8, 16, 20}));
+
+    soFar.clear();
+    const auto stopAfterFirst = [&](void*, unsigned, unsigned, std::uint64_t done) {
+        soFar.push_back(done);
+        return false;
+    };
+    EXPECT_EQ(ReadFrames(in.get(), 0, 12, 8, 4, stopAfterFirst), 8);
+    EXPECT_EQ(soFar, (std::vector<std::uint64_t>{8}));
+    EXPECT_EQ(ReadFrames(nullptr, 0, 12, 8, 4, stopAfterFirst), 0);
+}
+
+} // namespace
