@@ -9,16 +9,16 @@
 namespace {
 constexpr std::size_t kBlockFrames = 8192;
 constexpr float kScale = 32768.0f;
+} // namespace
 
-std::int16_t FloatToPcm(float v) {
+std::int16_t FloatToPcm16(float v) {
     const float s = std::nearbyint(v * kScale);
     if (!(s < 32767.0f))
-        return s != s ? 0 : 32767; // NaN becomes silence
+        return std::isnan(s) ? 0 : 32767;
     if (s < -32768.0f)
         return -32768;
     return static_cast<std::int16_t>(s);
 }
-} // namespace
 
 bool CSoundTouchStream::IsTempoAllowed(double percent) {
     return percent >= kMinTempoPercent && percent <= kMaxTempoPercent;
@@ -78,7 +78,7 @@ bool CSoundTouchStream::Drain(const FrameSink& sink) {
         if (got == 0)
             return true;
         m_pcm.resize(static_cast<std::size_t>(got) * m_channels);
-        std::transform(m_out.begin(), m_out.begin() + m_pcm.size(), m_pcm.begin(), FloatToPcm);
+        std::transform(m_out.begin(), m_out.begin() + m_pcm.size(), m_pcm.begin(), FloatToPcm16);
         if (!sink(m_pcm.data(), got))
             return false;
     }

@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+// Full scale is 1.0; out-of-range values saturate and NaN becomes silence.
+std::int16_t FloatToPcm16(float v);
+
 namespace soundtouch {
 class SoundTouch;
 }
