@@ -84,8 +84,8 @@ bool CSoundTouchStream::Drain(const FrameSink& sink) {
     }
 }
 
-bool CSoundTouchStream::Process(const std::int16_t* in, std::size_t frames,
-                                const FrameSink& sink, const KeepGoing& keepGoing) {
+bool CSoundTouchStream::Process(const std::int16_t* in, std::size_t frames, const FrameSink& sink,
+                                const KeepGoing& keepGoing) {
     if (!m_ready)
         return false;
     try {

@@ -24,8 +24,8 @@ bool CSoxrResampler::Create(double ratio, int channels) {
     soxr_error_t error = nullptr;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_VHQ, 0);
-    m_soxr = soxr_create(1.0, ratio, static_cast<unsigned>(channels), &error, &io, &quality,
-                         nullptr);
+    m_soxr =
+        soxr_create(1.0, ratio, static_cast<unsigned>(channels), &error, &io, &quality, nullptr);
     if (error) {
         Release();
         return false;

@@ -14,8 +14,8 @@ std::vector<std::int16_t> SineFrames(std::size_t frames, int rate, const std::ve
     return out;
 }
 
-double GoertzelPower(const std::vector<std::int16_t>& samples, int channels, int channel,
-                     int rate, double hz) {
+double GoertzelPower(const std::vector<std::int16_t>& samples, int channels, int channel, int rate,
+                     double hz) {
     const double coeff = 2 * std::cos(2 * std::numbers::pi * hz / rate);
     double s1 = 0, s2 = 0;
     std::size_t n = 0;

@@ -1,0 +1,28 @@
+#pragma once
+// Streaming a selection through a processor into a temp file, and splicing a
+// processed body back between the untouched head and tail of the source.
+#include "engine/actions/CopyFrames.h"
+#include "engine/actions/IFrameProcessor.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+using ProgressReport = std::function<void(int percent)>;
+
+// Reads frames [first, first + frames) of source in chunks of chunkFrames, runs
+// them through the processor (flushed at the end) and writes what it produces to
+// target. Reports trunc(frames read / frames x 100) after each chunk. Returns the
+// frames written, or -1 when stopped or failed; target is then removed.
+std::int64_t StreamSelection(const std::wstring& source, const std::wstring& target,
+                             std::uint64_t first, std::uint64_t frames, int channels,
+                             unsigned chunkFrames, IFrameProcessor& processor,
+                             const ProgressReport& progress,
+                             const IFrameProcessor::KeepGoing& keepGoing);
+
+// result = source frames [0, headFrames) + all of body + source from tailStart on.
+// bodyCallback (optional) sees the body's chunks. False on any failed open, read
+// or write; result is then removed.
+bool SpliceBody(const std::wstring& source, const std::wstring& body, const std::wstring& result,
+                std::uint64_t headFrames, std::uint64_t tailStart, unsigned frameBytes,
+                const CopyCallback& bodyCallback = {});
