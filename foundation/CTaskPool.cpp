@@ -1,0 +1,258 @@
+#include "foundation/CTaskPool.h"
+
+#include "foundation/DebugOutput.h"
+
+#include <algorithm>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+CTaskPool::~CTaskPool() {
+    StopAll(true);
+}
+
+bool CTaskPool::AddTask(const std::wstring& name, std::shared_ptr<ITask> job) {
+    if (!job)
+        return false;
+    {
+        std::lock_guard lock(m_tasksMutex);
+        if (m_tasks.IndexOf(name) >= 0)
+            return false;
+        m_tasks.Set(name, std::move(job));
+    }
+    // A worker that is leaving looks for ready jobs again after giving back its
+    // slot, so either it or a worker started here runs the new job.
+    StartWorker();
+    return true;
+}
+
+bool CTaskPool::StopAll(bool join) {
+    int i = 0;
+    for (;;) {
+        {
+            std::lock_guard lock(m_tasksMutex);
+            if (i >= m_tasks.Count())
+                break;
+        }
+        std::shared_ptr<ITask> job = GetTaskAt(i);
+        if (!job)
+            break;
+        bool withdrawn = !RequestStop(job);
+        DoStop(job);
+        // A withdrawn job is gone, so the entries behind it moved down.
+        i = withdrawn ? 0 : i + 1;
+    }
+    if (join)
+        JoinWorkers();
+    return true;
+}
+
+bool CTaskPool::IsBusy() const {
+    return m_counter.Running() >= 1 || m_counter.Idle() >= 1;
+}
+
+bool CTaskPool::HasTask(const std::wstring& name) const {
+    std::lock_guard lock(m_tasksMutex);
+    return m_tasks.IndexOf(name) >= 0;
+}
+
+std::shared_ptr<ITask> CTaskPool::FindFirstTask(int mask) const {
+    std::lock_guard lock(m_tasksMutex);
+    for (int i = 0; i < m_tasks.Count(); ++i) {
+        if (m_tasks.At(i)->HasState(mask))
+            return m_tasks.At(i);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ITask> CTaskPool::GetTaskAt(int index) const {
+    std::lock_guard lock(m_tasksMutex);
+    if (index < 0 || index >= m_tasks.Count())
+        return nullptr;
+    return m_tasks.At(index);
+}
+
+std::shared_ptr<ITask> CTaskPool::GetTask(const std::wstring& name) const {
+    std::lock_guard lock(m_tasksMutex);
+    std::shared_ptr<ITask> job;
+    m_tasks.Get(name, job);
+    return job;
+}
+
+int CTaskPool::GetTaskState(const std::wstring& name) const {
+    std::shared_ptr<ITask> job = GetTask(name);
+    return job ? job->GetState() : -1;
+}
+
+std::vector<std::wstring> CTaskPool::GetTaskNames() const {
+    std::lock_guard lock(m_tasksMutex);
+    return m_tasks.Keys();
+}
+
+int CTaskPool::GetTaskCount() const {
+    std::lock_guard lock(m_tasksMutex);
+    return m_tasks.Count();
+}
+
+int CTaskPool::GetPendingCount() const {
+    return GetTaskCount() - m_counter.Idle();
+}
+
+void CTaskPool::RemoveTask(const std::shared_ptr<ITask>& job) {
+    std::lock_guard lock(m_tasksMutex);
+    for (int i = 0; i < m_tasks.Count(); ++i) {
+        if (m_tasks.At(i) == job) {
+            m_tasks.EraseAt(i);
+            return;
+        }
+    }
+}
+
+void CTaskPool::RemoveTask(const std::wstring& name) {
+    std::lock_guard lock(m_tasksMutex);
+    m_tasks.Erase(name);
+}
+
+bool CTaskPool::StopTask(const std::wstring& name) {
+    std::shared_ptr<ITask> job = GetTask(name);
+    if (!job)
+        return false;
+    RequestStop(job);
+    DoStop(job);
+    return true;
+}
+
+void CTaskPool::StartPending() {
+    while (FindFirstTask(TASK_READY) && StartWorker()) {
+    }
+}
+
+void CTaskPool::SetNotifyWindow(HWND hwnd) {
+    std::lock_guard lock(m_notifyMutex);
+    m_notifyWindow = hwnd;
+}
+
+void CTaskPool::SetNotifyParam(std::shared_ptr<void> param) {
+    std::lock_guard lock(m_notifyMutex);
+    m_notifyParam = std::move(param);
+}
+
+bool CTaskPool::StartWorker() {
+    // The slot is taken here rather than by the new thread, so quick successive
+    // adds start no surplus workers and the pool reads busy at once.
+    if (!m_counter.TryStartWorker())
+        return false;
+    JoinFinishedWorkers();
+    std::lock_guard lock(m_workersMutex);
+    auto worker = std::make_unique<Worker>();
+    try {
+        worker->thread = std::thread(&CTaskPool::WorkerProc, this, worker.get());
+    } catch (const std::system_error&) {
+        m_counter.EndWorker(); // the job stays queued for the next worker
+        return false;
+    }
+    m_workers.push_back(std::move(worker));
+    return true;
+}
+
+void CTaskPool::WorkerProc(Worker* self) {
+    CStateUtil ended;
+    do {
+        RunReadyJobs();
+        ended = m_counter.EndWorker();
+        // A job added after the last look may have found this worker still
+        // counted and started none of its own.
+    } while (FindFirstTask(TASK_READY) && m_counter.TryStartWorker());
+    if (ended.HasState(CThreadCounter::NO_RUNNING))
+        Notify(UM_TASKPOOL_NO_RUNNING);
+    if (ended.HasState(CThreadCounter::NO_ALIVE))
+        Notify(UM_TASKPOOL_NO_THREADS);
+    std::lock_guard lock(m_workersMutex);
+    self->finished = true;
+}
+
+void CTaskPool::RunReadyJobs() {
+    while (std::shared_ptr<ITask> job = FindFirstTask(TASK_READY))
+        Execute(job);
+}
+
+void CTaskPool::Execute(const std::shared_ptr<ITask>& job) {
+    {
+        std::lock_guard lock(job->StateMutex());
+        if (!job->HasState(TASK_READY))
+            return; // another worker took it or it was withdrawn
+        job->SetState((job->GetState() & ~TASK_READY) | TASK_RUNNING);
+    }
+    job->SetWorkerThread(std::this_thread::get_id());
+    job->Run();
+    RemoveTask(job);
+}
+
+bool CTaskPool::RequestStop(const std::shared_ptr<ITask>& job) {
+    std::lock_guard lock(job->StateMutex());
+    if (job->HasState(TASK_RUNNING)) {
+        job->AddState(TASK_STOP_REQUEST);
+        return true;
+    }
+    job->SetState((job->GetState() & ~TASK_READY) | TASK_STOP_REQUEST);
+    RemoveTask(job);
+    return false;
+}
+
+void CTaskPool::DoStop(const std::shared_ptr<ITask>& job) {
+    {
+        std::lock_guard lock(job->StateMutex());
+        if (!job->HasState(TASK_STOP_REQUEST))
+            return;
+        job->SetState((job->GetState() & ~TASK_STOP_REQUEST) | TASK_STOPPING);
+    }
+    job->Stop();
+}
+
+void CTaskPool::JoinWorkers() {
+    for (;;) {
+        std::unique_ptr<Worker> worker;
+        {
+            std::lock_guard lock(m_workersMutex);
+            if (m_workers.empty())
+                return;
+            worker = std::move(m_workers.front());
+            m_workers.erase(m_workers.begin());
+        }
+        JoinWorker(std::move(worker));
+    }
+}
+
+void CTaskPool::JoinFinishedWorkers() {
+    std::vector<std::unique_ptr<Worker>> finished;
+    {
+        std::lock_guard lock(m_workersMutex);
+        auto firstDone = std::stable_partition(m_workers.begin(), m_workers.end(),
+                                               [](const auto& w) { return !w->finished; });
+        std::move(firstDone, m_workers.end(), std::back_inserter(finished));
+        m_workers.erase(firstDone, m_workers.end());
+    }
+    for (auto& worker : finished)
+        JoinWorker(std::move(worker));
+}
+
+void CTaskPool::Notify(UINT message) {
+    HWND hwnd;
+    std::shared_ptr<void> param;
+    {
+        std::lock_guard lock(m_notifyMutex);
+        hwnd = m_notifyWindow;
+        param = m_notifyParam;
+    }
+    if (IsWindow(hwnd))
+        PostMessage(hwnd, message, reinterpret_cast<WPARAM>(param.get()),
+                    reinterpret_cast<LPARAM>(this));
+}
+
+void CTaskPool::JoinWorker(std::unique_ptr<Worker> worker) {
+    std::wostringstream text;
+    text << L"线程取消： id " << worker->thread.get_id() << L"\n";
+    OutputDebugStringW(text.str());
+    if (worker->thread.joinable())
+        worker->thread.join();
+}

@@ -1,0 +1,14 @@
+#include "foundation/ITask.h"
+
+std::thread::id ITask::GetWorkerThread() const {
+    return m_thread.load();
+}
+
+void ITask::SetWorkerThread(std::thread::id thread) {
+    m_thread.store(thread);
+}
+
+bool ITask::RunOnCurrentThread() {
+    SetWorkerThread(std::this_thread::get_id());
+    return Run();
+}

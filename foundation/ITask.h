@@ -1,0 +1,50 @@
+#pragma once
+// A named piece of background work run by a CTaskPool.
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+enum ETaskState : int {
+    TASK_READY = 0x01,          // queued
+    TASK_RUNNING = 0x02,        // Run has started; never cleared afterwards
+    TASK_STOP_REQUEST = 0x04,   // stop asked for a running job, or a queued job withdrawn
+    TASK_STOPPING = 0x08,       // Stop has been called
+    TASK_PAUSE_REQUEST = 0x10,  // not used on this platform (a thread cannot be
+    TASK_PAUSED = 0x20,         // suspended safely); kept so the bit values stay
+    TASK_RESUME_REQUEST = 0x40, // what stored states and callers expect
+    TASK_RESUMED = 0x80,
+};
+
+class ITask {
+public:
+    ITask() = default;
+    virtual ~ITask() = default;
+    ITask(const ITask&) = delete;
+    ITask& operator=(const ITask&) = delete;
+
+    // The job's body, run on a worker thread with no pool lock held.
+    virtual bool Run() = 0;
+    // Asks Run to end soon. Called from other threads, possibly several times,
+    // and also on a job that never ran.
+    virtual void Stop() = 0;
+
+    int GetState() const { return m_state.load(); }
+    int SetState(int state) { return m_state.exchange(state); }
+    void AddState(int bits) { m_state.fetch_or(bits); }
+    void RemoveState(int bits) { m_state.fetch_and(~bits); }
+    bool HasState(int bits) const { return (m_state.load() & bits) == bits; }
+
+    // Guards every test-and-change of the state that must be one step.
+    std::mutex& StateMutex() { return m_mutex; }
+
+    // The thread running the job; a default id until a worker takes it.
+    std::thread::id GetWorkerThread() const;
+    void SetWorkerThread(std::thread::id thread);
+
+    bool RunOnCurrentThread();
+
+private:
+    std::mutex m_mutex;
+    std::atomic<int> m_state{TASK_READY};
+    std::atomic<std::thread::id> m_thread{};
+};

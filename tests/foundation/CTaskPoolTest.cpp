@@ -1,0 +1,354 @@
+#include "foundation/CTaskPool.h"
+#include "foundation/DebugOutput.h"
+#include "platform/messages/RecordingTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds timeout = 20s) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(50us);
+    }
+    return true;
+}
+
+// What a set of jobs saw while running.
+struct Probe {
+    std::atomic<int> running{0};
+    std::atomic<int> maxRunning{0};
+    std::atomic<int> finished{0};
+    std::mutex mutex;
+    std::vector<int> order;
+};
+
+class FakeJob : public ITask {
+public:
+    FakeJob(Probe& probe, int id, bool gated = false, bool obeysStop = true)
+        : m_probe(probe), m_id(id), m_gated(gated), m_obeysStop(obeysStop) {}
+
+    bool Run() override {
+        int now = ++m_probe.running;
+        for (int seen = m_probe.maxRunning; now > seen;)
+            m_probe.maxRunning.compare_exchange_weak(seen, now);
+        {
+            std::lock_guard lock(m_probe.mutex);
+            m_probe.order.push_back(m_id);
+        }
+        started = true;
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [&] { return !m_gated || m_released || (m_obeysStop && m_stopped); });
+        lock.unlock();
+        --m_probe.running;
+        ranOn = std::this_thread::get_id();
+        ++m_probe.finished;
+        ended = true;
+        return true;
+    }
+    void Stop() override {
+        ++stops;
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_wake.notify_all();
+    }
+    void Release() {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_wake.notify_all();
+    }
+
+    std::atomic<bool> started{false};
+    std::atomic<bool> ended{false};
+    std::atomic<int> stops{0};
+    std::thread::id ranOn;
+
+private:
+    Probe& m_probe;
+    int m_id;
+    bool m_gated;
+    bool m_obeysStop;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_released = false;
+    bool m_stopped = false;
+};
+
+std::wstring Name(int i) {
+    return L"job" + std::to_wstring(i);
+}
+
+// Collects the worker-join lines written to the debug sink.
+class JoinLog {
+public:
+    JoinLog() {
+        SetDebugSink([this](const std::wstring& text) {
+            std::lock_guard lock(m_mutex);
+            m_lines.push_back(text);
+        });
+    }
+    ~JoinLog() { SetDebugSink(nullptr); }
+    std::vector<std::wstring> Lines() {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::wstring> m_lines;
+};
+
+} // namespace
+
+TEST(CTaskPool, JobsAddedBackToBackRunInOrderOnOneWorker) {
+    Probe probe;
+    CTaskPool pool;
+    auto first = std::make_shared<FakeJob>(probe, 1, true);
+    auto second = std::make_shared<FakeJob>(probe, 2);
+    ASSERT_TRUE(pool.AddTask(L"a", first));
+    ASSERT_TRUE(pool.AddTask(L"b", second));
+    ASSERT_TRUE(WaitUntil([&] { return first->started.load(); }));
+    EXPECT_TRUE(pool.IsBusy());
+    EXPECT_EQ(pool.GetTaskState(L"a"), TASK_RUNNING);
+    EXPECT_EQ(pool.GetTaskState(L"b"), TASK_READY);
+    EXPECT_EQ(pool.GetPendingCount(), 2);
+    first->Release();
+    ASSERT_TRUE(WaitUntil([&] { return !pool.IsBusy(); }));
+    EXPECT_EQ(probe.order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(probe.maxRunning, 1);
+    EXPECT_EQ(first->ranOn, second->ranOn);
+    EXPECT_NE(first->ranOn, std::this_thread::get_id());
+    EXPECT_EQ(pool.GetTaskCount(), 0);
+}
+
+// Workers started in a quick succession used to count themselves first and then
+// all leave, stranding the queue; a job added while the last worker was leaving
+// was stranded too.
+TEST(CTaskPool, QuickAddsNeverStrandJobsNorExceedTheLimit) {
+    for (int maxThreads : {1, 2, 3}) {
+        for (int round = 0; round < 300; ++round) {
+            Probe probe;
+            CTaskPool pool(maxThreads);
+            std::vector<std::shared_ptr<FakeJob>> jobs;
+            const int count = 1 + round % 5;
+            for (int i = 0; i < count; ++i)
+                jobs.push_back(std::make_shared<FakeJob>(probe, i));
+            std::thread other([&] {
+                for (int i = 0; i < count; i += 2)
+                    pool.AddTask(Name(i), jobs[i]);
+            });
+            for (int i = 1; i < count; i += 2)
+                pool.AddTask(Name(i), jobs[i]);
+            other.join();
+            ASSERT_TRUE(WaitUntil([&] { return probe.finished == count; }))
+                << "max " << maxThreads << " round " << round << ": " << probe.finished << " of "
+                << count << " ran";
+            EXPECT_LE(probe.maxRunning, maxThreads);
+        }
+    }
+}
+
+TEST(CTaskPool, JobAddedWhileTheLastWorkerLeavesStillRuns) {
+    Probe probe;
+    CTaskPool pool;
+    for (int i = 0; i < 2000; ++i) {
+        auto job = std::make_shared<FakeJob>(probe, i);
+        ASSERT_TRUE(pool.AddTask(Name(i), job));
+        EXPECT_TRUE(pool.IsBusy() || job->ended);
+        // Add the next job the moment this one has returned, while its worker
+        // is looking for more work or leaving.
+        ASSERT_TRUE(WaitUntil([&] { return job->ended.load(); })) << i;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !pool.IsBusy() && pool.GetTaskCount() == 0; }));
+    EXPECT_EQ(probe.maxRunning, 1);
+}
+
+TEST(CTaskPool, HeldNameKeepsTheFirstJobEvenWhenAddedConcurrently) {
+    for (int round = 0; round < 200; ++round) {
+        Probe probe;
+        CTaskPool pool;
+        auto gate = std::make_shared<FakeJob>(probe, 0, true);
+        ASSERT_TRUE(pool.AddTask(L"gate", gate));
+        std::atomic<int> added{0};
+        std::vector<std::thread> adders;
+        for (int t = 0; t < 4; ++t)
+            adders.emplace_back([&, t] {
+                if (pool.AddTask(L"same", std::make_shared<FakeJob>(probe, 100 + t)))
+                    ++added;
+            });
+        for (auto& adder : adders)
+            adder.join();
+        EXPECT_EQ(added, 1);
+        EXPECT_EQ(pool.GetTaskCount(), 2);
+        gate->Release();
+        ASSERT_TRUE(WaitUntil([&] { return !pool.IsBusy(); }));
+        EXPECT_EQ(probe.finished, 2);
+    }
+    CTaskPool pool;
+    EXPECT_FALSE(pool.AddTask(L"empty", nullptr));
+}
+
+TEST(CTaskPool, StopAllWithoutJoinWithdrawsQueuedJobsAndAsksTheRunningOne) {
+    Probe probe;
+    CTaskPool pool;
+    auto running = std::make_shared<FakeJob>(probe, 0, true, false);
+    ASSERT_TRUE(pool.AddTask(L"running", running));
+    ASSERT_TRUE(WaitUntil([&] { return running->started.load(); }));
+    std::vector<std::shared_ptr<FakeJob>> queued;
+    for (int i = 1; i <= 3; ++i) {
+        queued.push_back(std::make_shared<FakeJob>(probe, i));
+        ASSERT_TRUE(pool.AddTask(Name(i), queued.back()));
+    }
+    EXPECT_TRUE(pool.StopAll(false));
+    EXPECT_EQ(pool.GetTaskNames(), std::vector<std::wstring>{L"running"});
+    EXPECT_EQ(pool.GetTaskState(L"running"), TASK_RUNNING | TASK_STOPPING);
+    EXPECT_GE(running->stops, 1);
+    EXPECT_FALSE(running->ended);
+    for (auto& job : queued) {
+        EXPECT_EQ(job->stops, 1);
+        EXPECT_EQ(job->GetState(), TASK_STOPPING);
+    }
+    running->Release();
+    ASSERT_TRUE(WaitUntil([&] { return !pool.IsBusy() && pool.GetTaskCount() == 0; }));
+    EXPECT_EQ(probe.order, std::vector<int>{0});
+}
+
+TEST(CTaskPool, StopAllWithJoinWaitsForTheJobAndJoinsEveryWorker) {
+    JoinLog log;
+    Probe probe;
+    CTaskPool pool(2);
+    std::vector<std::shared_ptr<FakeJob>> jobs;
+    for (int i = 0; i < 2; ++i) {
+        jobs.push_back(std::make_shared<FakeJob>(probe, i, true));
+        ASSERT_TRUE(pool.AddTask(Name(i), jobs.back()));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return jobs[0]->started && jobs[1]->started; }));
+    pool.StopAll(true);
+    EXPECT_TRUE(jobs[0]->ended && jobs[1]->ended);
+    EXPECT_FALSE(pool.IsBusy());
+    auto lines = log.Lines();
+    ASSERT_GE(lines.size(), 2u);
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.rfind(L"线程取消： id ", 0), 0u);
+        EXPECT_EQ(line.back(), L'\n');
+    }
+    pool.StopAll(true);
+    EXPECT_EQ(log.Lines().size(), lines.size()); // each thread is joined once
+}
+
+TEST(CTaskPool, FinishedWorkersAreJoinedBeforeNewOnesStart) {
+    JoinLog log;
+    Probe probe;
+    const int cycles = 100;
+    {
+        CTaskPool pool;
+        for (int i = 0; i < cycles; ++i) {
+            ASSERT_TRUE(pool.AddTask(Name(i), std::make_shared<FakeJob>(probe, i)));
+            ASSERT_TRUE(WaitUntil([&] { return !pool.IsBusy(); }));
+        }
+        EXPECT_EQ(probe.finished, cycles);
+        EXPECT_GE(log.Lines().size(), static_cast<size_t>(cycles / 2));
+    }
+    EXPECT_GE(log.Lines().size(), static_cast<size_t>(cycles));
+}
+
+TEST(CTaskPool, StopTaskStopsARunningJobOrWithdrawsAQueuedOne) {
+    Probe probe;
+    CTaskPool pool;
+    auto running = std::make_shared<FakeJob>(probe, 0, true);
+    auto queued = std::make_shared<FakeJob>(probe, 1);
+    ASSERT_TRUE(pool.AddTask(L"running", running));
+    ASSERT_TRUE(pool.AddTask(L"queued", queued));
+    ASSERT_TRUE(WaitUntil([&] { return running->started.load(); }));
+    EXPECT_FALSE(pool.StopTask(L"absent"));
+    EXPECT_TRUE(pool.StopTask(L"queued"));
+    EXPECT_FALSE(pool.HasTask(L"queued"));
+    EXPECT_EQ(queued->stops, 1);
+    EXPECT_TRUE(pool.StopTask(L"running"));
+    ASSERT_TRUE(WaitUntil([&] { return !pool.IsBusy(); }));
+    EXPECT_EQ(running->stops, 1);
+    EXPECT_EQ(probe.order, std::vector<int>{0});
+}
+
+TEST(CTaskPool, LookupsAndRemoval) {
+    Probe probe;
+    CTaskPool pool;
+    auto gate = std::make_shared<FakeJob>(probe, 0, true);
+    auto other = std::make_shared<FakeJob>(probe, 1);
+    ASSERT_TRUE(pool.AddTask(L"z", gate));
+    ASSERT_TRUE(pool.AddTask(L"m", other));
+    ASSERT_TRUE(WaitUntil([&] { return gate->started.load(); }));
+    EXPECT_EQ(pool.FindFirstTask(TASK_READY), other);
+    EXPECT_EQ(pool.FindFirstTask(TASK_STOPPING), nullptr);
+    EXPECT_EQ(pool.GetTaskAt(0), gate);
+    EXPECT_EQ(pool.GetTaskAt(2), nullptr);
+    EXPECT_EQ(pool.GetTask(L"m"), other);
+    EXPECT_EQ(pool.GetTask(L"x"), nullptr);
+    EXPECT_EQ(pool.GetTaskState(L"x"), -1);
+    EXPECT_EQ(pool.GetTaskNames(), (std::vector<std::wstring>{L"m", L"z"}));
+    pool.RemoveTask(other);
+    pool.RemoveTask(other); // absent: ignored
+    EXPECT_EQ(pool.GetTaskCount(), 1);
+    pool.RemoveTask(L"z");
+    EXPECT_EQ(pool.GetTaskCount(), 0);
+    gate->Release();
+    ASSERT_TRUE(WaitUntil([&] { return !pool.IsBusy(); }));
+    EXPECT_EQ(probe.order, std::vector<int>{0});
+}
+
+TEST(CTaskPool, StartPendingRunsQueuedJobsUpToTheLimit) {
+    Probe probe;
+    CTaskPool pool(2);
+    auto gate = std::make_shared<FakeJob>(probe, 0, true);
+    ASSERT_TRUE(pool.AddTask(L"gate", gate));
+    ASSERT_TRUE(WaitUntil([&] { return gate->started.load(); }));
+    pool.StartPending(); // nothing ready: no effect
+    auto next = std::make_shared<FakeJob>(probe, 1, true);
+    ASSERT_TRUE(pool.AddTask(L"next", next));
+    ASSERT_TRUE(WaitUntil([&] { return next->started.load(); }));
+    pool.StartPending(); // at the limit
+    EXPECT_EQ(probe.running, 2);
+    gate->Release();
+    next->Release();
+    ASSERT_TRUE(WaitUntil([&] { return !pool.IsBusy(); }));
+}
+
+TEST(CTaskPool, NotifiesWhenTheLastWorkerEnds) {
+    CRecordingTarget target;
+    auto param = std::make_shared<int>(7);
+    Probe probe;
+    CTaskPool pool;
+    pool.SetNotifyWindow(target.Handle());
+    pool.SetNotifyParam(param);
+    ASSERT_TRUE(pool.AddTask(L"a", std::make_shared<FakeJob>(probe, 0)));
+    ASSERT_TRUE(target.WaitFor(UM_TASKPOOL_NO_THREADS));
+    auto noRunning = target.Messages(UM_TASKPOOL_NO_RUNNING);
+    ASSERT_EQ(noRunning.size(), 1u);
+    EXPECT_EQ(noRunning[0].wParam, reinterpret_cast<WPARAM>(param.get()));
+    EXPECT_EQ(noRunning[0].lParam, reinterpret_cast<LPARAM>(&pool));
+    EXPECT_EQ(target.Messages(UM_TASKPOOL_NO_THREADS)[0].lParam, reinterpret_cast<LPARAM>(&pool));
+}
+
+TEST(CTaskPool, DestroyingThePoolStopsAndWaitsForItsJob) {
+    Probe probe;
+    auto job = std::make_shared<FakeJob>(probe, 0, true);
+    {
+        CTaskPool pool;
+        ASSERT_TRUE(pool.AddTask(L"a", job));
+        ASSERT_TRUE(WaitUntil([&] { return job->started.load(); }));
+    }
+    EXPECT_TRUE(job->ended);
+    EXPECT_EQ(job->stops, 1);
+}
