@@ -1,5 +1,5 @@
 #include "engine/actions/CSilenceScanner.h"
-#include "engine/actions/FadeRamp.h"
+#include "engine/actions/CFadeProcessor.h"
 #include "engine/actions/GainQ8.h"
 #include "engine/actions/MixSamples16.h"
 
