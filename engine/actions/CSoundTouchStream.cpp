@@ -36,15 +36,15 @@ CSoundTouchStream::CSoundTouchStream() = default;
 
 CSoundTouchStream::~CSoundTouchStream() = default;
 
-bool CSoundTouchStream::SetupTempo(double percent, int rate, int channels) {
-    if (!IsTempoAllowed(percent) || !Setup(rate, channels))
+bool CSoundTouchStream::SetTempo(double percent) {
+    if (!m_ready || !IsTempoAllowed(percent))
         return false;
     m_touch->setTempoChange(percent);
     return true;
 }
 
-bool CSoundTouchStream::SetupPitch(double semitones, int rate, int channels) {
-    if (!IsPitchAllowed(semitones) || !Setup(rate, channels))
+bool CSoundTouchStream::SetPitch(double semitones) {
+    if (!m_ready || !IsPitchAllowed(semitones))
         return false;
     m_touch->setPitchSemiTones(semitones);
     return true;

@@ -30,15 +30,16 @@ public:
     CSoundTouchStream(const CSoundTouchStream&) = delete;
     CSoundTouchStream& operator=(const CSoundTouchStream&) = delete;
 
-    // False for a value outside the limits or a channel count the library refuses.
-    bool SetupTempo(double percent, int rate, int channels);
-    bool SetupPitch(double semitones, int rate, int channels);
+    // False for a channel count the library refuses.
+    bool Setup(int rate, int channels);
+    // False for a value outside the limits; call after Setup.
+    bool SetTempo(double percent);
+    bool SetPitch(double semitones);
     bool Process(const std::int16_t* in, std::size_t frames, const FrameSink& sink,
                  const KeepGoing& keepGoing) override;
     bool Flush(const FrameSink& sink, const KeepGoing& keepGoing) override;
 
 private:
-    bool Setup(int rate, int channels);
     bool Drain(const FrameSink& sink);
 
     std::unique_ptr<soundtouch::SoundTouch> m_touch;

@@ -80,7 +80,7 @@ TEST(SoxrResampler, RefusesBadRatiosAndStopsOnRequest) {
 
 TEST(SoundTouchStream, TempoPlusHundredHalvesLengthExactly) {
     CSoundTouchStream touch;
-    ASSERT_TRUE(touch.SetupTempo(100, kRate, 2));
+    ASSERT_TRUE(touch.Setup(kRate, 2) && touch.SetTempo(100));
     const auto in = SineFrames(441000, kRate, {500, 500});
     const auto out = RunAll(touch, in, 2);
     EXPECT_EQ(out.size() / 2, 220500u);
@@ -89,7 +89,7 @@ TEST(SoundTouchStream, TempoPlusHundredHalvesLengthExactly) {
 
 TEST(SoundTouchStream, PitchOctaveKeepsLengthAndDoublesFrequency) {
     CSoundTouchStream touch;
-    ASSERT_TRUE(touch.SetupPitch(12, kRate, 1));
+    ASSERT_TRUE(touch.Setup(kRate, 1) && touch.SetPitch(12));
     const auto in = SineFrames(2 * kRate, kRate, {440});
     const auto out = RunAll(touch, in, 1);
     EXPECT_NEAR(double(out.size()), 2.0 * kRate, 64);
@@ -98,17 +98,20 @@ TEST(SoundTouchStream, PitchOctaveKeepsLengthAndDoublesFrequency) {
 
 TEST(SoundTouchStream, LimitsAndChannelCounts) {
     CSoundTouchStream touch;
-    EXPECT_FALSE(touch.SetupPitch(31.1, kRate, 2));
-    EXPECT_FALSE(touch.SetupPitch(-67.8, kRate, 2));
-    EXPECT_FALSE(touch.SetupPitch(std::numeric_limits<double>::quiet_NaN(), kRate, 2));
-    EXPECT_TRUE(touch.SetupPitch(12 * std::log2(6.0), kRate, 2));
-    EXPECT_TRUE(touch.SetupPitch(12 * std::log2(0.02), kRate, 2));
-    EXPECT_FALSE(touch.SetupTempo(-100, kRate, 2));
-    EXPECT_FALSE(touch.SetupTempo(501, kRate, 2));
-    EXPECT_FALSE(touch.SetupTempo(10, kRate, 0));
-    EXPECT_FALSE(touch.SetupTempo(10, kRate, 17));
+    EXPECT_FALSE(touch.SetTempo(10)); // before Setup
+    ASSERT_TRUE(touch.Setup(kRate, 2));
+    EXPECT_FALSE(touch.SetPitch(31.1));
+    EXPECT_FALSE(touch.SetPitch(-67.8));
+    EXPECT_FALSE(touch.SetPitch(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_TRUE(touch.SetPitch(12 * std::log2(6.0)));
+    EXPECT_TRUE(touch.SetPitch(12 * std::log2(0.02)));
+    EXPECT_FALSE(touch.SetTempo(-100));
+    EXPECT_FALSE(touch.SetTempo(501));
+    EXPECT_TRUE(touch.SetTempo(-95));
+    EXPECT_FALSE(touch.Setup(kRate, 0));
+    EXPECT_FALSE(touch.Setup(kRate, 17));
     EXPECT_FALSE(touch.Process(nullptr, 0, {}, {})); // a refused setup processes nothing
-    EXPECT_TRUE(touch.SetupTempo(10, kRate, 6));
+    EXPECT_TRUE(touch.Setup(kRate, 6) && touch.SetTempo(10));
     ExpectStopsInsideOneCall(touch, 6);
 }
 
