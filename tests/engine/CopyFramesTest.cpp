@@ -12,8 +12,8 @@
 namespace {
 
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-FilePtr Open(const std::string& path, const char* mode) {
-    return FilePtr(std::fopen(path.c_str(), mode), &std::fclose);
+FilePtr Open(const std::wstring& path, const char* mode) {
+    return FilePtr(std::fopen(Narrow(path).c_str(), mode), &std::fclose);
 }
 
 const CopyCallback kKeep = [](unsigned char*, unsigned, unsigned) { return true; };
@@ -31,7 +31,7 @@ protected:
 
 TEST_P(CopyFramesTest, CopiesExactRanges) {
     const std::uint64_t frames = 3000;
-    ASSERT_TRUE(WriteRamp(dir.NarrowPath("src.pcm"), frames));
+    WriteRamp(dir / "src.pcm", frames);
     struct Case {
         std::uint64_t start, count, expected;
     };
@@ -39,21 +39,21 @@ TEST_P(CopyFramesTest, CopiesExactRanges) {
                           {0, kAllFrames, frames}, {2990, kAllFrames, 10}, {2990, 50, 10},
                           {frames, kAllFrames, 0},  {frames + 5, 10, 0}};
     for (const Case& c : cases) {
-        auto in = Open(dir.NarrowPath("src.pcm"), "rb");
-        auto out = Open(dir.NarrowPath("out.pcm"), "wb");
+        auto in = Open(dir / "src.pcm", "rb");
+        auto out = Open(dir / "out.pcm", "wb");
         EXPECT_EQ(Copy(in.get(), c.start, out.get(), c.count, 4),
                   static_cast<std::int64_t>(c.expected))
             << c.start << "+" << c.count;
         out.reset();
-        EXPECT_EQ(ReadSamples(dir.NarrowPath("out.pcm")), RampSamples(c.start, c.expected))
+        EXPECT_EQ(ReadRaw(dir / "out.pcm"), RampSamples(c.start, c.expected))
             << c.start << "+" << c.count;
     }
 }
 
 TEST_P(CopyFramesTest, AppendsAfterEarlierWritesAndLeavesPositionsAfterTheCopy) {
-    ASSERT_TRUE(WriteRamp(dir.NarrowPath("src.pcm"), 1000));
-    auto in = Open(dir.NarrowPath("src.pcm"), "rb");
-    auto out = Open(dir.NarrowPath("out.pcm"), "wb");
+    WriteRamp(dir / "src.pcm", 1000);
+    auto in = Open(dir / "src.pcm", "rb");
+    auto out = Open(dir / "out.pcm", "wb");
     const std::int16_t marker[2] = {7, -7};
     ASSERT_EQ(std::fwrite(marker, 4, 1, out.get()), 1u);
     EXPECT_EQ(Copy(in.get(), 10, out.get(), 20, 4), 20);
@@ -64,32 +64,32 @@ TEST_P(CopyFramesTest, AppendsAfterEarlierWritesAndLeavesPositionsAfterTheCopy) 
     for (auto part : {RampSamples(10, 20), RampSamples(500, 500)})
         expected.insert(expected.end(), part.begin(), part.end());
     expected.insert(expected.end(), {7, -7});
-    EXPECT_EQ(ReadSamples(dir.NarrowPath("out.pcm")), expected);
+    EXPECT_EQ(ReadRaw(dir / "out.pcm"), expected);
 }
 
 TEST_P(CopyFramesTest, NeverCopiesHalfAFrame) {
     auto samples = RampSamples(0, 10);
     samples.push_back(1); // a dangling sample of an eleventh frame
-    ASSERT_TRUE(WriteSamples(dir.NarrowPath("src.pcm"), samples));
-    auto in = Open(dir.NarrowPath("src.pcm"), "rb");
-    auto out = Open(dir.NarrowPath("out.pcm"), "wb");
+    WriteRaw(dir / "src.pcm", samples);
+    auto in = Open(dir / "src.pcm", "rb");
+    auto out = Open(dir / "out.pcm", "wb");
     EXPECT_EQ(Copy(in.get(), 0, out.get(), kAllFrames, 4), 10);
     out.reset();
-    EXPECT_EQ(ReadSamples(dir.NarrowPath("out.pcm")), RampSamples(0, 10));
+    EXPECT_EQ(ReadRaw(dir / "out.pcm"), RampSamples(0, 10));
 }
 
 TEST_P(CopyFramesTest, NullFilesCopyNothing) {
-    ASSERT_TRUE(WriteRamp(dir.NarrowPath("src.pcm"), 10));
-    auto in = Open(dir.NarrowPath("src.pcm"), "rb");
-    auto out = Open(dir.NarrowPath("out.pcm"), "wb");
+    WriteRamp(dir / "src.pcm", 10);
+    auto in = Open(dir / "src.pcm", "rb");
+    auto out = Open(dir / "out.pcm", "wb");
     EXPECT_EQ(Copy(nullptr, 0, out.get(), kAllFrames, 4), 0);
     EXPECT_EQ(Copy(in.get(), 0, nullptr, kAllFrames, 4), 0);
 }
 
 TEST_P(CopyFramesTest, FullDiskIsAFailure) {
-    ASSERT_TRUE(WriteRamp(dir.NarrowPath("src.pcm"), 300000));
-    auto in = Open(dir.NarrowPath("src.pcm"), "rb");
-    auto out = Open("/dev/full", "wb");
+    WriteRamp(dir / "src.pcm", 300000);
+    auto in = Open(dir / "src.pcm", "rb");
+    auto out = Open(L"/dev/full", "wb");
     ASSERT_TRUE(out);
     EXPECT_EQ(Copy(in.get(), 0, out.get(), kAllFrames, 4), -1);
 }
@@ -97,7 +97,7 @@ TEST_P(CopyFramesTest, FullDiskIsAFailure) {
 // Offsets past 4 GiB frames x bytes: a sparse file with a ramp at its end.
 TEST_P(CopyFramesTest, WorksBeyondFourGiB) {
     const std::uint64_t first = (std::uint64_t{5} << 30) / 4;
-    const std::string path = dir.NarrowPath("big.pcm");
+    const std::wstring path = dir / "big.pcm";
     {
         auto f = Open(path, "wb");
         ASSERT_EQ(ftruncate(fileno(f.get()), static_cast<off_t>(first * 4)), 0);
@@ -106,10 +106,10 @@ TEST_P(CopyFramesTest, WorksBeyondFourGiB) {
         ASSERT_EQ(std::fwrite(ramp.data(), 2, ramp.size(), f.get()), ramp.size());
     }
     auto in = Open(path, "rb");
-    auto out = Open(dir.NarrowPath("out.pcm"), "wb");
+    auto out = Open(dir / "out.pcm", "wb");
     EXPECT_EQ(Copy(in.get(), first + 40, out.get(), kAllFrames, 4), 60);
     out.reset();
-    EXPECT_EQ(ReadSamples(dir.NarrowPath("out.pcm")), RampSamples(first + 40, 60));
+    EXPECT_EQ(ReadRaw(dir / "out.pcm"), RampSamples(first + 40, 60));
 }
 
 INSTANTIATE_TEST_SUITE_P(KernelAndChunked, CopyFramesTest, ::testing::Bool());
@@ -117,10 +117,10 @@ INSTANTIATE_TEST_SUITE_P(KernelAndChunked, CopyFramesTest, ::testing::Bool());
 TEST(CopyFramesCallback, SeesChunksOfAMillionFramesAndMayChangeOrStop) {
     CTempDir dir;
     const std::uint64_t frames = kCopyChunkFrames + 5;
-    ASSERT_TRUE(WriteRamp(dir.NarrowPath("src.pcm"), frames, 1));
+    WriteRamp(dir / "src.pcm", frames, 1);
     std::vector<unsigned> chunks;
-    auto in = Open(dir.NarrowPath("src.pcm"), "rb");
-    auto out = Open(dir.NarrowPath("out.pcm"), "wb");
+    auto in = Open(dir / "src.pcm", "rb");
+    auto out = Open(dir / "out.pcm", "wb");
     const auto negate = [&](unsigned char* data, unsigned bytes, unsigned frameBytes) {
         chunks.push_back(bytes / frameBytes);
         auto* s = reinterpret_cast<std::int16_t*>(data);
@@ -132,24 +132,24 @@ TEST(CopyFramesCallback, SeesChunksOfAMillionFramesAndMayChangeOrStop) {
               static_cast<std::int64_t>(frames));
     EXPECT_EQ(chunks, (std::vector<unsigned>{static_cast<unsigned>(kCopyChunkFrames), 5}));
     out.reset();
-    const auto copied = ReadSamples(dir.NarrowPath("out.pcm"));
+    const auto copied = ReadRaw(dir / "out.pcm");
     ASSERT_EQ(copied.size(), frames);
     EXPECT_EQ(copied[kCopyChunkFrames + 4], RampSample(kCopyChunkFrames + 4, 1));
 
-    in = Open(dir.NarrowPath("src.pcm"), "rb");
-    out = Open(dir.NarrowPath("out.pcm"), "wb");
+    in = Open(dir / "src.pcm", "rb");
+    out = Open(dir / "out.pcm", "wb");
     const CopyCallback stop = [](unsigned char*, unsigned, unsigned) { return false; };
     EXPECT_EQ(CopyFrames(in.get(), 0, out.get(), kAllFrames, 2, stop), 0);
     out.reset();
-    EXPECT_TRUE(ReadSamples(dir.NarrowPath("out.pcm")).empty());
+    EXPECT_TRUE(ReadRaw(dir / "out.pcm").empty());
 }
 
 TEST(ReadFrames, ReadsWholeUnitsInChunksUntilStopped) {
     CTempDir dir;
     auto samples = RampSamples(0, 25);
     samples.push_back(3); // half a unit at the end is not a unit
-    ASSERT_TRUE(WriteSamples(dir.NarrowPath("src.pcm"), samples));
-    auto in = Open(dir.NarrowPath("src.pcm"), "rb");
+    WriteRaw(dir / "src.pcm", samples);
+    auto in = Open(dir / "src.pcm", "rb");
     std::vector<std::int16_t> seen;
     std::vector<std::uint64_t> soFar;
     const auto collect = [&](void* data, unsigned units, unsigned unitBytes,

@@ -1,0 +1,34 @@
+#include "engine/actions/ActionFile.h"
+
+#include "foundation/TextConvert.h"
+
+#include <filesystem>
+
+FilePtr OpenFile(const std::wstring& path, const char* mode) {
+    if (path.empty())
+        return FilePtr();
+    return FilePtr(std::fopen(WideToUtf8(path).c_str(), mode));
+}
+
+bool CloseChecked(FilePtr& file) {
+    if (!file)
+        return false;
+    const bool written = std::fflush(file.get()) == 0 && !std::ferror(file.get());
+    return std::fclose(file.release()) == 0 && written;
+}
+
+bool PathExists(const std::wstring& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::exists(WideToUtf8(path), ec);
+}
+
+bool RemoveFile(const std::wstring& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::remove(WideToUtf8(path), ec);
+}
+
+std::uint64_t FileSizeOf(const std::wstring& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(WideToUtf8(path), ec);
+    return ec ? 0 : size;
+}

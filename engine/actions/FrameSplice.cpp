@@ -1,0 +1,53 @@
+#include "engine/actions/FrameSplice.h"
+
+#include "engine/actions/ActionFile.h"
+#include "engine/actions/CopyFrames.h"
+
+namespace {
+
+// Closes the result; removes it unless everything before and the close worked.
+bool Finish(FilePtr& out, const std::wstring& result, bool ok) {
+    ok = CloseChecked(out) && ok;
+    if (!ok)
+        RemoveFile(result);
+    return ok;
+}
+
+} // namespace
+
+bool SpliceCut(const std::wstring& source, const std::wstring& result,
+               const std::wstring& clip, const ClipFormat& format, std::uint64_t begin,
+               std::uint64_t end) {
+    const unsigned frameBytes = static_cast<unsigned>(format.channels) * 2;
+    FilePtr in = OpenFile(source, "rb");
+    FilePtr out = OpenFile(result, "wb");
+    const bool ok = in && out && end >= begin && frameBytes > 0 &&
+                    CopyFrames(in.get(), 0, out.get(), begin, frameBytes) >= 0 &&
+                    WriteClip(in.get(), begin, end - begin + 1, format, clip) &&
+                    CopyFrames(in.get(), end + 1, out.get(), kAllFrames, frameBytes) >= 0;
+    return Finish(out, result, ok);
+}
+
+bool SpliceKeep(const std::wstring& source, const std::wstring& result, unsigned frameBytes,
+                std::uint64_t begin, std::uint64_t end) {
+    FilePtr in = OpenFile(source, "rb");
+    FilePtr out = OpenFile(result, "wb");
+    const bool ok = in && out && end >= begin &&
+                    CopyFrames(in.get(), begin, out.get(), end - begin + 1, frameBytes) >= 0;
+    return Finish(out, result, ok);
+}
+
+bool SpliceReplace(const std::wstring& source, const std::wstring& result,
+                   const std::wstring& insert, unsigned frameBytes, std::uint64_t begin,
+                   std::uint64_t end, std::uint64_t& pasted) {
+    FilePtr in = OpenFile(source, "rb");
+    FilePtr clip = OpenFile(insert, "rb");
+    FilePtr out = OpenFile(result, "wb");
+    std::int64_t copied = -1;
+    const bool ok = in && clip && out && end >= begin &&
+                    CopyFrames(in.get(), 0, out.get(), begin, frameBytes) >= 0 &&
+                    (copied = CopyFrames(clip.get(), 0, out.get(), kAllFrames, frameBytes)) >= 0 &&
+                    CopyFrames(in.get(), end + 1, out.get(), kAllFrames, frameBytes) >= 0;
+    pasted = ok ? static_cast<std::uint64_t>(copied) : 0;
+    return Finish(out, result, ok);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// An undoable edit: reads the source working file and writes a complete new
+// result file, remembering the document before and after.
+#include "engine/document/CWaveDoc.h"
+#include "platform/messages/Messages.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class IAction {
+public:
+    IAction() = default;
+    virtual ~IAction() = default;
+    IAction(const IAction&) = delete;
+    IAction& operator=(const IAction&) = delete;
+
+    // Writes the result file and fills the after state: 0 done, -1 failed. A
+    // failed or cancelled action leaves no result file.
+    virtual int Do() = 0;
+    // Clears the running flag; a copy in progress stops at its next chunk.
+    virtual int Cancel();
+    // Post the before (kind 12) or after (kind 11) state to the window; write no file.
+    virtual int Undo();
+    virtual int Redo();
+    // Deletes the result file.
+    virtual int Discard();
+
+    bool IsRunning() const { return m_running.load(); }
+
+    // Filled by the main window after construction. Frames are inclusive.
+    std::int64_t begin = 0;
+    std::int64_t end = 0;
+    CWaveDoc before;
+    CWaveDoc after;
+    std::wstring sourcePath;
+    std::wstring resultPath;
+    HWND window = 0;
+
+protected:
+    // Bytes of one frame of the before state (channels x 2).
+    unsigned FrameBytes() const;
+    // after = before, re-opened on the result file with the before state's format.
+    void OpenResultAsAfter();
+    // Deletes the result file and returns -1.
+    int Fail();
+
+    std::atomic<bool> m_running{true};
+
+private:
+    int PostState(const CWaveDoc& doc, int kind);
+};

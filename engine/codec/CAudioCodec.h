@@ -1,0 +1,43 @@
+#pragma once
+// The FFmpeg layer: decodes any file into a working file and encodes a working
+// file into an audio file. Embedded by value in every job that decodes or encodes.
+#include "engine/codec/CMediaInfo.h"
+#include "engine/codec/IProgressHandler.h"
+
+#include <atomic>
+#include <cstdint>
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVStream;
+
+class CAudioCodec {
+public:
+    // Stops a running decode or encode at its next packet.
+    void Stop() { m_running.exchange(false); }
+    bool IsRunning() const { return m_running.load(); }
+    void SetProgressHandler(IProgressHandler* handler) { m_handler = handler; }
+
+    // Decodes the first audio stream of source into interleaved signed 16-bit
+    // samples at its own rate and channel count; success is the record's decoded flag.
+    CMediaInfo DecodeToRawPcm(const SStringW& source, const SStringW& workingPath, bool report);
+
+    // Encodes the working file described by info into outputPath, whose extension
+    // picks container and encoder. quality is kbit/s, or the level for ogg and flac.
+    // 1 when the file was written completely; otherwise 0 and nothing is left behind.
+    int ExportRawPcm(const CMediaInfo& info, const SStringW& workingPath,
+                     const SStringW& outputPath, int quality);
+
+    // Streams the working file through the open encoder into the muxer.
+    int EncodeRawStream(const SStringW& workingPath, const CMediaInfo& info,
+                        AVFormatContext* output, AVCodecContext* codec, int64_t& sampleCounter,
+                        AVStream* stream, bool flush, bool report);
+
+    // Decodes source into workingPath, exports it and removes the working file.
+    int ConvertFile(const SStringW& source, const SStringW& workingPath,
+                    const SStringW& outputPath, int quality);
+
+private:
+    std::atomic<bool> m_running{true};
+    IProgressHandler* m_handler = nullptr;
+};

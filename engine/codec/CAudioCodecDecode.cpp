@@ -1,0 +1,207 @@
+#include "engine/codec/CAudioCodec.h"
+#include "engine/codec/FfmpegPtr.h"
+#include "foundation/TextConvert.h"
+
+#include <vector>
+
+namespace {
+
+constexpr size_t kWriteBuffer = 1 << 20;
+
+// One decode from source to working file; every resource is owned here.
+class CPcmDecoder {
+public:
+    CPcmDecoder(const std::atomic<bool>& running, IProgressHandler* handler, CMediaInfo& info)
+        : m_running(running), m_handler(handler), m_info(info) {}
+    ~CPcmDecoder() { av_channel_layout_uninit(&m_swrLayout); }
+    CPcmDecoder(const CPcmDecoder&) = delete;
+    CPcmDecoder& operator=(const CPcmDecoder&) = delete;
+
+    bool Open(const SStringW& source, const SStringW& workingPath);
+    bool Run();
+
+private:
+    bool DecodePacket(const AVPacket* packet);
+    bool WriteFrame(const AVFrame* frame);
+    bool Convert(const AVFrame* frame);
+    bool Drain(int inSamples, const uint8_t* const* in);
+    bool Write(const void* data, size_t bytes);
+    void Report(uint64_t done, uint64_t total);
+
+    const std::atomic<bool>& m_running;
+    IProgressHandler* m_handler;
+    CMediaInfo& m_info;
+    SStringW m_source;
+    InputContextPtr m_input;
+    CodecContextPtr m_decoder;
+    int m_stream = -1;
+    int64_t m_estimate = 0;
+    uint64_t m_done = 0;
+    CProgressThrottle m_throttle;
+    std::vector<char> m_writeBuffer; // outlives m_out, which flushes into it on close
+    FilePtr m_out;
+    // The resampler follows the frames' own format, which may change mid-stream.
+    SwrPtr m_swr;
+    AVChannelLayout m_swrLayout{};
+    int m_swrFormat = -1;
+    int m_swrRate = 0;
+    std::vector<uint8_t> m_converted;
+};
+
+bool CPcmDecoder::Open(const SStringW& source, const SStringW& workingPath) {
+    m_source = source;
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, WideToUtf8(source).c_str(), nullptr, nullptr) < 0)
+        return false;
+    m_input.reset(raw);
+    if (avformat_find_stream_info(raw, nullptr) < 0)
+        return false;
+    for (unsigned i = 0; i < raw->nb_streams; ++i) {
+        if (m_stream < 0 && raw->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            m_stream = static_cast<int>(i);
+        else
+            raw->streams[i]->discard = AVDISCARD_ALL;
+    }
+    if (m_stream < 0)
+        return false;
+    const AVStream* stream = raw->streams[m_stream];
+    const AVCodecParameters* par = stream->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    if (!codec || par->sample_rate <= 0 || par->ch_layout.nb_channels <= 0)
+        return false;
+    m_decoder.reset(avcodec_alloc_context3(codec));
+    if (!m_decoder || avcodec_parameters_to_context(m_decoder.get(), par) < 0 ||
+        avcodec_open2(m_decoder.get(), codec, nullptr) < 0)
+        return false;
+    m_info.SetFormat(par->sample_rate,
+                     av_get_bytes_per_sample(static_cast<AVSampleFormat>(par->format)) * 8,
+                     par->ch_layout.nb_channels, 0);
+    if (raw->duration > 0)
+        m_estimate = av_rescale(raw->duration, par->sample_rate, AV_TIME_BASE);
+    else if (stream->duration > 0)
+        m_estimate = av_rescale_q(stream->duration, stream->time_base, {1, par->sample_rate});
+    m_out.reset(fopen(WideToUtf8(workingPath).c_str(), "wb"));
+    if (!m_out)
+        return false;
+    m_writeBuffer.resize(kWriteBuffer);
+    setvbuf(m_out.get(), m_writeBuffer.data(), _IOFBF, m_writeBuffer.size());
+    return true;
+}
+
+bool CPcmDecoder::Run() {
+    PacketPtr packet(av_packet_alloc());
+    if (!packet)
+        return false;
+    // A read error in mid-file ends the input: what was read is kept.
+    while (av_read_frame(m_input.get(), packet.get()) >= 0) {
+        const bool ours = packet->stream_index == m_stream;
+        const bool ok = !ours || DecodePacket(packet.get());
+        av_packet_unref(packet.get());
+        if (!ok || !m_running)
+            return false;
+    }
+    if (!DecodePacket(nullptr) || (m_swr && !Drain(0, nullptr)))
+        return false;
+    if (fflush(m_out.get()) != 0 || ferror(m_out.get()))
+        return false;
+    const uint64_t total = m_estimate > 0 ? static_cast<uint64_t>(m_estimate) : m_done;
+    if (m_handler)
+        m_handler->OnDecodeProgress(m_source, total, total);
+    return true;
+}
+
+bool CPcmDecoder::DecodePacket(const AVPacket* packet) {
+    // A damaged packet is dropped; decoding goes on with the next one.
+    if (avcodec_send_packet(m_decoder.get(), packet) < 0 && packet)
+        return true;
+    FramePtr frame(av_frame_alloc());
+    if (!frame)
+        return false;
+    while (avcodec_receive_frame(m_decoder.get(), frame.get()) >= 0) {
+        const bool ok = WriteFrame(frame.get());
+        av_frame_unref(frame.get());
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool CPcmDecoder::WriteFrame(const AVFrame* frame) {
+    m_info.decodedFrames += frame->nb_samples;
+    if (frame->ch_layout.nb_channels == m_info.channels) {
+        const bool direct = frame->format == AV_SAMPLE_FMT_S16 &&
+                            frame->sample_rate == m_info.sampleRate && !m_swr;
+        const bool ok = direct ? Write(frame->data[0], size_t(frame->nb_samples) *
+                                                           m_info.channels * 2)
+                               : Convert(frame);
+        if (!ok)
+            return false;
+    }
+    m_done += frame->nb_samples;
+    Report(m_done, m_estimate);
+    return true;
+}
+
+bool CPcmDecoder::Convert(const AVFrame* frame) {
+    AVChannelLayout layout = frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC
+                                 ? DefaultLayout(m_info.channels)
+                                 : frame->ch_layout;
+    if (!m_swr || m_swrFormat != frame->format || m_swrRate != frame->sample_rate ||
+        av_channel_layout_compare(&m_swrLayout, &layout) != 0) {
+        if (m_swr && !Drain(0, nullptr))
+            return false;
+        // Same layout on both sides: only sample format and rate change.
+        m_swr = MakeResampler(layout, static_cast<AVSampleFormat>(frame->format),
+                              frame->sample_rate, layout, AV_SAMPLE_FMT_S16, m_info.sampleRate);
+        if (!m_swr)
+            return false;
+        av_channel_layout_uninit(&m_swrLayout);
+        av_channel_layout_copy(&m_swrLayout, &layout);
+        m_swrFormat = frame->format;
+        m_swrRate = frame->sample_rate;
+    }
+    m_info.bitsPerSample = 16;
+    return Drain(frame->nb_samples, frame->extended_data);
+}
+
+// Converts in (or, without input, what the resampler still holds) and writes it.
+bool CPcmDecoder::Drain(int inSamples, const uint8_t* const* in) {
+    for (;;) {
+        const int capacity = swr_get_out_samples(m_swr.get(), inSamples);
+        if (capacity <= 0)
+            return true;
+        m_converted.resize(size_t(capacity) * m_info.channels * 2);
+        uint8_t* out = m_converted.data();
+        const int got = swr_convert(m_swr.get(), &out, capacity, const_cast<const uint8_t**>(in),
+                                    inSamples);
+        if (got < 0)
+            return false;
+        if (!Write(out, size_t(got) * m_info.channels * 2))
+            return false;
+        if (in || got == 0)
+            return true;
+    }
+}
+
+bool CPcmDecoder::Write(const void* data, size_t bytes) {
+    return fwrite(data, 1, bytes, m_out.get()) == bytes;
+}
+
+void CPcmDecoder::Report(uint64_t done, uint64_t total) {
+    if (m_handler && m_throttle.Due(done, total))
+        m_handler->OnDecodeProgress(m_source, done, total);
+}
+
+} // namespace
+
+CMediaInfo CAudioCodec::DecodeToRawPcm(const SStringW& source, const SStringW& workingPath,
+                                       bool report) {
+    CMediaInfo info;
+    CPcmDecoder decoder(m_running, report ? m_handler : nullptr, info);
+    if (!m_running || !decoder.Open(source, workingPath) || !decoder.Run())
+        return info;
+    info.decoded = true;
+    info.workingPath = workingPath;
+    info.sourcePath = source;
+    return info;
+}

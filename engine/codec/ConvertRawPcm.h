@@ -1,0 +1,7 @@
+#pragma once
+// Converts a raw interleaved sample file to another rate, channel count or sample
+// format. Formats are FFmpeg's sample-format numbers (1 = s16, 3 = float).
+#include "foundation/SString.h"
+
+bool ConvertRawPcm(const SStringW& inPath, int inRate, int inChannels, int inFormat,
+                   const SStringW& outPath, int outRate, int outChannels, int outFormat);

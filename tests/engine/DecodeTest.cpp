@@ -1,0 +1,121 @@
+#include "CodecTestUtil.h"
+#include "engine/codec/CAudioCodec.h"
+#include "engine/codec/ConvertRawPcm.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+class CRecordingProgress : public IProgressHandler {
+public:
+    bool OnDecodeProgress(const SStringW&, uint64_t done, uint64_t total) override {
+        percents.push_back(ProgressPercent(done, total));
+        if (onProgress)
+            onProgress();
+        return true;
+    }
+    bool OnEncodeProgress(const SStringW&, uint64_t, uint64_t) override { return true; }
+    std::vector<int> percents;
+    std::function<void()> onProgress;
+};
+
+} // namespace
+
+TEST(Decode, PackedS16WavIsCopiedByteForByte) {
+    CTempDir dir;
+    auto samples = TestSamples(44100 * 3 + 17, 2);
+    WriteWav(dir / "in.wav", 44100, 2, 1, 16, samples);
+    CAudioCodec codec;
+    CMediaInfo info = codec.DecodeToRawPcm(dir / "in.wav", dir / "w.pcm", true);
+    ASSERT_TRUE(info.decoded);
+    EXPECT_EQ(info.sampleRate, 44100);
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_EQ(info.bitsPerSample, 16);
+    EXPECT_EQ(info.decodedFrames, 44100 * 3 + 17);
+    EXPECT_EQ(info.workingPath, dir / "w.pcm");
+    EXPECT_EQ(info.sourcePath, dir / "in.wav");
+    EXPECT_EQ(ReadRaw(dir / "w.pcm"), samples);
+}
+
+TEST(Decode, OtherSampleFormatsKeepRateAndChannels) {
+    struct Case {
+        int rate, channels, tag, bits;
+    } cases[] = {{22050, 1, 3, 32}, {48000, 6, 1, 32}, {8000, 8, 3, 32}, {11025, 2, 1, 8}};
+    for (const Case& c : cases) {
+        CTempDir dir;
+        auto samples = TestSamples(c.rate + 5, c.channels);
+        WriteWav(dir / "in.wav", c.rate, c.channels, c.tag, c.bits, samples);
+        CAudioCodec codec;
+        CMediaInfo info = codec.DecodeToRawPcm(dir / "in.wav", dir / "w.pcm", false);
+        ASSERT_TRUE(info.decoded) << c.rate;
+        EXPECT_EQ(info.sampleRate, c.rate);
+        EXPECT_EQ(info.channels, c.channels);
+        EXPECT_EQ(info.bitsPerSample, 16);
+        auto got = ReadRaw(dir / "w.pcm");
+        ASSERT_EQ(got.size(), samples.size());
+        const int tolerance = c.bits == 8 ? 256 : 1;
+        for (size_t i = 0; i < got.size(); i += 997)
+            EXPECT_NEAR(got[i], samples[i], tolerance) << c.rate << " at " << i;
+    }
+}
+
+TEST(Decode, UnreadableInputsFail) {
+    CTempDir dir;
+    std::ofstream(Narrow(dir / "empty.mp3")).flush();
+    {
+        std::ofstream noise(Narrow(dir / "noise.mp3"), std::ios::binary);
+        for (int i = 0; i < 100000; ++i)
+            noise.put(static_cast<char>((i * 7919) ^ (i >> 3)));
+    }
+    WriteWav(dir / "norate.wav", 0, 2, 1, 16, TestSamples(1000, 2));
+    WriteWav(dir / "nochannels.wav", 44100, 0, 1, 16, TestSamples(1000, 2));
+    for (const char* name : {"missing.wav", "empty.mp3", "noise.mp3", "norate.wav",
+                             "nochannels.wav"}) {
+        CAudioCodec codec;
+        CMediaInfo info = codec.DecodeToRawPcm(dir / name, dir / "w.pcm", true);
+        EXPECT_FALSE(info.decoded) << name;
+    }
+}
+
+TEST(Decode, ProgressRisesByWholePercentsToExactly100) {
+    CTempDir dir;
+    WriteWav(dir / "in.wav", 8000, 1, 1, 16, TestSamples(8000 * 60, 1));
+    CRecordingProgress progress;
+    CAudioCodec codec;
+    codec.SetProgressHandler(&progress);
+    ASSERT_TRUE(codec.DecodeToRawPcm(dir / "in.wav", dir / "w.pcm", true).decoded);
+    ASSERT_GE(progress.percents.size(), 2u);
+    EXPECT_LE(progress.percents.size(), 102u);
+    EXPECT_TRUE(std::is_sorted(progress.percents.begin(), progress.percents.end()));
+    EXPECT_EQ(progress.percents.back(), 100);
+}
+
+TEST(Decode, StopEndsTheDecodeUndecoded) {
+    CTempDir dir;
+    WriteWav(dir / "in.wav", 8000, 1, 1, 16, TestSamples(8000 * 60, 1));
+    CRecordingProgress progress;
+    CAudioCodec codec;
+    progress.onProgress = [&] { codec.Stop(); };
+    codec.SetProgressHandler(&progress);
+    CMediaInfo info = codec.DecodeToRawPcm(dir / "in.wav", dir / "w.pcm", true);
+    EXPECT_FALSE(info.decoded);
+    EXPECT_LT(info.decodedFrames, 8000 * 60);
+}
+
+TEST(ConvertRawPcm, ResamplesWithoutLosingTheTail) {
+    CTempDir dir;
+    const int frames = 48000 * 3 + 100;
+    WriteRaw(dir / "in.pcm", TestSamples(frames, 2));
+    ASSERT_TRUE(ConvertRawPcm(dir / "in.pcm", 48000, 2, 1, dir / "out.pcm", 44100, 2, 1));
+    const double expected = frames * 44100.0 / 48000.0;
+    EXPECT_NEAR(ReadRaw(dir / "out.pcm").size() / 2.0, expected, 2.0);
+
+    ASSERT_TRUE(ConvertRawPcm(dir / "in.pcm", 48000, 2, 1, dir / "mono.f32", 48000, 1, 8));
+    EXPECT_EQ(std::filesystem::file_size(Narrow(dir / "mono.f32")), size_t(frames) * 4);
+
+    EXPECT_FALSE(ConvertRawPcm(dir / "missing.pcm", 48000, 2, 1, dir / "x.pcm", 44100, 2, 1));
+    EXPECT_FALSE(ConvertRawPcm(dir / "in.pcm", 48000, 0, 1, dir / "x.pcm", 44100, 2, 1));
+    EXPECT_FALSE(ConvertRawPcm(dir / "in.pcm", 48000, 2, 1, dir / "no/such/x.pcm", 44100, 2, 1));
+}
