@@ -3,8 +3,7 @@
 // they live here, free of any UI library.
 #include <string>
 
-template <class Char>
-class SStringT : public std::basic_string<Char> {
+template <class Char> class SStringT : public std::basic_string<Char> {
 public:
     using Base = std::basic_string<Char>;
     using Base::Base;

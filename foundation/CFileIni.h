@@ -1,0 +1,44 @@
+#pragma once
+// One section of one UTF-16LE INI file, read and written key by key. No file is
+// held open: each call goes through the profile functions.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CFileIni {
+public:
+    CFileIni() = default;
+    virtual ~CFileIni() = default;
+
+    // 1 when the file exists; otherwise creates it holding only the UTF-16LE
+    // byte-order mark and returns 0, or the error number when it cannot be made.
+    int SetFile(const wchar_t* path);
+    void UseAppSection() { m_section = L"App"; }
+    const wchar_t* GetPath() const { return m_path.c_str(); }
+    const wchar_t* GetSection() const { return m_section.c_str(); }
+
+    // A key that is missing or empty gives the default.
+    std::wstring ReadString(const std::wstring& key, const std::wstring& defaultValue) const;
+    int ReadInt(const std::wstring& key) const;
+    std::int64_t ReadInt64(const std::wstring& key, std::int64_t defaultValue) const;
+    bool ReadBool(const std::wstring& key, bool defaultValue) const;
+    double ReadDouble(const std::wstring& key, double defaultValue) const;
+    float ReadFloat(const std::wstring& key, float defaultValue) const;
+
+    // Each is false when the file could not be written.
+    bool WriteString(const std::wstring& key, const std::wstring& value) const;
+    bool WriteInt(const std::wstring& key, int value) const;
+    bool WriteInt64(const std::wstring& key, std::int64_t value) const;
+    bool WriteBool(const std::wstring& key, bool value) const;
+    bool WriteByte(const std::wstring& key, unsigned char value) const;
+    bool WriteDouble(const std::wstring& key, double value) const;
+    bool WriteFloat(const std::wstring& key, float value) const;
+    bool WriteList(const std::wstring& key, const std::vector<std::wstring>& items) const;
+
+private:
+    // The value when present and not empty.
+    bool ReadRaw(const std::wstring& key, std::wstring& value) const;
+
+    std::wstring m_path;
+    std::wstring m_section;
+};

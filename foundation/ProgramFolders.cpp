@@ -1,0 +1,147 @@
+#include "foundation/ProgramFolders.h"
+
+#include "foundation/CSysSpecialFolder.h"
+#include "foundation/TextConvert.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+SStringW g_strTempFolder;
+std::atomic<int> g_nTempNameCounter{0};
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::wstring kProgramFolder = L"TallowmereAudioEditor";
+
+std::mutex g_mtxUniqueName;
+
+bool PathExists(const std::wstring& path) {
+    struct stat info;
+    return stat(WideToUtf8(path).c_str(), &info) == 0;
+}
+
+std::wstring WithoutTrailingSlash(std::wstring path) {
+    if (!path.empty() && path.back() == L'/')
+        path.pop_back();
+    return path;
+}
+
+// Creates the folder when nothing of that name exists.
+bool MakeFolderIfMissing(const std::wstring& path) {
+    return PathExists(path) || mkdir(WideToUtf8(path).c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+// Creates the file only when no file of that name exists; false when it does. A
+// file that cannot be made for another reason is left to the caller's own write,
+// which reports it.
+bool CreateEmptyFileExclusive(const std::wstring& path) {
+    int fd = open(WideToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno != EEXIST;
+    close(fd);
+    return true;
+}
+
+// The n-th name after path itself: title + suffix, then title + suffix + "(0)", ...
+std::wstring NumberedName(const SStringW& path, const std::wstring& suffix, int n) {
+    std::wstring name = GetDirectoryPart(path) + GetFileNameNoExt(path) + suffix;
+    if (n > 0)
+        name += L"(" + std::to_wstring(n - 1) + L")";
+    // A name without extension gets no dangling dot.
+    SStringW ext = GetFileExtension(path);
+    return ext.empty() ? name : name + L"." + ext;
+}
+
+} // namespace
+
+SStringW GetProgramDataFolder() {
+    return WithoutTrailingSlash(CSysSpecialFolder::GetPath(CSIDL_COMMON_APPDATA)) + L"/" +
+           kProgramFolder + L"/";
+}
+
+std::wstring GetConfigIniPath() { return GetProgramDataFolder() + L"config.ini"; }
+
+std::wstring GetCommonAppDataFolder() {
+    return WithoutTrailingSlash(CSysSpecialFolder::GetPath(CSIDL_COMMON_APPDATA));
+}
+
+std::wstring GetCommonMusicFolder() {
+    return WithoutTrailingSlash(CSysSpecialFolder::GetPath(CSIDL_COMMON_MUSIC));
+}
+
+void InitTempFolder() { g_strTempFolder = GetProgramDataFolder() + L"temp/"; }
+
+SStringW GetTempDir() { return g_strTempFolder; }
+
+SStringW NewTempName() { return std::to_wstring(g_nTempNameCounter++); }
+
+SStringW MakeUniqueOutputName(const SStringW& path, bool addConvert) {
+    std::lock_guard lock(g_mtxUniqueName);
+    std::wstring suffix = addConvert ? L"_convert" : L"";
+    std::wstring candidate = path;
+    for (int n = 0; n < INT_MAX; candidate = NumberedName(path, suffix, n++)) {
+        // Exclusive creation also keeps out another process racing for the name.
+        if (!PathExists(candidate) && CreateEmptyFileExclusive(candidate))
+            break;
+    }
+    return candidate;
+}
+
+bool DeleteFolderFiles(const SStringW& dir) {
+    std::error_code error;
+    for (fs::directory_iterator it(WideToUtf8(dir), error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code typeError;
+        if (!it->is_directory(typeError) || it->is_symlink(typeError))
+            fs::remove(it->path(), typeError);
+    }
+    return true;
+}
+
+bool CreateFolderTree(const SStringW& path) {
+    // The root folder "/" is the empty prefix before the first separator.
+    for (std::size_t slash = path.find(L'/', 1); slash != std::wstring::npos;
+         slash = path.find(L'/', slash + 1)) {
+        if (!MakeFolderIfMissing(path.substr(0, slash + 1)))
+            return false;
+    }
+    return !path.empty() && MakeFolderIfMissing(path);
+}
+
+int CreateDirectoryChain(const wchar_t* path) {
+    if (!path)
+        return 22;
+    return CreateFolderTree(SStringW(path)) ? 0 : -1;
+}
+
+SStringW GetDirectoryPart(const SStringW& path) {
+    std::size_t slash = path.rfind(L'/');
+    return slash == std::wstring::npos ? SStringW() : SStringW(path.substr(0, slash + 1));
+}
+
+SStringW GetFileNameNoExt(const SStringW& path) {
+    std::size_t slash = path.rfind(L'/');
+    if (slash == std::wstring::npos || slash == 0 || slash + 1 == path.size())
+        return {};
+    std::wstring name = path.substr(slash + 1);
+    return name.substr(0, name.rfind(L'.'));
+}
+
+SStringW GetFileExtension(const SStringW& path) {
+    std::size_t dot = path.rfind(L'.');
+    return dot == std::wstring::npos ? SStringW() : SStringW(path.substr(dot + 1));
+}
+
+std::uint64_t GetFileLength(const SStringW& path) {
+    struct stat info;
+    if (stat(WideToUtf8(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return UINT64_MAX;
+    return static_cast<std::uint64_t>(info.st_size);
+}

@@ -1,0 +1,205 @@
+#include "platform/ini/ProfileIni.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <cwctype>
+#include <iconv.h>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+const std::string kBom = "\xFF\xFE";
+constexpr char kWide[] = "WCHAR_T";
+
+std::mutex g_fileMutex;
+
+// Converts with glibc's iconv. An input unit that cannot be converted is
+// skipped and `invalid` (bytes in the target charset) stands in its place, so a
+// damaged file still reads.
+std::string Recode(const char* from, const char* to, const std::string& in, std::size_t unit,
+                   const std::string& invalid) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return {};
+    std::unique_ptr<void, int (*)(iconv_t)> guard(cd, iconv_close);
+    std::string out;
+    char buffer[4096];
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    while (srcLeft > 0) {
+        char* dst = buffer;
+        std::size_t dstLeft = sizeof(buffer);
+        std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buffer, dst);
+        if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            std::size_t skip = std::min(unit, srcLeft);
+            src += skip;
+            srcLeft -= skip;
+            out += invalid;
+        }
+    }
+    return out;
+}
+
+std::wstring Decode(const std::string& bytes, bool utf16) {
+    const wchar_t replacement = 0xFFFD;
+    std::string invalid(reinterpret_cast<const char*>(&replacement), sizeof(replacement));
+    std::string wide = Recode(utf16 ? "UTF-16LE" : "UTF-8", kWide, bytes, utf16 ? 2 : 1, invalid);
+    return std::wstring(reinterpret_cast<const wchar_t*>(wide.data()),
+                        wide.size() / sizeof(wchar_t));
+}
+
+std::string Encode(const std::wstring& text, bool utf16) {
+    std::string wide(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    std::string invalid = utf16 ? std::string("?\0", 2) : std::string("?");
+    return Recode(kWide, utf16 ? "UTF-16LE" : "UTF-8", wide, sizeof(wchar_t), invalid);
+}
+
+struct IniText {
+    bool utf16 = true; // a new file is UTF-16LE
+    std::vector<std::wstring> lines;
+};
+
+std::string NativePath(const std::wstring& path) { return Encode(path, false); }
+
+// Reads the whole file; false only when it exists and cannot be read.
+bool Load(const std::wstring& path, IniText& text) {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(NativePath(path).c_str(), "rb"),
+                                               std::fclose);
+    if (!file)
+        return errno == ENOENT;
+    std::string bytes;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof(buffer), file.get()))
+        bytes.append(buffer, n);
+    if (std::ferror(file.get()))
+        return false;
+    text.utf16 = bytes.compare(0, kBom.size(), kBom) == 0;
+    std::wstring all = Decode(text.utf16 ? bytes.substr(kBom.size()) : bytes, text.utf16);
+    for (std::size_t start = 0; start < all.size();) {
+        std::size_t end = std::min(all.find(L'\n', start), all.size());
+        std::wstring line = all.substr(start, end - start);
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
+        text.lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return true;
+}
+
+bool Save(const std::wstring& path, const IniText& text) {
+    std::wstring all;
+    for (const auto& line : text.lines)
+        all += line + L"\r\n";
+    std::string bytes = (text.utf16 ? kBom : std::string()) + Encode(all, text.utf16);
+    FILE* file = std::fopen(NativePath(path).c_str(), "wb");
+    if (!file)
+        return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+std::wstring Trim(const std::wstring& text) {
+    std::size_t first = text.find_first_not_of(L" \t");
+    if (first == std::wstring::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
+}
+
+bool SameName(const std::wstring& a, const std::wstring& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
+        return std::towlower(x) == std::towlower(y);
+    });
+}
+
+// The name of a "[section]" line, or false for any other line.
+bool SectionOf(const std::wstring& line, std::wstring& name) {
+    std::wstring trimmed = Trim(line);
+    if (trimmed.empty() || trimmed.front() != L'[')
+        return false;
+    name = Trim(trimmed.substr(1, trimmed.find(L']') - 1));
+    return true;
+}
+
+std::wstring KeyOf(const std::wstring& line) { return Trim(line.substr(0, line.find(L'='))); }
+
+std::wstring ValueOf(const std::wstring& line) {
+    std::size_t eq = line.find(L'=');
+    std::wstring value = eq == std::wstring::npos ? std::wstring() : Trim(line.substr(eq + 1));
+    bool quoted = value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
+                  value.back() == value.front();
+    return quoted ? value.substr(1, value.size() - 2) : value;
+}
+
+// Where a key lives: its line, or where a new one goes in its section.
+struct KeyPlace {
+    bool sectionFound = false;
+    bool keyFound = false;
+    std::size_t line = 0;
+};
+
+KeyPlace FindKey(const IniText& text, const std::wstring& section, const std::wstring& key) {
+    KeyPlace place;
+    std::wstring name;
+    std::size_t i = 0;
+    while (i < text.lines.size() && !(SectionOf(text.lines[i], name) && SameName(name, section)))
+        ++i;
+    if (i == text.lines.size())
+        return place;
+    place.sectionFound = true;
+    place.line = i + 1;
+    for (++i; i < text.lines.size() && !SectionOf(text.lines[i], name); ++i) {
+        if (Trim(text.lines[i]).empty())
+            continue;
+        place.line = i + 1;
+        if (SameName(KeyOf(text.lines[i]), key)) {
+            place.keyFound = true;
+            place.line = i;
+            return place;
+        }
+    }
+    return place;
+}
+
+} // namespace
+
+std::size_t GetPrivateProfileStringW(const std::wstring& section, const std::wstring& key,
+                                     const std::wstring& defaultValue, std::wstring& out,
+                                     std::size_t bufferChars, const std::wstring& path) {
+    IniText text;
+    {
+        std::lock_guard lock(g_fileMutex);
+        if (!Load(path, text))
+            text.lines.clear();
+    }
+    KeyPlace place = FindKey(text, section, key);
+    out = place.keyFound ? ValueOf(text.lines[place.line]) : defaultValue;
+    if (bufferChars == 0)
+        out.clear();
+    else if (out.size() >= bufferChars)
+        out.resize(bufferChars - 1);
+    return out.size();
+}
+
+bool WritePrivateProfileStringW(const std::wstring& section, const std::wstring& key,
+                                const std::wstring& value, const std::wstring& path) {
+    std::lock_guard lock(g_fileMutex);
+    IniText text;
+    if (!Load(path, text))
+        return false;
+    KeyPlace place = FindKey(text, section, key);
+    std::wstring entry = key + L"=" + value;
+    if (place.keyFound) {
+        text.lines[place.line] = entry;
+    } else if (place.sectionFound) {
+        text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(place.line), entry);
+    } else {
+        text.lines.push_back(L"[" + section + L"]");
+        text.lines.push_back(entry);
+    }
+    return Save(path, text);
+}

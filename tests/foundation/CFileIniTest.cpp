@@ -1,0 +1,98 @@
+#include "ScratchFolder.h"
+#include "foundation/CFileIni.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// UTF-16LE bytes of ASCII text, with the byte-order mark in front.
+std::string Utf16File(const std::string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : text)
+        bytes += std::string{c, '\0'};
+    return bytes;
+}
+
+class CFileIniTest : public ::testing::Test {
+protected:
+    CFileIni OpenOn(const std::string& name) {
+        CFileIni ini;
+        ini.SetFile(m_scratch.WidePath(name).c_str());
+        ini.UseAppSection();
+        return ini;
+    }
+    ScratchFolder m_scratch;
+};
+
+TEST_F(CFileIniTest, MissingFileIsCreatedWithTheMarkAndWritesStayUtf16Crlf) {
+    CFileIni ini;
+    EXPECT_EQ(ini.SetFile(m_scratch.WidePath("config.ini").c_str()), 0);
+    EXPECT_EQ(m_scratch.ReadFile("config.ini"), "\xFF\xFE");
+    EXPECT_EQ(ini.SetFile(m_scratch.WidePath("config.ini").c_str()), 1);
+    ini.UseAppSection();
+    EXPECT_EQ(ini.ReadString(L"guide", L"none"), L"none");
+    EXPECT_TRUE(ini.WriteInt(L"guide", 1));
+    EXPECT_TRUE(ini.WriteBool(L"flag", true));
+    EXPECT_EQ(m_scratch.ReadFile("config.ini"), Utf16File("[App]\r\nguide=1\r\nflag=1\r\n"));
+    EXPECT_EQ(ini.ReadInt(L"guide"), 1);
+}
+
+TEST_F(CFileIniTest, ReadsFollowTheProfileRules) {
+    std::string longValue(300, 'v');
+    m_scratch.WriteFile("config.ini",
+                        Utf16File("key=outside\r\n[other]\r\nguide=9\r\n[aPP]\r\n"
+                                  "  Guide =  7  \r\nempty=\r\nquoted=\" padded \"\r\n"
+                                  "word=abc\r\nzero=0\r\nminus=-1\r\ntwo=2\r\nreal=1.5\r\n"
+                                  "big=9000000000\r\nlong=" +
+                                  longValue + "\r\n"));
+    CFileIni ini = OpenOn("config.ini");
+    EXPECT_EQ(ini.ReadString(L"GUIDE", L"d"), L"7");
+    EXPECT_EQ(ini.ReadString(L"empty", L"d"), L"d");
+    EXPECT_EQ(ini.ReadString(L"missing", L"d"), L"d");
+    EXPECT_EQ(ini.ReadString(L"key", L"d"), L"d"); // before any section
+    EXPECT_EQ(ini.ReadString(L"quoted", L"d"), L" padded ");
+    EXPECT_EQ(ini.ReadString(L"long", L"d"), std::wstring(259, L'v'));
+    EXPECT_EQ(ini.ReadInt(L"word"), 0);
+    EXPECT_EQ(ini.ReadInt(L"big"), INT_MAX);
+    EXPECT_EQ(ini.ReadInt64(L"big", 0), 9000000000);
+    EXPECT_EQ(ini.ReadInt64(L"missing", -5), -5);
+    EXPECT_FALSE(ini.ReadBool(L"zero", true));
+    EXPECT_FALSE(ini.ReadBool(L"minus", true));
+    EXPECT_TRUE(ini.ReadBool(L"two", false));
+    EXPECT_TRUE(ini.ReadBool(L"missing", true));
+    EXPECT_DOUBLE_EQ(ini.ReadDouble(L"real", 0), 1.5);
+    EXPECT_FLOAT_EQ(ini.ReadFloat(L"missing", 2.5f), 2.5f);
+
+    CFileIni missing = OpenOn("absent/config.ini");
+    EXPECT_EQ(missing.ReadString(L"guide", L"d"), L"d");
+    EXPECT_FALSE(missing.WriteInt(L"guide", 1));
+}
+
+TEST_F(CFileIniTest, WritesReplaceInPlaceAndAddKeysWhereTheyBelong) {
+    m_scratch.WriteFile("config.ini", Utf16File("[app]\r\nguide=0\r\n\r\n[Other]\r\nx=1\r\n"));
+    CFileIni ini = OpenOn("config.ini");
+    EXPECT_TRUE(ini.WriteInt(L"GUIDE", 1));
+    EXPECT_TRUE(ini.WriteDouble(L"gain", 1.5));
+    EXPECT_TRUE(ini.WriteInt64(L"size", -9000000000));
+    EXPECT_TRUE(ini.WriteList(L"list", {L"a", L"b"}));
+    EXPECT_TRUE(ini.WriteList(L"none", {}));
+    EXPECT_EQ(m_scratch.ReadFile("config.ini"),
+              Utf16File("[app]\r\nGUIDE=1\r\ngain=1.500000\r\nsize=-9000000000\r\nlist=a,b\r\n"
+                        "none=\r\n\r\n[Other]\r\nx=1\r\n"));
+}
+
+TEST_F(CFileIniTest, TextOutsideTheBasicPlaneAndFilesWithoutMarkKeepTheirEncoding) {
+    CFileIni ini = OpenOn("config.ini");
+    const std::wstring note = L"\U0001F3B5 ♪";
+    EXPECT_TRUE(ini.WriteString(L"name", note));
+    EXPECT_EQ(ini.ReadString(L"name", L""), note);
+    EXPECT_NE(m_scratch.ReadFile("config.ini").find("\x3C\xD8\xB5\xDF"), std::string::npos);
+
+    m_scratch.WriteFile("plain.ini", "[App]\nname=é\n");
+    CFileIni plain = OpenOn("plain.ini");
+    EXPECT_EQ(plain.ReadString(L"name", L""), L"é");
+    EXPECT_TRUE(plain.WriteInt(L"guide", 1));
+    EXPECT_EQ(m_scratch.ReadFile("plain.ini"), "[App]\r\nname=é\r\nguide=1\r\n");
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+#include "ScratchFolder.h"
+#include "foundation/CSysSpecialFolder.h"
+#include "foundation/ProgramFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Points the XDG variables and HOME at a scratch folder and puts them back after.
+class ProgramFoldersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : kVariables) {
+            const char* value = std::getenv(name);
+            m_saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
+            unsetenv(name);
+        }
+        setenv("HOME", m_scratch.Path("home").c_str(), 1);
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+
+    static constexpr const char* kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+                                                 "XDG_MUSIC_DIR", "XDG_DOWNLOAD_DIR"};
+    ScratchFolder m_scratch;
+    std::map<std::string, std::optional<std::string>> m_saved;
+};
+
+TEST_F(ProgramFoldersTest, ProgramFoldersComeFromXdgAndAreNotCreated) {
+    setenv("XDG_DATA_HOME", m_scratch.Path("data").c_str(), 1);
+    setenv("XDG_MUSIC_DIR", m_scratch.Path("music").c_str(), 1);
+    std::wstring data = m_scratch.WidePath("data");
+    EXPECT_EQ(CSysSpecialFolder::GetPath(CSIDL_COMMON_APPDATA), data + L"/");
+    EXPECT_EQ(GetCommonAppDataFolder(), data);
+    EXPECT_EQ(GetProgramDataFolder(), data + L"/TallowmereAudioEditor/");
+    EXPECT_EQ(GetConfigIniPath(), data + L"/TallowmereAudioEditor/config.ini");
+    InitTempFolder();
+    EXPECT_EQ(GetTempDir(), data + L"/TallowmereAudioEditor/temp/");
+    EXPECT_EQ(GetCommonMusicFolder(), m_scratch.WidePath("music"));
+    EXPECT_FALSE(std::filesystem::exists(m_scratch.Path("data")));
+}
+
+TEST_F(ProgramFoldersTest, FoldersFallBackToUserDirsAndHome) {
+    std::wstring home = m_scratch.WidePath("home");
+    // Relative values do not count; the defaults below HOME apply.
+    setenv("XDG_DATA_HOME", "relative/data", 1);
+    EXPECT_EQ(CSysSpecialFolder::GetPath(CSIDL_COMMON_APPDATA), home + L"/.local/share/");
+    EXPECT_EQ(GetCommonMusicFolder(), home + L"/Music");
+    EXPECT_EQ(CSysSpecialFolder::GetPath(CSIDL_PROFILE), home + L"/");
+
+    std::filesystem::create_directories(m_scratch.Path("home/.config"));
+    m_scratch.WriteFile("home/.config/user-dirs.dirs",
+                        "# written by xdg-user-dirs-update\nXDG_MUSIC_DIR=\"$HOME/Tunes\"\n"
+                        "XDG_DOWNLOAD_DIR=\"/srv/in\"\n");
+    EXPECT_EQ(GetCommonMusicFolder(), home + L"/Tunes");
+    EXPECT_EQ(CSysSpecialFolder::GetDownloadsFolder(), L"/srv/in");
+
+    unsetenv("HOME");
+    EXPECT_EQ(GetProgramDataFolder(), L"/TallowmereAudioEditor/");
+}
+
+TEST(NewTempName, CountsUpByOne) {
+    int first = std::stoi(NewTempName());
+    EXPECT_EQ(NewTempName(), std::to_wstring(first + 1));
+    EXPECT_EQ(NewTempName(), std::to_wstring(first + 2));
+}
+
+TEST(FileNameParts, SplitOnTheLastSeparatorAndDot) {
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* folder;
+        const wchar_t* title;
+        const wchar_t* ext;
+    };
+    const Case cases[] = {
+        {L"/music/song.x.mp3", L"/music/", L"song.x", L"mp3"},
+        {L"song.mp3", L"", L"", L"mp3"},
+        {L"/music/", L"/music/", L"", L""},
+        {L"/my.dir/file", L"/my.dir/", L"file", L"dir/file"},
+        {L"/music/noext", L"/music/", L"noext", L""},
+        {L"/music/trailing.", L"/music/", L"trailing", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.path)));
+        EXPECT_EQ(GetDirectoryPart(c.path), c.folder);
+        EXPECT_EQ(GetFileNameNoExt(c.path), c.title);
+        EXPECT_EQ(GetFileExtension(c.path), c.ext);
+    }
+}
+
+TEST(MakeUniqueOutputName, FreeNameFirstThenNumberedAndEachCreatedEmpty) {
+    ScratchFolder scratch;
+    std::wstring dir = scratch.WidePath();
+    struct Case {
+        const wchar_t* path;
+        bool addConvert;
+        const wchar_t* expected;
+    };
+    // Each row runs after the rows above it, whose results now exist.
+    const Case cases[] = {
+        {L"a.mp3", true, L"a.mp3"},
+        {L"a.mp3", true, L"a_convert.mp3"},
+        {L"a.mp3", true, L"a_convert(0).mp3"},
+        {L"a.mp3", true, L"a_convert(1).mp3"},
+        {L"a.mp3", false, L"a(0).mp3"},
+        {L"b", false, L"b"},
+        {L"b", false, L"b(0)"},
+    };
+    for (const auto& c : cases) {
+        SStringW name = MakeUniqueOutputName(dir + c.path, c.addConvert);
+        EXPECT_EQ(name, dir + c.expected);
+        EXPECT_EQ(GetFileLength(name), 0u);
+    }
+}
+
+TEST(MakeUniqueOutputName, TwoThreadsNeverGetTheSameName) {
+    ScratchFolder scratch;
+    SStringW path = scratch.WidePath("out.m4a");
+    constexpr int kEach = 40;
+    std::vector<SStringW> names[2];
+    auto work = [&](std::vector<SStringW>& out) {
+        for (int i = 0; i < kEach; ++i)
+            out.push_back(MakeUniqueOutputName(path, true));
+    };
+    std::thread first(work, std::ref(names[0]));
+    std::thread second(work, std::ref(names[1]));
+    first.join();
+    second.join();
+    std::set<SStringW> all(names[0].begin(), names[0].end());
+    all.insert(names[1].begin(), names[1].end());
+    EXPECT_EQ(all.size(), 2u * kEach);
+    for (const auto& name : all)
+        EXPECT_EQ(GetFileLength(name), 0u);
+}
+
+TEST(FolderUpkeep, DeleteFolderFilesKeepsSubfoldersAndLinkTargets) {
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch.Path("temp/sub"));
+    for (const char* name : {"temp/0.pcm", "temp/copy.pcm", "temp/sub/kept.pcm", "outside.txt"})
+        scratch.WriteFile(name, "x");
+    std::filesystem::create_symlink(scratch.Path("outside.txt"), scratch.Path("temp/link"));
+    EXPECT_TRUE(DeleteFolderFiles(scratch.WidePath("temp/")));
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path("temp/0.pcm")));
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path("temp/copy.pcm")));
+    EXPECT_FALSE(std::filesystem::is_symlink(scratch.Path("temp/link")));
+    EXPECT_TRUE(std::filesystem::exists(scratch.Path("temp/sub/kept.pcm")));
+    EXPECT_TRUE(std::filesystem::exists(scratch.Path("outside.txt")));
+    EXPECT_TRUE(DeleteFolderFiles(scratch.WidePath("missing/")));
+}
+
+TEST(FolderUpkeep, CreateFolderTreeMakesEveryLevelAndStopsAtAFile) {
+    ScratchFolder scratch;
+    EXPECT_TRUE(CreateFolderTree(scratch.WidePath("a/b/c/")));
+    EXPECT_TRUE(std::filesystem::is_directory(scratch.Path("a/b/c")));
+    EXPECT_TRUE(CreateFolderTree(scratch.WidePath("a/b/c")));
+    EXPECT_EQ(CreateDirectoryChain(scratch.WidePath("x/y//").c_str()), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(scratch.Path("x/y")));
+
+    scratch.WriteFile("file", "x");
+    EXPECT_FALSE(CreateFolderTree(scratch.WidePath("file/sub/")));
+    EXPECT_EQ(CreateDirectoryChain(scratch.WidePath("file/sub").c_str()), -1);
+    EXPECT_EQ(CreateDirectoryChain(nullptr), 22);
+}
+
+TEST(GetFileLength, MissingIsAllOnesAndLargeIsFull) {
+    ScratchFolder scratch;
+    EXPECT_EQ(GetFileLength(scratch.WidePath("missing")), UINT64_MAX);
+    EXPECT_EQ(GetFileLength(scratch.WidePath()), UINT64_MAX);
+    const std::uint64_t large = 5ull << 30; // sparse, takes no room
+    scratch.WriteFile("large", "");
+    ASSERT_EQ(truncate(scratch.Path("large").c_str(), static_cast<off_t>(large)), 0);
+    EXPECT_EQ(GetFileLength(scratch.WidePath("large")), large);
+}
+
+} // namespace
