@@ -1,6 +1,6 @@
 #include "engine/actions/GainQ8.h"
 
-#include "engine/actions/CRawFile.h"
+#include "engine/actions/ActionFile.h"
 
 #include <vector>
 
@@ -27,19 +27,20 @@ int VolumeGainQ8(int percent) {
 bool ApplyGainToFile(const std::wstring& target, const std::wstring& source, int percent) {
     constexpr std::size_t kChunkSamples = 262144;
     const int gain = static_cast<int>(percent / 100.0 * 256);
-    CRawFile in(source, "rb");
-    CRawFile out(target, "wb");
-    bool ok = in.IsOpen() && out.IsOpen();
+    FilePtr in = OpenFile(source, "rb");
+    FilePtr out = OpenFile(target, "wb");
+    bool ok = in && out;
     std::vector<std::int16_t> inBuf(kChunkSamples), outBuf(kChunkSamples);
     while (ok) {
-        const std::size_t samples = in.Read(inBuf.data(), kChunkSamples * 2) / 2;
+        const std::size_t samples = std::fread(inBuf.data(), 2, kChunkSamples, in.get());
         if (samples == 0)
             break;
         ApplyGainQ8(outBuf.data(), inBuf.data(), static_cast<int>(samples), gain);
-        ok = out.Write(outBuf.data(), samples * 2);
+        ok = std::fwrite(outBuf.data(), 2, samples, out.get()) == samples;
     }
-    ok = out.Close() && ok;
+    ok = ok && !std::ferror(in.get());
+    ok = CloseChecked(out) && ok;
     if (!ok)
-        CRawFile::Remove(target);
+        RemoveFile(target);
     return ok;
 }

@@ -1,6 +1,6 @@
 #include "engine/actions/SelectionSplice.h"
 
-#include "engine/actions/CRawFile.h"
+#include "engine/actions/ActionFile.h"
 
 std::int64_t StreamFrames(std::FILE* in, std::FILE* out, std::uint64_t first,
                           std::uint64_t frames, int channels, unsigned chunkFrames,
@@ -33,33 +33,28 @@ std::int64_t StreamSelection(const std::wstring& source, const std::wstring& tar
                              unsigned chunkFrames, IFrameProcessor& processor,
                              const ProgressReport& progress,
                              const IFrameProcessor::KeepGoing& keepGoing) {
-    CRawFile in(source, "rb");
-    CRawFile out(target, "wb");
-    std::int64_t written =
-        StreamFrames(in.Get(), out.Get(), first, frames, channels, chunkFrames, processor,
-                     progress, keepGoing);
-    if (!out.Close())
+    FilePtr in = OpenFile(source, "rb");
+    FilePtr out = OpenFile(target, "wb");
+    std::int64_t written = StreamFrames(in.get(), out.get(), first, frames, channels, chunkFrames,
+                                        processor, progress, keepGoing);
+    if (!CloseChecked(out))
         written = -1;
     if (written < 0)
-        CRawFile::Remove(target);
+        RemoveFile(target);
     return written;
 }
 
-bool SpliceBody(const std::wstring& source, const std::wstring& body, const std::wstring& result,
-                std::uint64_t headFrames, std::uint64_t tailStart, unsigned frameBytes,
-                const CopyCallback& bodyCallback) {
-    CRawFile in(source, "rb");
-    CRawFile middle(body, "rb");
-    CRawFile out(result, "wb");
-    bool ok = in.IsOpen() && middle.IsOpen() && out.IsOpen();
-    ok = ok && CopyFrames(in.Get(), 0, out.Get(), headFrames, frameBytes) >= 0;
-    if (ok && bodyCallback)
-        ok = CopyFrames(middle.Get(), 0, out.Get(), kAllFrames, frameBytes, bodyCallback) >= 0;
-    else if (ok)
-        ok = CopyFrames(middle.Get(), 0, out.Get(), kAllFrames, frameBytes) >= 0;
-    ok = ok && CopyFrames(in.Get(), tailStart, out.Get(), kAllFrames, frameBytes) >= 0;
-    ok = out.Close() && ok;
+bool SpliceInsert(const std::wstring& source, const std::wstring& insert,
+                  const std::wstring& result, std::uint64_t at, unsigned frameBytes,
+                  const CopyCallback& callback) {
+    FilePtr in = OpenFile(source, "rb");
+    FilePtr middle = OpenFile(insert, "rb");
+    FilePtr out = OpenFile(result, "wb");
+    bool ok = in && middle && out && CopyFrames(in.get(), 0, out.get(), at, frameBytes) >= 0 &&
+              CopyFrames(middle.get(), 0, out.get(), kAllFrames, frameBytes, callback) >= 0 &&
+              CopyFrames(in.get(), at, out.get(), kAllFrames, frameBytes) >= 0;
+    ok = CloseChecked(out) && ok;
     if (!ok)
-        CRawFile::Remove(result);
+        RemoveFile(result);
     return ok;
 }

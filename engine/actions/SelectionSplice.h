@@ -1,10 +1,10 @@
 #pragma once
-// Streaming a selection through a processor into a temp file, and splicing a
-// processed body back between the untouched head and tail of the source.
+// Streaming a selection through a processor, and splicing a decoded file in.
 #include "engine/actions/CopyFrames.h"
 #include "engine/actions/IFrameProcessor.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -27,9 +27,9 @@ std::int64_t StreamSelection(const std::wstring& source, const std::wstring& tar
                              const ProgressReport& progress,
                              const IFrameProcessor::KeepGoing& keepGoing);
 
-// result = source frames [0, headFrames) + all of body + source from tailStart on.
-// bodyCallback (optional) sees the body's chunks. False on any failed open, read
-// or write; result is then removed.
-bool SpliceBody(const std::wstring& source, const std::wstring& body, const std::wstring& result,
-                std::uint64_t headFrames, std::uint64_t tailStart, unsigned frameBytes,
-                const CopyCallback& bodyCallback = {});
+// result = source frames [0, at) + all of insert (each chunk shown to the
+// callback, which may stop the copy) + source from at on. False on any failed
+// open, read or write; result is then removed.
+bool SpliceInsert(const std::wstring& source, const std::wstring& insert,
+                  const std::wstring& result, std::uint64_t at, unsigned frameBytes,
+                  const CopyCallback& callback);

@@ -1,7 +1,8 @@
-#include "engine/actions/SelectionSplice.h"
-#include "DiskFull.h"
+#include "FileSizeLimit.h"
 #include "RampFile.h"
 #include "engine/actions/CGainProcessor.h"
+#include "engine/actions/GainQ8.h"
+#include "engine/actions/SelectionSplice.h"
 
 #include <gtest/gtest.h>
 
@@ -9,61 +10,97 @@ namespace {
 
 const auto kGo = [] { return true; };
 
+std::vector<std::int16_t> Concat(std::initializer_list<std::vector<std::int16_t>> parts) {
+    std::vector<std::int16_t> all;
+    for (const auto& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
 } // namespace
 
-TEST(SelectionSplice, StreamsOnlyTheSelectionAndSplicesItBack) {
+TEST(SelectionSplice, StreamsOnlyTheSelection) {
     CTempDir dir;
-    ASSERT_TRUE(WriteRamp(dir.NarrowPath("src.pcm"), 300000));
+    WriteRamp(dir / "src.pcm", 300000);
     CGainProcessor unity(256, 2);
     std::vector<int> percents;
-    const std::int64_t n = StreamSelection(
-        dir.Path("src.pcm"), dir.Path("body.pcm"), 1000, 200000, 2, 65536, unity,
-        [&](int p) { percents.push_back(p); }, kGo);
+    const std::int64_t n = StreamSelection(dir / "src.pcm", dir / "body.pcm", 1000, 200000, 2,
+                                           65536, unity, [&](int p) { percents.push_back(p); }, kGo);
     EXPECT_EQ(n, 200000);
     EXPECT_EQ(percents, (std::vector<int>{32, 65, 98, 100}));
-    EXPECT_EQ(ReadSamples(dir.NarrowPath("body.pcm")), RampSamples(1000, 200000));
+    EXPECT_EQ(ReadRaw(dir / "body.pcm"), RampSamples(1000, 200000));
+}
 
-    ASSERT_TRUE(
-        SpliceBody(dir.Path("src.pcm"), dir.Path("body.pcm"), dir.Path("out.pcm"), 10, 250000, 4));
-    auto expected = RampSamples(0, 10);
-    const auto body = RampSamples(1000, 200000), tail = RampSamples(250000, 50000);
-    expected.insert(expected.end(), body.begin(), body.end());
-    expected.insert(expected.end(), tail.begin(), tail.end());
-    EXPECT_EQ(ReadSamples(dir.NarrowPath("out.pcm")), expected);
+TEST(SelectionSplice, InsertKeepsEveryFrameAroundIt) {
+    CTempDir dir;
+    WriteRamp(dir / "src.pcm", 3000);
+    WriteRaw(dir / "ins.pcm", std::vector<std::int16_t>(2 * 500, 7));
+    for (std::uint64_t at : {0, 1234, 3000}) {
+        std::uint64_t seen = 0;
+        ASSERT_TRUE(SpliceInsert(dir / "src.pcm", dir / "ins.pcm", dir / "out.pcm", at, 4,
+                                 [&](unsigned char*, unsigned bytes, unsigned frameBytes) {
+                                     seen += bytes / frameBytes;
+                                     return true;
+                                 }));
+        EXPECT_EQ(seen, 500u);
+        EXPECT_EQ(ReadRaw(dir / "out.pcm"),
+                  Concat({RampSamples(0, at), std::vector<std::int16_t>(1000, 7),
+                          RampSamples(at, 3000 - at)}))
+            << at;
+    }
 }
 
 TEST(SelectionSplice, StopAndFailuresLeaveNoFile) {
     CTempDir dir;
-    ASSERT_TRUE(WriteRamp(dir.NarrowPath("src.pcm"), 300000));
+    WriteRamp(dir / "src.pcm", 300000);
     CGainProcessor gain(128, 2);
     int chunks = 0;
-    EXPECT_EQ(StreamSelection(
-                  dir.Path("src.pcm"), dir.Path("body.pcm"), 0, 300000, 2, 65536, gain,
-                  [&](int) { ++chunks; }, [&] { return chunks < 1; }),
+    EXPECT_EQ(StreamSelection(dir / "src.pcm", dir / "body.pcm", 0, 300000, 2, 65536, gain,
+                              [&](int) { ++chunks; }, [&] { return chunks < 1; }),
               -1);
     EXPECT_EQ(chunks, 1);
-    EXPECT_FALSE(FileExists(dir.Path("body.pcm")));
-
-    EXPECT_EQ(StreamSelection(dir.Path("missing.pcm"), dir.Path("body.pcm"), 0, 10, 2, 65536, gain,
-                              {}, kGo),
+    EXPECT_FALSE(FileExists(dir / "body.pcm"));
+    EXPECT_EQ(StreamSelection(dir / "missing.pcm", dir / "body.pcm", 0, 10, 2, 65536, gain, {}, kGo),
               -1);
-    EXPECT_FALSE(FileExists(dir.Path("body.pcm")));
-    EXPECT_FALSE(
-        SpliceBody(dir.Path("src.pcm"), dir.Path("missing.pcm"), dir.Path("out.pcm"), 0, 0, 4));
-    EXPECT_FALSE(FileExists(dir.Path("out.pcm")));
+    EXPECT_FALSE(FileExists(dir / "body.pcm"));
+    EXPECT_FALSE(SpliceInsert(dir / "src.pcm", dir / "missing.pcm", dir / "out.pcm", 0, 4, {}));
+    EXPECT_FALSE(FileExists(dir / "out.pcm"));
+    EXPECT_FALSE(ApplyGainToFile(dir / "out.pcm", dir / "missing.pcm", 50));
+    EXPECT_FALSE(FileExists(dir / "out.pcm"));
 }
 
 TEST(SelectionSplice, FullDiskFailsWithoutResult) {
     CTempDir dir;
-    ASSERT_TRUE(WriteRamp(dir.NarrowPath("src.pcm"), 300000));
-    ASSERT_TRUE(WriteRamp(dir.NarrowPath("body.pcm"), 1000));
+    WriteRamp(dir / "src.pcm", 300000);
+    WriteRamp(dir / "ins.pcm", 1000);
     CGainProcessor gain(128, 2);
-    CDiskFull full(500000);
-    EXPECT_EQ(StreamSelection(dir.Path("src.pcm"), dir.Path("b2.pcm"), 0, 300000, 2, 65536, gain,
-                              {}, kGo),
+    CFileSizeLimit full(500000);
+    EXPECT_EQ(StreamSelection(dir / "src.pcm", dir / "b2.pcm", 0, 300000, 2, 65536, gain, {}, kGo),
               -1);
-    EXPECT_FALSE(FileExists(dir.Path("b2.pcm")));
-    EXPECT_FALSE(
-        SpliceBody(dir.Path("src.pcm"), dir.Path("body.pcm"), dir.Path("out.pcm"), 0, 0, 4));
-    EXPECT_FALSE(FileExists(dir.Path("out.pcm")));
+    EXPECT_FALSE(FileExists(dir / "b2.pcm"));
+    const CopyCallback pass = [](unsigned char*, unsigned, unsigned) { return true; };
+    EXPECT_FALSE(SpliceInsert(dir / "src.pcm", dir / "ins.pcm", dir / "out.pcm", 0, 4, pass));
+    EXPECT_FALSE(FileExists(dir / "out.pcm"));
+    EXPECT_FALSE(ApplyGainToFile(dir / "out.pcm", dir / "src.pcm", 50));
+    EXPECT_FALSE(FileExists(dir / "out.pcm"));
+}
+
+TEST(ApplyGainToFile, VolumeIsContinuousAroundHundredPercent) {
+    CTempDir dir;
+    WriteRaw(dir / "src.pcm", {1000, -1000, 20000, 1});
+    const struct {
+        int percent;
+        std::vector<std::int16_t> out;
+    } cases[] = {
+        {0, {0, 0, 0, 0}},
+        {50, {500, -500, 10000, 1}},
+        {99, {988, -988, 19766, 1}},
+        {100, {1000, -1000, 20000, 1}},
+        {101, {1008, -1008, 20156, 1}},
+        {200, {2000, -2000, 32767, 2}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(ApplyGainToFile(dir / "out.pcm", dir / "src.pcm", c.percent));
+        EXPECT_EQ(ReadRaw(dir / "out.pcm"), c.out) << c.percent;
+    }
 }
