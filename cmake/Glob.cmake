@@ -18,6 +18,8 @@ function(tme_test_program name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${TME_TEST_ENV}")
+  # The test environment goes through env(1): gtest_discover_tests passes only the
+  # first entry of a list-valued ENVIRONMENT property on.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${TME_TEST_ENV})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

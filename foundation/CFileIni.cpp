@@ -1,11 +1,11 @@
 #include "foundation/CFileIni.h"
 
 #include "foundation/TextConvert.h"
+#include "foundation/TextSplit.h"
 #include "platform/ini/ProfileIni.h"
 
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cstdio>
 #include <cwchar>
 #include <limits>
@@ -41,7 +41,8 @@ double ParseDouble(const std::wstring& text) {
 
 std::wstring FormatDouble(double value) {
     char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 6);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 6);
     return Utf8ToWide(std::string(buffer, result.ptr));
 }
 
@@ -92,6 +93,12 @@ double CFileIni::ReadDouble(const std::wstring& key, double defaultValue) const 
 float CFileIni::ReadFloat(const std::wstring& key, float defaultValue) const {
     std::wstring value;
     return ReadRaw(key, value) ? static_cast<float>(ParseDouble(value)) : defaultValue;
+}
+
+std::vector<std::wstring> CFileIni::ReadList(const std::wstring& key,
+                                             const std::wstring& delimiters) const {
+    std::wstring value;
+    return ReadRaw(key, value) ? SplitString(value, delimiters) : std::vector<std::wstring>();
 }
 
 bool CFileIni::WriteString(const std::wstring& key, const std::wstring& value) const {

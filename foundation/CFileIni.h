@@ -24,6 +24,9 @@ public:
     bool ReadBool(const std::wstring& key, bool defaultValue) const;
     double ReadDouble(const std::wstring& key, double defaultValue) const;
     float ReadFloat(const std::wstring& key, float defaultValue) const;
+    // The value split on any of delimiters, pieces trimmed; empty when missing.
+    std::vector<std::wstring> ReadList(const std::wstring& key,
+                                       const std::wstring& delimiters) const;
 
     // Each is false when the file could not be written.
     bool WriteString(const std::wstring& key, const std::wstring& value) const;

@@ -9,7 +9,9 @@ namespace {
 // Task and manager ids share one counter, so no two are alike; the first is 1.
 std::atomic<int> g_nMainThreadTaskId{0};
 
-int NextId() { return ++g_nMainThreadTaskId; }
+int NextId() {
+    return ++g_nMainThreadTaskId;
+}
 
 } // namespace
 

@@ -68,8 +68,7 @@ public:
     // Returns the task id. A synchronous post returns once the task has run, or
     // 0 when it did not run: the UI thread did not take it in time, the host
     // window went away, or the task was cancelled or discarded meanwhile.
-    int Post(std::shared_ptr<IMainThreadCallback> callback, int a, int b, int c,
-             bool sync = false);
+    int Post(std::shared_ptr<IMainThreadCallback> callback, int a, int b, int c, bool sync = false);
     int Post(MainThreadFunction function, int a, int b, int c, bool sync = false);
     // Keeps the task from running; it is released when its message arrives. Returns 0.
     int Cancel(int taskId);

@@ -34,7 +34,9 @@ std::string Environment(const char* name) {
 }
 
 // Only absolute folders count, as the XDG rules say.
-bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+bool IsAbsolute(const std::string& path) {
+    return !path.empty() && path.front() == '/';
+}
 
 // The entry KEY="$HOME/sub" or KEY="/abs" of user-dirs.dirs.
 std::string UserDirsEntry(const char* key, const std::string& home) {

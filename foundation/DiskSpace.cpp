@@ -35,7 +35,9 @@ double GetFreeSpaceGiB(const SStringW& dir) {
     return (low >> 20) / 1024.0 + high * 4.0;
 }
 
-double GetSystemVolumeFreeGiB() { return GetFreeSpaceGiB(GetTempDir()); }
+double GetSystemVolumeFreeGiB() {
+    return GetFreeSpaceGiB(GetTempDir());
+}
 
 bool IsFreeSpaceBelow(double freeGiB, double neededGiB) {
     return freeGiB >= 0.0 && freeGiB < neededGiB;

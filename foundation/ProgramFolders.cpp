@@ -66,7 +66,9 @@ SStringW GetProgramDataFolder() {
            kProgramFolder + L"/";
 }
 
-std::wstring GetConfigIniPath() { return GetProgramDataFolder() + L"config.ini"; }
+std::wstring GetConfigIniPath() {
+    return GetProgramDataFolder() + L"config.ini";
+}
 
 std::wstring GetCommonAppDataFolder() {
     return WithoutTrailingSlash(CSysSpecialFolder::GetPath(CSIDL_COMMON_APPDATA));
@@ -76,11 +78,17 @@ std::wstring GetCommonMusicFolder() {
     return WithoutTrailingSlash(CSysSpecialFolder::GetPath(CSIDL_COMMON_MUSIC));
 }
 
-void InitTempFolder() { g_strTempFolder = GetProgramDataFolder() + L"temp/"; }
+void InitTempFolder() {
+    g_strTempFolder = GetProgramDataFolder() + L"temp/";
+}
 
-SStringW GetTempDir() { return g_strTempFolder; }
+SStringW GetTempDir() {
+    return g_strTempFolder;
+}
 
-SStringW NewTempName() { return std::to_wstring(g_nTempNameCounter++); }
+SStringW NewTempName() {
+    return std::to_wstring(g_nTempNameCounter++);
+}
 
 SStringW MakeUniqueOutputName(const SStringW& path, bool addConvert) {
     std::lock_guard lock(g_mtxUniqueName);

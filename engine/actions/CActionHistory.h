@@ -25,9 +25,9 @@ public:
     void TruncateRedo();
     // Back to the file as imported: posts its state, discards every step.
     void Reset();
-    // Posts the current step's before state and steps back; no-op at the import.
+    // Posts the current step's before state and steps back; false at the import.
     bool Undo();
-    // Steps forward and posts that step's after state; no-op at the last step.
+    // Steps forward and posts that step's after state; false at the last step.
     bool Redo();
     // Discards every step and forgets the imported file.
     void Clear();
@@ -43,7 +43,9 @@ public:
     void SetCurrentPath(const std::wstring& path);
 
 private:
+    // Both under m_mutex.
     void DiscardAbove(int index);
+    void UpdateCurrentPath();
 
     mutable std::mutex m_mutex;
     int m_index = -1;

@@ -27,6 +27,8 @@ public:
     virtual int Discard();
 
     bool IsRunning() const { return m_running.load(); }
+    // Why Do failed, for the user; empty when it did not or has no more to say.
+    const std::wstring& ErrorText() const { return m_errorText; }
 
     // Filled by the main window after construction. Frames are inclusive.
     std::int64_t begin = 0;
@@ -38,6 +40,8 @@ public:
     HWND window = 0;
 
 protected:
+    // begin .. end is a selection of frames (not reversed, not negative).
+    bool HasValidSelection() const { return begin >= 0 && end >= begin; }
     // Bytes of one frame of the before state (channels x 2).
     unsigned FrameBytes() const;
     // after = before, re-opened on the result file with the before state's format.
@@ -46,6 +50,7 @@ protected:
     int Fail();
 
     std::atomic<bool> m_running{true};
+    std::wstring m_errorText;
 
 private:
     int PostState(const CWaveDoc& doc, int kind);

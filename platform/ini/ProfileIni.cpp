@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cwctype>
 #include <iconv.h>
 #include <memory>
@@ -64,7 +63,9 @@ struct IniText {
     std::vector<std::wstring> lines;
 };
 
-std::string NativePath(const std::wstring& path) { return Encode(path, false); }
+std::string NativePath(const std::wstring& path) {
+    return Encode(path, false);
+}
 
 // Reads the whole file; false only when it exists and cannot be read.
 bool Load(const std::wstring& path, IniText& text) {
@@ -111,9 +112,8 @@ std::wstring Trim(const std::wstring& text) {
 }
 
 bool SameName(const std::wstring& a, const std::wstring& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
-        return std::towlower(x) == std::towlower(y);
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
 }
 
 // The name of a "[section]" line, or false for any other line.
@@ -125,7 +125,9 @@ bool SectionOf(const std::wstring& line, std::wstring& name) {
     return true;
 }
 
-std::wstring KeyOf(const std::wstring& line) { return Trim(line.substr(0, line.find(L'='))); }
+std::wstring KeyOf(const std::wstring& line) {
+    return Trim(line.substr(0, line.find(L'=')));
+}
 
 std::wstring ValueOf(const std::wstring& line) {
     std::size_t eq = line.find(L'=');

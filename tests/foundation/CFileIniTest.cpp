@@ -1,7 +1,9 @@
-#include "ScratchFolder.h"
 #include "foundation/CFileIni.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace {
 
@@ -43,7 +45,7 @@ TEST_F(CFileIniTest, ReadsFollowTheProfileRules) {
                         Utf16File("key=outside\r\n[other]\r\nguide=9\r\n[aPP]\r\n"
                                   "  Guide =  7  \r\nempty=\r\nquoted=\" padded \"\r\n"
                                   "word=abc\r\nzero=0\r\nminus=-1\r\ntwo=2\r\nreal=1.5\r\n"
-                                  "big=9000000000\r\nlong=" +
+                                  "big=9000000000\r\npair=a, b\r\nlong=" +
                                   longValue + "\r\n"));
     CFileIni ini = OpenOn("config.ini");
     EXPECT_EQ(ini.ReadString(L"GUIDE", L"d"), L"7");
@@ -62,6 +64,8 @@ TEST_F(CFileIniTest, ReadsFollowTheProfileRules) {
     EXPECT_TRUE(ini.ReadBool(L"missing", true));
     EXPECT_DOUBLE_EQ(ini.ReadDouble(L"real", 0), 1.5);
     EXPECT_FLOAT_EQ(ini.ReadFloat(L"missing", 2.5f), 2.5f);
+    EXPECT_EQ(ini.ReadList(L"pair", L","), (std::vector<std::wstring>{L"a", L"b"}));
+    EXPECT_TRUE(ini.ReadList(L"missing", L",").empty());
 
     CFileIni missing = OpenOn("absent/config.ini");
     EXPECT_EQ(missing.ReadString(L"guide", L"d"), L"d");

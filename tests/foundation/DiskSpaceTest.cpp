@@ -1,5 +1,5 @@
-#include "ScratchFolder.h"
 #include "foundation/DiskSpace.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +42,8 @@ TEST(DiskSpace, FailedQueryIsUnknownAndNeverRefusesWork) {
     EXPECT_FALSE(GetDiskSpace(underFile, &freeForCaller, &total, error));
     EXPECT_EQ(freeForCaller, 0u);
     EXPECT_EQ(total, 0u);
-    EXPECT_EQ(error, L"Err:GetDiskSpace,无法获取磁盘容量," + underFile + L"," +
-                         std::to_wstring(ENOTDIR));
+    EXPECT_EQ(error,
+              L"Err:GetDiskSpace,无法获取磁盘容量," + underFile + L"," + std::to_wstring(ENOTDIR));
     EXPECT_FALSE(GetDiskSpace(L"c", &freeForCaller, &total, error));
     EXPECT_EQ(error, L"Err:GetDiskSpace,路径非法,c");
 }

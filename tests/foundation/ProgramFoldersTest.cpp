@@ -1,10 +1,9 @@
+#include "foundation/ProgramFolders.h"
 #include "ScratchFolder.h"
 #include "foundation/CSysSpecialFolder.h"
-#include "foundation/ProgramFolders.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>

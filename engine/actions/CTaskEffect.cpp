@@ -1,0 +1,38 @@
+#include "engine/actions/CTaskEffect.h"
+
+#include "engine/actions/ActionFile.h"
+#include "engine/actions/CActionHistory.h"
+#include "engine/actions/CStateMessage.h"
+
+CTaskEffect::CTaskEffect(HWND window, int viewWidth, std::shared_ptr<IAction> action,
+                         CActionHistory* history)
+    : m_window(window), m_viewWidth(viewWidth), m_action(std::move(action)),
+      m_history(history) {}
+
+bool CTaskEffect::Run() {
+    m_action->Do();
+    const bool hasResult = PathExists(m_action->resultPath);
+    if (!IsWindow(m_window)) {
+        // Nobody will install or undo it: do not leave it in the temp folder.
+        m_action->Discard();
+        return false;
+    }
+    if (!hasResult) {
+        PostStateMessage(m_window, TASK_RESULT_EDIT, nullptr);
+        return false;
+    }
+    auto* record = new CStateMessage;
+    record->doc = m_action->after;
+    record->status = m_cancelled.load() ? STATE_CANCELLED : STATE_DONE;
+    record->doc.BuildBlocks(true, static_cast<float>(m_viewWidth));
+    record->path = record->doc.File().GetPath();
+    if (m_history)
+        m_history->Push(m_action);
+    PostStateMessage(m_window, TASK_RESULT_EDIT, record);
+    return false;
+}
+
+void CTaskEffect::Stop() {
+    m_cancelled.exchange(true);
+    m_action->Cancel();
+}

@@ -1,0 +1,46 @@
+#include "engine/actions/IAction.h"
+
+#include "engine/actions/ActionFile.h"
+#include "engine/actions/CStateMessage.h"
+
+int IAction::Cancel() {
+    m_running.store(false);
+    return 0;
+}
+
+int IAction::Undo() {
+    return PostState(before, TASK_RESULT_UNDO);
+}
+
+int IAction::Redo() {
+    return PostState(after, TASK_RESULT_REDO);
+}
+
+int IAction::Discard() {
+    RemoveFile(resultPath);
+    return 0;
+}
+
+int IAction::PostState(const CWaveDoc& doc, int kind) {
+    if (!IsWindow(window))
+        return 0;
+    auto* record = new CStateMessage;
+    record->doc = doc;
+    record->path = doc.File().GetPath();
+    PostStateMessage(window, kind, record);
+    return 0;
+}
+
+unsigned IAction::FrameBytes() const {
+    return static_cast<unsigned>(before.File().GetChannels()) * 2;
+}
+
+void IAction::OpenResultAsAfter() {
+    after = before;
+    after.OpenPcm(resultPath, before.File().GetRate(), before.File().GetChannels());
+}
+
+int IAction::Fail() {
+    RemoveFile(resultPath);
+    return -1;
+}

@@ -1,0 +1,135 @@
+#include "engine/document/CTaskExtraBlock.h"
+
+#include "engine/document/CRangeSample.h"
+#include "engine/document/CRawFile.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kReadSamples = 1 << 16;  // 128 KiB per read: stays in cache
+constexpr std::size_t kWriteRecords = 1 << 14; // 64 KiB per write
+
+// Peak jobs by peak file, across documents: an import's result record and the
+// view's document build the same file. A new job stops the older ones, and the
+// shared lock makes it wait until they have let go of the file.
+class PeakFileJobs {
+public:
+    std::shared_ptr<std::mutex> Join(const std::wstring& peakPath, CTaskExtraBlock* job) {
+        std::lock_guard lock(m_mutex);
+        Entry& entry = m_entries[peakPath];
+        for (CTaskExtraBlock* older : entry.jobs)
+            older->Stop();
+        entry.jobs.push_back(job);
+        if (!entry.fileLock)
+            entry.fileLock = std::make_shared<std::mutex>();
+        return entry.fileLock;
+    }
+
+    void Leave(const std::wstring& peakPath, CTaskExtraBlock* job) {
+        std::lock_guard lock(m_mutex);
+        auto found = m_entries.find(peakPath);
+        if (found == m_entries.end())
+            return;
+        std::erase(found->second.jobs, job);
+        if (found->second.jobs.empty())
+            m_entries.erase(found);
+    }
+
+private:
+    struct Entry {
+        std::vector<CTaskExtraBlock*> jobs;
+        std::shared_ptr<std::mutex> fileLock;
+    };
+    std::mutex m_mutex;
+    std::map<std::wstring, Entry> m_entries;
+};
+
+PeakFileJobs& Jobs() {
+    static PeakFileJobs jobs;
+    return jobs;
+}
+
+} // namespace
+
+CTaskExtraBlock::CTaskExtraBlock(const std::wstring& peakPath, const std::wstring& workingPath,
+                                 int channels, int samplesPerBlock, std::atomic<bool>* building,
+                                 ICallbackConnectUI* owner)
+    : m_peakPath(peakPath), m_workingPath(workingPath), m_channels(channels),
+      m_samplesPerBlock(samplesPerBlock), m_building(building), m_owner(owner),
+      m_fileLock(Jobs().Join(peakPath, this)) {}
+
+CTaskExtraBlock::~CTaskExtraBlock() {
+    Jobs().Leave(m_peakPath, this);
+}
+
+bool CTaskExtraBlock::Run() {
+    bool complete = Build();
+    if (m_building)
+        m_building->exchange(false);
+    if (complete && m_running.load() && m_owner)
+        m_owner->OnNotify(0, 0);
+    return complete;
+}
+
+bool CTaskExtraBlock::Build() {
+    if (m_channels < 1 || m_samplesPerBlock < 1 || m_workingPath.empty() || m_peakPath.empty())
+        return false;
+    std::lock_guard fileLock(*m_fileLock);
+    // A newer build of this file may have stopped this one while it waited.
+    if (!m_running.load())
+        return false;
+    CRawFile in;
+    CRawFile out;
+    if (!in.OpenRead(m_workingPath) || !out.Create(m_peakPath))
+        return false;
+    bool complete = Extract(in, out);
+    return out.Close() && complete;
+}
+
+// Streams the working file in large reads; a block may span reads.
+bool CTaskExtraBlock::Extract(CRawFile& in, CRawFile& out) {
+    const std::uint64_t blockSamples =
+        static_cast<std::uint64_t>(m_samplesPerBlock) * static_cast<std::uint64_t>(m_channels);
+    std::vector<std::int16_t> samples(kReadSamples);
+    std::vector<CRangeSample> records;
+    records.reserve(kWriteRecords);
+    CRangeSample block;
+    std::uint64_t inBlock = 0;
+    auto flush = [&] {
+        if (!out.Write(records.data(), records.size() * sizeof(CRangeSample)))
+            return false;
+        m_bytesWritten += records.size() * sizeof(CRangeSample);
+        records.clear();
+        return true;
+    };
+    while (m_running.load()) {
+        std::int64_t got = in.Read(samples.data(), kReadSamples * sizeof(std::int16_t));
+        if (got < 0)
+            return false;
+        const std::size_t count = static_cast<std::size_t>(got) / sizeof(std::int16_t);
+        for (std::size_t at = 0; at < count;) {
+            std::size_t take = static_cast<std::size_t>(
+                std::min<std::uint64_t>(blockSamples - inBlock, count - at));
+            block.Merge(SummariseSamples(samples.data() + at, take));
+            at += take;
+            inBlock += take;
+            if (inBlock == blockSamples) {
+                records.push_back(block);
+                block = {};
+                inBlock = 0;
+            }
+        }
+        if (records.size() >= kWriteRecords && !flush())
+            return false;
+        if (static_cast<std::size_t>(got) < kReadSamples * sizeof(std::int16_t)) {
+            if (inBlock > 0)
+                records.push_back(block); // the shorter last block
+            return flush();
+        }
+    }
+    flush();
+    return false;
+}

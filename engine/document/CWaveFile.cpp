@@ -1,0 +1,170 @@
+#include "engine/document/CWaveFile.h"
+
+#include "engine/document/CRawFile.h"
+#include "engine/document/CTaskExtraBlock.h"
+#include "engine/document/ReduceRangeSamples.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+std::atomic<unsigned> g_jobCounter{0};
+
+// An empty working path has no peak file rather than one named ".block".
+std::wstring PeakPathOf(const std::wstring& path) {
+    return path.empty() ? std::wstring() : path + L".block";
+}
+
+} // namespace
+
+CWaveFile::CWaveFile(const CWaveFile& other) {
+    CopyFields(other);
+}
+
+CWaveFile& CWaveFile::operator=(const CWaveFile& other) {
+    if (this != &other)
+        CopyFields(other);
+    return *this;
+}
+
+CWaveFile::~CWaveFile() {
+    // Before the building flag goes, since the job writes it.
+    m_peakPool.StopAll(true);
+}
+
+void CWaveFile::CopyFields(const CWaveFile& other) {
+    m_peakPath = other.m_peakPath;
+    m_peakRate = other.m_peakRate;
+    m_peakChannels = other.m_peakChannels;
+    m_peakState = other.m_peakState;
+    m_samplesPerBlock = other.m_samplesPerBlock;
+    m_owner = other.m_owner;
+    m_size = other.m_size;
+    m_path = other.m_path;
+    m_channels = other.m_channels;
+    m_rate = other.m_rate;
+    m_frames = other.m_frames;
+}
+
+bool CWaveFile::OpenPcm(const std::wstring& path, int rate, int channels) {
+    m_path.clear();
+    m_size = 0;
+    std::uint64_t size = 0;
+    if (!CRawFile::SizeOf(path, size) || channels < 1 || rate < 1)
+        return false;
+    m_rate = rate;
+    m_channels = channels;
+    m_path = path;
+    m_size = size;
+    m_frames = size / 2 / static_cast<std::uint64_t>(channels);
+    return true;
+}
+
+void CWaveFile::BuildBlocks(bool force, int widthPx) {
+    if (m_peakState > 0 && !force) {
+        SetBlockInfo(m_rate, m_channels, 2, m_samplesPerBlock, PeakPathOf(m_path), m_path);
+        return;
+    }
+    const auto width = static_cast<unsigned>(std::max(widthPx, 0));
+    float perBlock = width == 0 ? 1.0f : static_cast<float>(m_frames) / width / kMaxZoom;
+    m_samplesPerBlock = std::max(1, static_cast<int>(std::min(perBlock, 2.0e9f)));
+    m_peakPath = PeakPathOf(m_path);
+    m_peakRate = m_rate;
+    m_peakChannels = m_channels;
+    m_peakState = 2;
+    StartExtract(m_path);
+}
+
+bool CWaveFile::SetBlockInfo(int rate, int channels, int peakState, int samplesPerBlock,
+                             const std::wstring& peakPath, const std::wstring& path) {
+    m_peakRate = rate;
+    m_peakChannels = channels;
+    m_peakState = peakState;
+    m_samplesPerBlock = samplesPerBlock;
+    m_peakPath = peakPath;
+    return StartExtract(path);
+}
+
+bool CWaveFile::StartExtract(const std::wstring& path) {
+    m_peakPool.StopAll(true);
+    if (path.empty())
+        return false; // would write a stray ".block" file
+    auto job = std::make_shared<CTaskExtraBlock>(m_peakPath, path, m_peakChannels,
+                                                 m_samplesPerBlock, &m_building, m_owner);
+    m_building.exchange(true);
+    return m_peakPool.AddTask(std::to_wstring(++g_jobCounter), job);
+}
+
+void CWaveFile::GetColumns(std::vector<CRangeSample>& columns, float zoom, std::int64_t firstPixel,
+                           int count) const {
+    columns.clear();
+    if (count <= 0)
+        return;
+    if (zoom >= 1.0f && m_samplesPerBlock >= 2) {
+        if (!m_building.load())
+            GetPeakColumns(columns, static_cast<int>(zoom), firstPixel, count);
+    } else {
+        GetSampleColumns(columns, zoom, firstPixel, count);
+    }
+}
+
+void CWaveFile::GetPeakColumns(std::vector<CRangeSample>& columns, int group,
+                               std::int64_t firstPixel, int count) const {
+    CRawFile file;
+    if (!file.OpenRead(m_peakPath))
+        return;
+    std::vector<CRangeSample> records(static_cast<std::size_t>(group) * count);
+    const std::int64_t offset =
+        firstPixel * group * static_cast<std::int64_t>(sizeof(CRangeSample));
+    if (offset >= 0 && file.ReadAt(static_cast<std::uint64_t>(offset), records.data(),
+                                   records.size() * sizeof(CRangeSample)) < 0)
+        return;
+    columns = ReduceRangeSamples(records, group);
+}
+
+void CWaveFile::GetSampleColumns(std::vector<CRangeSample>& columns, float zoom,
+                                 std::int64_t firstPixel, int count) const {
+    CRawFile file;
+    if (!file.OpenRead(m_path))
+        return;
+    const float perColumn = static_cast<float>(std::max(1, m_samplesPerBlock)) * zoom + 0.9999f;
+    const auto frames = static_cast<std::size_t>(std::max(1.0f, std::trunc(perColumn)));
+    const std::size_t m = static_cast<std::size_t>(std::max(1, m_channels)) * frames;
+    columns.assign(static_cast<std::size_t>(count), CRangeSample{});
+    const std::int64_t offset = static_cast<std::int64_t>(m) * firstPixel * 2;
+    if (offset < 0 || static_cast<std::uint64_t>(offset) >= m_size)
+        return;
+    std::vector<std::int16_t> samples(m * count);
+    if (file.ReadAt(static_cast<std::uint64_t>(offset), samples.data(), samples.size() * 2) < 0)
+        return;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        columns[c] = SummariseSamples(samples.data() + c * m, m);
+}
+
+std::pair<std::uint64_t, std::uint64_t> CWaveFile::PixelToFrames(double pixel, float zoom) const {
+    const double perPixel = static_cast<double>(m_samplesPerBlock) * zoom;
+    const double first = std::max(0.0, perPixel * pixel);
+    const double last = std::min(first + perPixel - 1, static_cast<double>(m_frames));
+    return {static_cast<std::uint64_t>(first), static_cast<std::uint64_t>(std::max(0.0, last))};
+}
+
+std::pair<std::uint64_t, std::uint64_t> CWaveFile::FramesToPixels(std::uint64_t a, std::uint64_t b,
+                                                                  float zoom) const {
+    const float perPixel = static_cast<float>(m_samplesPerBlock) * zoom;
+    if (perPixel <= 0.0f)
+        return {0, 0};
+    auto toPixel = [&](std::uint64_t frame) {
+        return static_cast<std::uint64_t>(static_cast<float>(frame) / perPixel + 0.9999f);
+    };
+    return {toPixel(a), toPixel(b)};
+}
+
+std::uint64_t CWaveFile::SecondsToFrames(double seconds) const {
+    return static_cast<std::uint64_t>(std::max(0.0, std::floor(m_rate * seconds + 0.5)));
+}
+
+double CWaveFile::FramesToSeconds(std::uint64_t frames) const {
+    return m_rate > 0 ? static_cast<double>(frames) / m_rate : 0.0;
+}

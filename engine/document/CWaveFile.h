@@ -1,0 +1,83 @@
+#pragma once
+// A working file (headerless interleaved signed 16-bit little-endian samples)
+// with its peak file, which a background job writes beside it.
+#include "engine/document/CRangeSample.h"
+#include "engine/document/ICallbackConnectUI.h"
+#include "foundation/CTaskPool.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CWaveFile {
+public:
+    static constexpr float kMaxZoom = 20.0f;
+
+    CWaveFile() = default;
+    // Copies take every field but the peak pool and the building flag.
+    CWaveFile(const CWaveFile& other);
+    CWaveFile& operator=(const CWaveFile& other);
+    // Stops and joins a running peak job.
+    ~CWaveFile();
+
+    // Empties the path and size, then takes the file when it exists; rate,
+    // channels and frames stay as they were for a missing file.
+    bool OpenPcm(const std::wstring& path, int rate, int channels);
+    // Plans samples per block for a view widthPx wide (when force is set or the
+    // peak file was never planned) and starts writing the peak file.
+    void BuildBlocks(bool force, int widthPx);
+    bool SetBlockInfo(int rate, int channels, int peakState, int samplesPerBlock,
+                      const std::wstring& peakPath, const std::wstring& path);
+    // Replaces any running peak job of this file by a new one; false when there
+    // is no working file to read.
+    bool StartExtract(const std::wstring& path);
+
+    // count columns from virtual pixel firstPixel; none while the peak file is
+    // being built or when a file cannot be read.
+    void GetColumns(std::vector<CRangeSample>& columns, float zoom, std::int64_t firstPixel,
+                    int count) const;
+    // {first, last} frame of a virtual pixel.
+    std::pair<std::uint64_t, std::uint64_t> PixelToFrames(double pixel, float zoom) const;
+    // The virtual pixels of two frames.
+    std::pair<std::uint64_t, std::uint64_t> FramesToPixels(std::uint64_t a, std::uint64_t b,
+                                                           float zoom) const;
+    std::uint64_t SecondsToFrames(double seconds) const;
+    double FramesToSeconds(std::uint64_t frames) const;
+
+    void SetOwner(ICallbackConnectUI* owner) { m_owner = owner; }
+    ICallbackConnectUI* GetOwner() const { return m_owner; }
+    const std::wstring& GetPath() const { return m_path; }
+    const std::wstring& GetPeakPath() const { return m_peakPath; }
+    std::uint64_t GetSize() const { return m_size; }
+    std::uint64_t GetFrames() const { return m_frames; }
+    int GetChannels() const { return m_channels; }
+    int GetRate() const { return m_rate; }
+    int GetPeakRate() const { return m_peakRate; }
+    int GetPeakChannels() const { return m_peakChannels; }
+    int GetPeakState() const { return m_peakState; }
+    int GetSamplesPerBlock() const { return m_samplesPerBlock; }
+    bool IsBuilding() const { return m_building.load(); }
+
+private:
+    void CopyFields(const CWaveFile& other);
+    void GetPeakColumns(std::vector<CRangeSample>& columns, int group, std::int64_t firstPixel,
+                        int count) const;
+    void GetSampleColumns(std::vector<CRangeSample>& columns, float zoom, std::int64_t firstPixel,
+                          int count) const;
+
+    std::wstring m_peakPath;
+    int m_peakRate = 0;
+    int m_peakChannels = 0;
+    int m_peakState = 0; // 0 never planned, 2 built or being built
+    int m_samplesPerBlock = 0;
+    ICallbackConnectUI* m_owner = nullptr;
+    CTaskPool m_peakPool{1};
+    std::atomic<bool> m_building{false};
+    std::uint64_t m_size = 0;
+    std::wstring m_path;
+    int m_channels = 2;
+    int m_rate = 44100;
+    std::uint64_t m_frames = 0;
+};

@@ -1,0 +1,201 @@
+#include "ActionTestUtil.h"
+#include "RampFile.h"
+
+#include "engine/actions/CActionHistory.h"
+#include "engine/actions/CTaskEffect.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
+namespace {
+
+// Writes a small result, or none; a waiting one first waits to be cancelled.
+class CFakeAction : public IAction {
+public:
+    CFakeAction(bool produce, bool waitForCancel) : m_produce(produce), m_wait(waitForCancel) {}
+    int Do() override {
+        while (m_wait && IsRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!m_produce)
+            return Fail();
+        WriteRamp(resultPath, 10);
+        OpenResultAsAfter();
+        return 0;
+    }
+
+private:
+    bool m_produce;
+    bool m_wait;
+};
+
+// Blocks the pool's worker until released.
+class CGateTask : public ITask {
+public:
+    bool Run() override {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [this] { return m_open; });
+        return false;
+    }
+    void Stop() override { Open(); }
+    void Open() {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_cv.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_open = false;
+};
+
+class HistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteRamp(Path(0), 1000);
+        CMediaInfo imported;
+        imported.workingPath = Path(0);
+        imported.sampleRate = 44100;
+        imported.channels = 2;
+        history->SetImportedFile(imported);
+        history->SetCurrentPath(Path(0));
+    }
+    std::wstring Path(int step) const { return dir / (std::to_string(step) + ".pcm"); }
+
+    std::shared_ptr<CTaskEffect> MakeEdit(bool produce = true, bool waitForCancel = false,
+                                          HWND window = 0) {
+        auto action = std::make_shared<CFakeAction>(produce, waitForCancel);
+        action->sourcePath = history->GetCurrentPath();
+        action->before.OpenPcm(action->sourcePath, 44100, 2);
+        action->resultPath = Path(++m_steps);
+        action->window = window ? window : target.Handle();
+        history->TruncateRedo();
+        return std::make_shared<CTaskEffect>(action->window, 800, action, history.get());
+    }
+    void Edit(bool produce = true) { history->SubmitTask(true, MakeEdit(produce)); }
+    void ExpectOneResult(WPARAM kind, const std::wstring& path) {
+        auto results = TakeResults(target);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].kind, kind);
+        ASSERT_TRUE(results[0].record);
+        EXPECT_EQ(results[0].record->path, path);
+        EXPECT_EQ(results[0].record->status, STATE_DONE);
+    }
+
+    CTempDir dir;
+    CRecordingTarget target;
+    std::unique_ptr<CActionHistory> history = std::make_unique<CActionHistory>();
+    int m_steps = 0;
+};
+
+TEST_F(HistoryTest, UndoAndRedoSwitchStatesWithoutTouchingFiles) {
+    for (int i = 1; i <= 3; ++i) {
+        Edit();
+        ExpectOneResult(TASK_RESULT_EDIT, Path(i));
+    }
+    EXPECT_EQ(history->GetIndex(), 2);
+    EXPECT_FALSE(history->Redo());
+    for (int i = 2; i >= 0; --i) {
+        ASSERT_TRUE(history->Undo());
+        ExpectOneResult(TASK_RESULT_UNDO, Path(i));
+        EXPECT_EQ(history->GetCurrentPath(), Path(i));
+    }
+    EXPECT_FALSE(history->Undo());
+    EXPECT_TRUE(TakeResults(target).empty());
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(history->Redo());
+        ExpectOneResult(TASK_RESULT_REDO, Path(i));
+    }
+    EXPECT_FALSE(history->Redo());
+    for (int i = 0; i <= 3; ++i)
+        EXPECT_TRUE(FileExists(Path(i)));
+}
+
+TEST_F(HistoryTest, ANewEditAfterUndoDiscardsTheUndoneSteps) {
+    for (int i = 0; i < 3; ++i)
+        Edit();
+    history->Undo();
+    history->Undo();
+    Edit();
+    TakeResults(target);
+    EXPECT_FALSE(FileExists(Path(2)));
+    EXPECT_FALSE(FileExists(Path(3)));
+    EXPECT_TRUE(FileExists(Path(4)));
+    EXPECT_EQ(history->GetCount(), 2);
+    EXPECT_EQ(history->GetIndex(), 1);
+    EXPECT_FALSE(history->Redo());
+}
+
+TEST_F(HistoryTest, ResetPostsTheImportedStateAndDeletesEveryResult) {
+    for (int i = 0; i < 3; ++i)
+        Edit();
+    TakeResults(target);
+    history->Reset();
+    ExpectOneResult(TASK_RESULT_UNDO, Path(0));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_FALSE(FileExists(Path(i)));
+    EXPECT_TRUE(FileExists(Path(0)));
+    EXPECT_EQ(history->GetIndex(), -1);
+    EXPECT_EQ(history->GetCount(), 0);
+    EXPECT_EQ(history->GetCurrentPath(), Path(0));
+}
+
+TEST_F(HistoryTest, AnEditWithoutResultReportsNothingAndChangesNothing) {
+    Edit();
+    TakeResults(target);
+    Edit(false);
+    auto results = TakeResults(target);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].kind, TASK_RESULT_EDIT);
+    EXPECT_FALSE(results[0].record);
+    EXPECT_EQ(history->GetCount(), 1);
+    EXPECT_EQ(history->GetCurrentPath(), Path(1));
+}
+
+TEST_F(HistoryTest, AnEditForAClosedWindowLeavesNoStepAndNoFile) {
+    CRecordingTarget closed;
+    const HWND gone = closed.Handle();
+    UnregisterMessageTarget(gone);
+    history->SubmitTask(true, MakeEdit(true, false, gone));
+    EXPECT_EQ(history->GetCount(), 0);
+    EXPECT_FALSE(FileExists(Path(1)));
+}
+
+TEST_F(HistoryTest, TaskNamesCountUpAlsoForTasksRunAtOnce) {
+    auto gate = std::make_shared<CGateTask>();
+    history->SubmitTask(false, gate);
+    const auto first = history->GetTaskNames();
+    ASSERT_EQ(first.size(), 1u);
+    const int n = std::stoi(first[0]);
+    history->SubmitTask(true, MakeEdit());
+    history->SubmitTask(false, std::make_shared<CGateTask>());
+    const auto names = history->GetTaskNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), std::to_wstring(n + 2)), names.end());
+    history->StopAll(true);
+    TakeResults(target);
+}
+
+TEST_F(HistoryTest, AJobCancelledAfterWritingItsResultIsPushedAsCancelled) {
+    history->SubmitTask(false, MakeEdit(true, true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    history->StopAll(true);
+    auto results = TakeResults(target);
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_TRUE(results[0].record);
+    EXPECT_EQ(results[0].record->status, STATE_CANCELLED);
+    EXPECT_EQ(history->GetCount(), 1);
+}
+
+TEST_F(HistoryTest, DestroyingTheHistoryEndsItsJobBeforeTheListGoes) {
+    Edit();
+    history->SubmitTask(false, MakeEdit(true, true));
+    history.reset();
+    TakeResults(target);
+    EXPECT_FALSE(FileExists(Path(1)));
+    EXPECT_FALSE(FileExists(Path(2)));
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#include "engine/document/CTaskExtraBlock.h"
+#include "DocumentTestUtil.h"
+#include "engine/document/ReduceRangeSamples.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+struct Built {
+    bool complete;
+    bool building;
+    int notified;
+    std::uint64_t bytes;
+};
+
+Built RunJob(const std::wstring& peak, const std::wstring& working, int channels,
+             int samplesPerBlock, bool stopFirst = false) {
+    std::atomic<bool> building{true};
+    CCountingOwner owner;
+    CTaskExtraBlock job(peak, working, channels, samplesPerBlock, &building, &owner);
+    if (stopFirst)
+        job.Stop();
+    bool complete = job.RunOnCurrentThread();
+    return {complete, building.load(), owner.notified.load(), job.BytesWritten()};
+}
+
+} // namespace
+
+TEST(CTaskExtraBlock, TenMonoSamplesInBlocksOfFour) {
+    CTempFolder dir;
+    const std::wstring working = dir.Path(L"1.pcm");
+    // all positive, all negative, then a shorter all-zero block
+    WriteSamples(working, {5, 1, 9, 9, -3, -7, -1, -7, 0, 0});
+    Built built = RunJob(working + L".block", working, 1, 4);
+    EXPECT_TRUE(built.complete);
+    EXPECT_FALSE(built.building);
+    EXPECT_EQ(built.notified, 1);
+    EXPECT_EQ(built.bytes, 12u);
+    EXPECT_EQ(ReadPeakFile(working + L".block"),
+              (std::vector<CRangeSample>{{0, 9}, {-7, 0}, {0, 0}}));
+}
+
+// Blocks larger and smaller than one read, across read boundaries.
+TEST(CTaskExtraBlock, MatchesAPlainScanForAnyBlockSize) {
+    CTempFolder dir;
+    const std::wstring working = dir.Path(L"2.pcm");
+    const auto samples = NoiseSamples(1348577, 7); // over one read, odd count
+    WriteSamples(working, samples);
+    for (int channels : {1, 2}) {
+        for (int perBlock : {1, 22, 700001, 2000000}) {
+            SCOPED_TRACE(std::to_string(channels) + " channels, " + std::to_string(perBlock));
+            Built built = RunJob(working + L".block", working, channels, perBlock);
+            ASSERT_TRUE(built.complete);
+            auto expected = ExpectedPeaks(samples, static_cast<std::size_t>(perBlock) * channels);
+            EXPECT_TRUE(ReadPeakFile(working + L".block") == expected);
+        }
+    }
+}
+
+// The building flag used to stay set, or the job crashed, on these exits.
+TEST(CTaskExtraBlock, EveryFailedExitClearsTheFlagAndNotifiesNobody) {
+    CTempFolder dir;
+    const std::wstring working = dir.Path(L"3.pcm");
+    WriteSamples(working, {1, 2, 3, 4});
+    struct Case {
+        const char* what;
+        std::wstring peak;
+        std::wstring working;
+        bool stopFirst;
+    };
+    const Case cases[] = {
+        {"missing working file", dir.Path(L"none.pcm.block"), dir.Path(L"none.pcm"), false},
+        {"peak file cannot be created", dir.Path(L"no/such/folder.block"), working, false},
+        {"stopped before it ran", dir.Path(L"stopped.block"), working, true},
+        {"empty working path", dir.Path(L".block"), L"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Built built = RunJob(c.peak, c.working, 1, 2, c.stopFirst);
+        EXPECT_FALSE(built.complete);
+        EXPECT_FALSE(built.building);
+        EXPECT_EQ(built.notified, 0);
+        EXPECT_FALSE(std::filesystem::exists(c.peak)) << "no peak file is left behind";
+    }
+}
+
+TEST(ReduceRangeSamples, WidestRangeOfEachGroup) {
+    const std::vector<CRangeSample> records{{-1, 2}, {-5, 1}, {0, 7}, {0, 0}, {-2, 0}, {-3, 3}};
+    EXPECT_EQ(ReduceRangeSamples(records, 2),
+              (std::vector<CRangeSample>{{-5, 2}, {0, 7}, {-3, 3}}));
+    EXPECT_EQ(ReduceRangeSamples(records, 3), (std::vector<CRangeSample>{{-5, 7}, {-3, 3}}));
+    EXPECT_EQ(ReduceRangeSamples(records, 1), records);
+    EXPECT_TRUE(ReduceRangeSamples({}, 4).empty());
+}

@@ -1,0 +1,212 @@
+#include "engine/document/CWaveDoc.h"
+#include "DocumentTestUtil.h"
+#include "engine/document/CRawFile.h"
+#include "engine/document/ReduceRangeSamples.h"
+#include "foundation/TextConvert.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A mono working file opened in a document whose view is owner.
+struct OpenDoc {
+    OpenDoc(const CTempFolder& dir, const std::wstring& name, std::vector<std::int16_t> data)
+        : path(dir.Path(name)), samples(std::move(data)) {
+        WriteSamples(path, samples);
+        EXPECT_TRUE(doc.OpenPcm(path, 44100, 1));
+        doc.SetOwner(&owner);
+    }
+    std::wstring path;
+    std::vector<std::int16_t> samples;
+    CCountingOwner owner;
+    CWaveDoc doc;
+};
+
+std::vector<CRangeSample> Columns(const CWaveFile& file, float zoom, std::int64_t first,
+                                  int count) {
+    std::vector<CRangeSample> columns;
+    file.GetColumns(columns, zoom, first, count);
+    return columns;
+}
+
+} // namespace
+
+TEST(CWaveDoc, FreshRecord) {
+    CWaveDoc doc;
+    EXPECT_EQ(doc.File().GetRate(), 44100);
+    EXPECT_EQ(doc.File().GetChannels(), 2);
+    EXPECT_EQ(doc.File().GetFrames(), 0u);
+    EXPECT_EQ(doc.File().GetPeakState(), 0);
+    EXPECT_FLOAT_EQ(doc.GetZoom(), 20.0f);
+    EXPECT_FLOAT_EQ(doc.GetMaxZoom(), 20.0f);
+    EXPECT_EQ(doc.GetOwner(), nullptr);
+    EXPECT_FALSE(doc.File().IsBuilding());
+}
+
+TEST(CWaveDoc, BuildPlansBlocksForTheViewWidthAndNotifiesTheView) {
+    CTempFolder dir;
+    OpenDoc open(dir, L"1.pcm", NoiseSamples(441000, 1));
+    open.doc.BuildBlocks(true, 1000.0f);
+    EXPECT_EQ(open.doc.File().GetSamplesPerBlock(), 22);
+    EXPECT_NEAR(open.doc.GetVirtualWidth(), 441000.0 / 22 / 20, 0.01);
+    EXPECT_EQ(open.doc.File().GetPeakPath(), open.path + L".block");
+    EXPECT_EQ(open.doc.File().GetPeakState(), 2);
+    ASSERT_TRUE(WaitUntil([&] { return open.owner.notified == 1; }));
+    EXPECT_EQ(open.owner.lastCode, 0);
+    EXPECT_FALSE(open.doc.File().IsBuilding());
+    auto peaks = ExpectedPeaks(open.samples, 22);
+    EXPECT_EQ(ReadPeakFile(open.path + L".block"), peaks);
+
+    std::vector<CRangeSample> columns;
+    open.doc.GetColumns(columns, 10, 5);
+    peaks.resize(peaks.size() + 20 * 20); // records past the end read as {0, 0}
+    EXPECT_EQ(columns, ReduceRangeSamples({peaks.begin() + 200, peaks.begin() + 300}, 20));
+    open.doc.GetColumns(columns, 100000, 3);
+    EXPECT_EQ(columns, std::vector<CRangeSample>(3));
+
+    open.doc.SetZoom(0.5f);
+    EXPECT_NEAR(open.doc.GetVirtualWidth(), 441000.0 / 11, 0.01);
+    EXPECT_FLOAT_EQ(open.doc.GetMinZoom(), 1.0f / 22);
+}
+
+TEST(CWaveDoc, NoColumnsWhileBuildingAndCopiesKeepTheirOwnPool) {
+    CTempFolder dir;
+    OpenDoc open(dir, L"2.pcm", NoiseSamples(441000, 2));
+    // The working file becomes a pipe, so the build waits until this test feeds it.
+    std::filesystem::remove(open.path);
+    ASSERT_EQ(mkfifo(WideToUtf8(open.path).c_str(), 0600), 0);
+    open.doc.BuildBlocks(true, 1000.0f);
+    EXPECT_TRUE(open.doc.File().IsBuilding());
+    EXPECT_TRUE(Columns(open.doc.File(), 20.0f, 0, 10).empty());
+
+    CWaveDoc copy;
+    copy = open.doc;
+    EXPECT_FALSE(copy.File().IsBuilding());
+    EXPECT_EQ(copy.GetOwner(), &open.owner);
+    EXPECT_EQ(copy.File().GetSamplesPerBlock(), 22);
+
+    CRawFile pipe;
+    ASSERT_TRUE(pipe.Create(open.path));
+    ASSERT_TRUE(pipe.Write(open.samples.data(), open.samples.size() * 2));
+    pipe.Close();
+    ASSERT_TRUE(WaitUntil([&] { return open.owner.notified == 1; }));
+    EXPECT_EQ(Columns(open.doc.File(), 20.0f, 0, 10).size(), 10u);
+}
+
+TEST(CWaveDoc, EmptyWorkingPathStartsNoJob) {
+    CWaveDoc doc;
+    EXPECT_FALSE(doc.OpenPcm(L"", 0, 0));
+    doc.BuildBlocks(true, 500.0f);
+    EXPECT_FALSE(doc.File().IsBuilding());
+    EXPECT_TRUE(doc.File().GetPeakPath().empty());
+    EXPECT_FALSE(std::filesystem::exists(".block"));
+}
+
+TEST(CWaveDoc, OpenPcmKeepsTheOldFormatForAMissingFile) {
+    CTempFolder dir;
+    OpenDoc open(dir, L"3.pcm", NoiseSamples(1001, 3));
+    EXPECT_EQ(open.doc.File().GetFrames(), 1001u);
+    EXPECT_FALSE(open.doc.OpenPcm(dir.Path(L"missing.pcm"), 8000, 6));
+    EXPECT_TRUE(open.doc.File().GetPath().empty());
+    EXPECT_EQ(open.doc.File().GetSize(), 0u);
+    EXPECT_EQ(open.doc.File().GetRate(), 44100);
+    EXPECT_EQ(open.doc.File().GetChannels(), 1);
+    EXPECT_EQ(open.doc.File().GetFrames(), 1001u);
+    EXPECT_FALSE(open.doc.OpenPcm(open.path, 44100, 0)) << "no division by zero channels";
+    EXPECT_TRUE(open.doc.OpenPcm(open.path, 22050, 2));
+    EXPECT_EQ(open.doc.File().GetFrames(), 500u);
+}
+
+// The import's result record and the view's document build the same peak file.
+TEST(CWaveDoc, TwoDocumentsNeverWriteOnePeakFileTogether) {
+    CTempFolder dir;
+    OpenDoc first(dir, L"4.pcm", NoiseSamples(3000000, 4));
+    for (int round = 0; round < 5; ++round) {
+        CWaveDoc second;
+        CCountingOwner secondOwner;
+        second = first.doc;
+        second.SetOwner(&secondOwner);
+        first.doc.BuildBlocks(true, 1000.0f); // 150 frames per block
+        second.BuildBlocks(true, 500.0f);     // 300 frames per block
+        ASSERT_TRUE(WaitUntil([&] { return secondOwner.notified == 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return !first.doc.File().IsBuilding(); }));
+        EXPECT_TRUE(ReadPeakFile(first.path + L".block") == ExpectedPeaks(first.samples, 300))
+            << "round " << round;
+    }
+}
+
+TEST(CWaveDoc, AssignmentsAndOwners) {
+    CTempFolder dir;
+    OpenDoc open(dir, L"5.pcm", NoiseSamples(100, 5));
+    open.doc.SetSelection(40, 10);
+    open.doc.SetZoom(4.0f);
+    CCountingOwner other;
+    CWaveDoc target;
+    target.SetOwner(&other);
+    target.AssignKeepingOwners(open.doc);
+    EXPECT_EQ(target.GetOwner(), &other);
+    EXPECT_EQ(target.File().GetOwner(), &other);
+    EXPECT_EQ(target.File().GetPath(), open.path);
+    EXPECT_EQ(target.GetSelStart(), 40);
+    EXPECT_EQ(target.GetSelEnd(), 10);
+    EXPECT_FLOAT_EQ(target.GetZoom(), 4.0f);
+    target = open.doc;
+    EXPECT_EQ(target.File().GetOwner(), &open.owner);
+    CWaveDoc constructed(open.doc);
+    EXPECT_EQ(constructed.File().GetFrames(), 100u);
+}
+
+TEST(CWaveFile, ColumnsFromTheWorkingFileBelowZoomOne) {
+    CTempFolder dir;
+    OpenDoc open(dir, L"6.pcm", {3, -4, 0, 0, 7, 1, -2, -9});
+    const CWaveFile& file = open.doc.File(); // never built: one frame per block
+    EXPECT_EQ(Columns(file, 0.5f, 0, 3), (std::vector<CRangeSample>{{0, 3}, {-4, 0}, {0, 0}}));
+    // 1 x 1.5 + 0.9999 rounds to 2 frames per column
+    EXPECT_EQ(Columns(file, 1.5f, 1, 4),
+              (std::vector<CRangeSample>{{0, 0}, {0, 7}, {-9, 0}, {0, 0}}));
+    EXPECT_EQ(Columns(file, 0.5f, 8, 2), std::vector<CRangeSample>(2));
+    CWaveFile missing;
+    EXPECT_TRUE(Columns(missing, 0.5f, 0, 2).empty());
+}
+
+TEST(CWaveFile, WorkingFilesBeyondFourGiB) {
+    CTempFolder dir;
+    const std::wstring path = dir.Path(L"big.pcm");
+    const std::uint64_t size = 10ull << 30;
+    const std::uint64_t at = 5ull << 30; // a stereo frame boundary
+    const std::int16_t frame[4] = {-100, 200, 300, -400};
+    int fd = ::open(WideToUtf8(path).c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0); // sparse: no disk used
+    ASSERT_EQ(pwrite(fd, frame, sizeof frame, static_cast<off_t>(at)), 8);
+    ::close(fd);
+
+    CWaveFile file;
+    ASSERT_TRUE(file.OpenPcm(path, 44100, 2));
+    EXPECT_EQ(file.GetFrames(), size / 4);
+    EXPECT_EQ(Columns(file, 0.5f, static_cast<std::int64_t>(at / 4), 3),
+              (std::vector<CRangeSample>{{-100, 200}, {-400, 300}, {0, 0}}));
+    EXPECT_NEAR(file.FramesToSeconds(file.GetFrames()), size / 4 / 44100.0, 1e-6);
+}
+
+TEST(CWaveFile, FramePixelAndTimeConversions) {
+    CTempFolder dir;
+    OpenDoc open(dir, L"7.pcm", NoiseSamples(441000, 6));
+    open.doc.BuildBlocks(true, 1000.0f); // 22 frames per block, 440 per pixel at zoom 20
+    const CWaveFile& file = open.doc.File();
+    EXPECT_EQ(file.PixelToFrames(2, 20.0f), (std::pair<std::uint64_t, std::uint64_t>{880, 1319}));
+    const auto lastPixel = static_cast<std::uint64_t>(open.doc.GetVirtualWidth());
+    EXPECT_LE(open.doc.PixelToFrames(lastPixel).second, file.GetFrames());
+    EXPECT_EQ(file.FramesToPixels(0, 441, 20.0f), (std::pair<std::uint64_t, std::uint64_t>{0, 2}));
+    EXPECT_EQ(file.FramesToPixels(440, 880, 20.0f),
+              (std::pair<std::uint64_t, std::uint64_t>{1, 2}));
+    EXPECT_EQ(file.SecondsToFrames(1.5), 66150u);
+    EXPECT_EQ(file.SecondsToFrames(-2.0), 0u);
+    EXPECT_DOUBLE_EQ(file.FramesToSeconds(22050), 0.5);
+    ASSERT_TRUE(WaitUntil([&] { return !file.IsBuilding(); }));
+}
