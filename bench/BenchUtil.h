@@ -2,7 +2,6 @@
 // Measuring helpers for the benchmark programs: each measured step runs in its
 // own child process, so its wall time and peak memory are its own.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,8 +14,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace bench {
 
@@ -48,21 +45,38 @@ inline Measure MeasureInChild(const std::function<bool()>& work) {
     return WaitChild(pid, start);
 }
 
-// Runs a program found on PATH with its output discarded.
+// Runs a program found on PATH with its output discarded. A plain fork (not a
+// shared-memory spawn), so that its peak counts only the pages it really has:
+// like MeasureInChild, it starts from this process's current resident set.
 inline Measure MeasureProgram(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::fflush(nullptr);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? WaitChild(pid, start) : Measure{};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return WaitChild(pid, start);
+}
+
+// The anonymous resident set of this process: a forked child starts with it.
+inline long CurrentRssKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "RssAnon:" && status >> value)
+            return value;
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
 }
 
 inline bool HasProgram(const std::string& name) {
@@ -88,7 +102,8 @@ inline void PrintHeader() {
 class ScratchDir {
 public:
     ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tme-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tme-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()))
             m_dir = pattern;
     }

@@ -4,9 +4,9 @@
 
 int CActionCut::Do() {
     const ClipFormat format{before.File().GetRate(), before.File().GetChannels()};
-    if (!HasValidSelection() || !SpliceCut(sourcePath, resultPath, clipPath, format,
-                                           static_cast<std::uint64_t>(begin),
-                                           static_cast<std::uint64_t>(end)))
+    if (!HasValidSelection() ||
+        !SpliceCut(sourcePath, resultPath, clipPath, format, static_cast<std::uint64_t>(begin),
+                   static_cast<std::uint64_t>(end)))
         return Fail();
     OpenResultAsAfter();
     after.SetSelection(0, 0);

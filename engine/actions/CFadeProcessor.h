@@ -6,8 +6,8 @@
 
 // Scales frames in place by k / n per frame, k moving by step; returns k after
 // the last frame.
-std::int64_t ApplyFadeRamp(std::int16_t* samples, std::size_t frames, int channels,
-                           std::int64_t k, int step, std::int64_t n);
+std::int64_t ApplyFadeRamp(std::int16_t* samples, std::size_t frames, int channels, std::int64_t k,
+                           int step, std::int64_t n);
 
 class CFadeProcessor : public IFrameProcessor {
 public:

@@ -2,9 +2,9 @@
 
 #include "engine/actions/ActionFile.h"
 
-std::int64_t StreamFrames(std::FILE* in, std::FILE* out, std::uint64_t first,
-                          std::uint64_t frames, int channels, unsigned chunkFrames,
-                          IFrameProcessor& processor, const ProgressReport& progress,
+std::int64_t StreamFrames(std::FILE* in, std::FILE* out, std::uint64_t first, std::uint64_t frames,
+                          int channels, unsigned chunkFrames, IFrameProcessor& processor,
+                          const ProgressReport& progress,
                           const IFrameProcessor::KeepGoing& keepGoing) {
     if (!in || !out || channels < 1)
         return -1;

@@ -14,9 +14,9 @@ using ProgressReport = std::function<void(int percent)>;
 // them through the processor (flushed at the end) and appends its output to out.
 // Reports trunc(frames read / frames x 100) after each chunk. Returns the frames
 // written, or -1 when stopped or a read or write failed.
-std::int64_t StreamFrames(std::FILE* in, std::FILE* out, std::uint64_t first,
-                          std::uint64_t frames, int channels, unsigned chunkFrames,
-                          IFrameProcessor& processor, const ProgressReport& progress,
+std::int64_t StreamFrames(std::FILE* in, std::FILE* out, std::uint64_t first, std::uint64_t frames,
+                          int channels, unsigned chunkFrames, IFrameProcessor& processor,
+                          const ProgressReport& progress,
                           const IFrameProcessor::KeepGoing& keepGoing);
 
 // StreamFrames from the file source into a new file target, which is removed

@@ -1,8 +1,8 @@
+#include "engine/actions/SelectionSplice.h"
 #include "FileSizeLimit.h"
 #include "RampFile.h"
 #include "engine/actions/CGainProcessor.h"
 #include "engine/actions/GainQ8.h"
-#include "engine/actions/SelectionSplice.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,9 @@ TEST(SelectionSplice, StreamsOnlyTheSelection) {
     WriteRamp(dir / "src.pcm", 300000);
     CGainProcessor unity(256, 2);
     std::vector<int> percents;
-    const std::int64_t n = StreamSelection(dir / "src.pcm", dir / "body.pcm", 1000, 200000, 2,
-                                           65536, unity, [&](int p) { percents.push_back(p); }, kGo);
+    const std::int64_t n = StreamSelection(
+        dir / "src.pcm", dir / "body.pcm", 1000, 200000, 2, 65536, unity,
+        [&](int p) { percents.push_back(p); }, kGo);
     EXPECT_EQ(n, 200000);
     EXPECT_EQ(percents, (std::vector<int>{32, 65, 98, 100}));
     EXPECT_EQ(ReadRaw(dir / "body.pcm"), RampSamples(1000, 200000));
@@ -55,13 +56,14 @@ TEST(SelectionSplice, StopAndFailuresLeaveNoFile) {
     WriteRamp(dir / "src.pcm", 300000);
     CGainProcessor gain(128, 2);
     int chunks = 0;
-    EXPECT_EQ(StreamSelection(dir / "src.pcm", dir / "body.pcm", 0, 300000, 2, 65536, gain,
-                              [&](int) { ++chunks; }, [&] { return chunks < 1; }),
+    EXPECT_EQ(StreamSelection(
+                  dir / "src.pcm", dir / "body.pcm", 0, 300000, 2, 65536, gain,
+                  [&](int) { ++chunks; }, [&] { return chunks < 1; }),
               -1);
     EXPECT_EQ(chunks, 1);
     EXPECT_FALSE(FileExists(dir / "body.pcm"));
-    EXPECT_EQ(StreamSelection(dir / "missing.pcm", dir / "body.pcm", 0, 10, 2, 65536, gain, {}, kGo),
-              -1);
+    EXPECT_EQ(
+        StreamSelection(dir / "missing.pcm", dir / "body.pcm", 0, 10, 2, 65536, gain, {}, kGo), -1);
     EXPECT_FALSE(FileExists(dir / "body.pcm"));
     EXPECT_FALSE(SpliceInsert(dir / "src.pcm", dir / "missing.pcm", dir / "out.pcm", 0, 4, {}));
     EXPECT_FALSE(FileExists(dir / "out.pcm"));

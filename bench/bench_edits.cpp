@@ -1,0 +1,265 @@
+// Times each edit action on ten minutes of stereo 44.1 kHz audio against sox
+// and soundstretch doing the same work on the same input, and measures how long
+// the long actions take to stop after a cancel.
+#include "bench/BenchUtil.h"
+#include "engine/EngineMessages.h"
+#include "engine/actions/CActionChangeSound.h"
+#include "engine/actions/CActionChangeSpeed.h"
+#include "engine/actions/CActionFading.h"
+#include "engine/actions/CActionInserFile.h"
+#include "engine/actions/CActionInserMute.h"
+#include "engine/actions/CActionMixer.h"
+#include "engine/actions/CActionRemoveMute.h"
+#include "engine/actions/CActionSoundTouch.h"
+#include "engine/actions/GainQ8.h"
+#include "foundation/ProgramFolders.h"
+#include "foundation/TextConvert.h"
+#include "platform/messages/RecordingTarget.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+#include <thread>
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+
+struct Edit {
+    std::string name;
+    std::function<std::shared_ptr<IAction>()> make;
+    std::string peer;
+    std::vector<std::string> peerArgs; // appended to the peer's command
+    bool cancelable;
+};
+
+// Music-like content with half a second of digital silence every five seconds.
+std::int16_t Content(std::uint64_t frame, int channel) {
+    if (frame % (5 * kRate) < kRate / 2)
+        return 0;
+    const double t = double(frame) / kRate;
+    const double v = 6000 * std::sin(2 * std::numbers::pi * (220 + 110 * channel) * t) +
+                     3000 * std::sin(2 * std::numbers::pi * 1375 * t) +
+                     double((frame * 2654435761u >> 7) % 2001) - 1000;
+    return static_cast<std::int16_t>(v);
+}
+
+bool WriteWavHeader(const std::string& path, std::uint64_t frames) {
+    const std::uint32_t data = static_cast<std::uint32_t>(frames * kChannels * 2);
+    struct __attribute__((packed)) {
+        char riff[4] = {'R', 'I', 'F', 'F'};
+        std::uint32_t size;
+        char wave[8] = {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
+        std::uint32_t fmtSize = 16;
+        std::uint16_t tag = 1, channels = kChannels;
+        std::uint32_t rate = kRate, bytesPerSecond = kRate * kChannels * 2;
+        std::uint16_t align = kChannels * 2, bits = 16;
+        char dataTag[4] = {'d', 'a', 't', 'a'};
+        std::uint32_t dataSize;
+    } header;
+    header.size = 36 + data;
+    header.dataSize = data;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    const bool ok = f && std::fwrite(&header, sizeof header, 1, f) == 1;
+    return f && std::fclose(f) == 0 && ok;
+}
+
+// A WAV file holding the raw file's frames.
+bool MakeWav(const std::string& raw, const std::string& wav, std::uint64_t frames) {
+    return WriteWavHeader(wav, frames) &&
+           bench::MeasureProgram({"sh", "-c", "cat \"$0\" >> \"$1\"", raw, wav}).ok;
+}
+
+class Bench {
+public:
+    explicit Bench(std::uint64_t frames) : m_frames(frames) {}
+
+    bool Prepare() {
+        std::printf("writing %llu frames of stereo 44.1 kHz (%.1f MB)\n",
+                    static_cast<unsigned long long>(m_frames), m_frames * 4 / 1e6);
+        return bench::WriteRawFile(Path("src.pcm"), m_frames, kChannels, Content) &&
+               MakeWav(Path("src.pcm"), Path("src.wav"), m_frames) &&
+               bench::WriteRawFile(Path("second.pcm"), m_frames / 2, kChannels,
+                                   [](std::uint64_t f, int c) { return Content(f * 3 + 17, c); }) &&
+               MakeWav(Path("second.pcm"), Path("second.wav"), m_frames / 2);
+    }
+
+    std::string Path(const std::string& name) const { return m_scratch.Path(name); }
+
+    // The action set up on the whole source, as the main window does.
+    void SetUp(IAction& action, std::int64_t begin, std::int64_t end) const {
+        g_strTempFolder = Utf8ToWide(Path(""));
+        action.before.OpenPcm(Utf8ToWide(Path("src.pcm")), kRate, kChannels);
+        action.sourcePath = Utf8ToWide(Path("src.pcm"));
+        action.resultPath = Utf8ToWide(Path("result.pcm"));
+        action.begin = begin;
+        action.end = end;
+    }
+
+    bench::Measure RunOurs(const Edit& edit) const {
+        const bench::Measure m = bench::MeasureInChild([&] {
+            auto action = edit.make();
+            SetUp(*action, 0, static_cast<std::int64_t>(m_frames) - 1);
+            return action->Do() == 0;
+        });
+        std::remove(Path("result.pcm").c_str());
+        return m;
+    }
+
+    bench::Measure RunPeer(const Edit& edit) const {
+        std::vector<std::string> args;
+        if (edit.peer == "soundstretch") {
+            args = {"soundstretch", Path("src.wav"), Path("peer.wav")};
+        } else {
+            args = {"sox", "-t", "raw", "-r", "44100", "-e", "signed", "-b", "16", "-c", "2"};
+            if (edit.peer == "sox -m")
+                args.insert(args.begin() + 1, "-m");
+            args.push_back(Path("src.pcm"));
+            if (edit.peer == "sox -m" || edit.peer == "sox concat")
+                args.push_back(Path("second.wav"));
+            for (const char* a : {"-t", "raw"})
+                args.push_back(a);
+            args.push_back(Path("peer.raw"));
+        }
+        args.insert(args.end(), edit.peerArgs.begin(), edit.peerArgs.end());
+        const bench::Measure m = bench::MeasureProgram(args);
+        std::remove(Path("peer.raw").c_str());
+        std::remove(Path("peer.wav").c_str());
+        return m;
+    }
+
+    // Seconds from Cancel to the end of Do, cancelling at the first progress.
+    double CancelLatency(const Edit& edit) const {
+        double latency = -1;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return latency;
+        const bench::Measure m = bench::MeasureInChild([&] {
+            close(fds[0]);
+            CRecordingTarget target;
+            auto action = edit.make();
+            SetUp(*action, 0, static_cast<std::int64_t>(m_frames) - 1);
+            action->window = target.Handle();
+            std::thread worker([&] { action->Do(); });
+            target.WaitFor(UM_PROGRESS);
+            const auto cancelled = std::chrono::steady_clock::now();
+            action->Cancel();
+            worker.join();
+            const double s =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - cancelled).count();
+            const bool left = std::filesystem::exists(Path("result.pcm"));
+            return write(fds[1], &s, sizeof s) == sizeof s && !left;
+        });
+        close(fds[1]);
+        if (read(fds[0], &latency, sizeof latency) != sizeof latency || !m.ok)
+            latency = -1;
+        close(fds[0]);
+        return latency;
+    }
+
+private:
+    bench::ScratchDir m_scratch;
+    std::uint64_t m_frames;
+};
+
+template <class Action, class Setter> std::function<std::shared_ptr<IAction>()> Make(Setter set) {
+    return [set] {
+        auto a = std::make_shared<Action>();
+        set(*a);
+        return std::shared_ptr<IAction>(a);
+    };
+}
+
+std::vector<Edit> Edits(const Bench& bench, double minutes) {
+    const std::wstring second = Utf8ToWide(bench.Path("second.wav"));
+    const std::string middle = "60@" + std::to_string(static_cast<int>(minutes * 30));
+    return {
+        {"volume 50%",
+         Make<CActionChangeSound>([](auto& a) { a.gain = VolumeGainQ8(50); }),
+         "sox",
+         {"vol", "0.498"},
+         true},
+        {"fade in",
+         Make<CActionFading>([](auto& a) { a.fadeIn = true; }),
+         "sox",
+         {"fade", "t", "600"},
+         false},
+        {"speed +100%",
+         Make<CActionChangeSpeed>([](auto& a) { a.ratio = 0.5f; }),
+         "sox",
+         {"speed", "2", "rate", "-v", "44100"},
+         true},
+        {"tempo +25%",
+         Make<CActionSoundTouch>(
+             [](auto& a) { a.mode = CActionSoundTouch::kTempo, a.tempoChange = 25; }),
+         "sox",
+         {"tempo", "1.25"},
+         true},
+        {"tempo +25%",
+         Make<CActionSoundTouch>(
+             [](auto& a) { a.mode = CActionSoundTouch::kTempo, a.tempoChange = 25; }),
+         "soundstretch",
+         {"-tempo=25"},
+         true},
+        {"pitch +3",
+         Make<CActionSoundTouch>(
+             [](auto& a) { a.mode = CActionSoundTouch::kPitch, a.pitchChange = 3; }),
+         "sox",
+         {"pitch", "300"},
+         true},
+        {"pitch +3",
+         Make<CActionSoundTouch>(
+             [](auto& a) { a.mode = CActionSoundTouch::kPitch, a.pitchChange = 3; }),
+         "soundstretch",
+         {"-pitch=3"},
+         true},
+        {"unmute",
+         Make<CActionRemoveMute>([](auto&) {}),
+         "sox",
+         {"silence", "-l", "1", "0.001", "0.03%", "-1", "0.001", "0.03%"},
+         false},
+        {"mix file",
+         Make<CActionMixer>([second](auto& a) { a.fromFile = true, a.secondPath = second; }),
+         "sox -m",
+         {},
+         true},
+        {"insert file",
+         Make<CActionInserFile>([second](auto& a) { a.insertPath = second; }),
+         "sox concat",
+         {},
+         true},
+        {"insert 60 s",
+         Make<CActionInserMute>([](auto& a) { a.seconds = 60; }),
+         "sox",
+         {"pad", middle},
+         false},
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const double minutes = argc > 1 ? std::atof(argv[1]) : 10.0;
+    Bench bench(static_cast<std::uint64_t>(minutes * 60 * kRate));
+    if (!bench.Prepare()) {
+        std::fprintf(stderr, "cannot write the input files\n");
+        return 1;
+    }
+    if (!bench::HasProgram("sox") || !bench::HasProgram("soundstretch"))
+        std::printf("note: sox or soundstretch is missing; its rows show as failed\n");
+    std::printf("both sides start from this process's %ld KiB of private memory\n",
+                bench::CurrentRssKiB());
+    bench::PrintHeader();
+    const std::vector<Edit> edits = Edits(bench, minutes);
+    for (const Edit& edit : edits)
+        bench::PrintRow(edit.name, bench.RunOurs(edit), edit.peer, bench.RunPeer(edit));
+    std::printf("\ncancel at the first progress message: time until the action has stopped\n");
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        if (edits[i].cancelable && (i == 0 || edits[i].name != edits[i - 1].name))
+            std::printf("%-12s %8.1f ms\n", edits[i].name.c_str(),
+                        1000 * bench.CancelLatency(edits[i]));
+    }
+    return 0;
+}
