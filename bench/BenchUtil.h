@@ -79,10 +79,6 @@ inline long CurrentRssKiB() {
     return 0;
 }
 
-inline bool HasProgram(const std::string& name) {
-    return MeasureProgram({"sh", "-c", "command -v " + name}).ok;
-}
-
 // Prints one row: our figures, the peer's and the ratios (ours / peer).
 inline void PrintRow(const std::string& name, const Measure& ours, const std::string& peer,
                      const Measure& theirs) {

@@ -31,7 +31,7 @@ struct Edit {
     std::string name;
     std::function<std::shared_ptr<IAction>()> make;
     std::string peer;
-    std::vector<std::string> peerArgs; // appended to the peer's command
+    std::vector<std::string> peerArgs; // "{name}" stands for a scratch file
     bool cancelable;
 };
 
@@ -83,7 +83,10 @@ public:
                MakeWav(Path("src.pcm"), Path("src.wav"), m_frames) &&
                bench::WriteRawFile(Path("second.pcm"), m_frames / 2, kChannels,
                                    [](std::uint64_t f, int c) { return Content(f * 3 + 17, c); }) &&
-               MakeWav(Path("second.pcm"), Path("second.wav"), m_frames / 2);
+               MakeWav(Path("second.pcm"), Path("second.wav"), m_frames / 2) &&
+               bench::MeasureProgram(
+                   {"sox", Path("second.wav"), "-r", "48000", Path("second48.wav")})
+                   .ok;
     }
 
     std::string Path(const std::string& name) const { return m_scratch.Path(name); }
@@ -108,24 +111,15 @@ public:
         return m;
     }
 
+    // The peer's command with "{name}" words replaced by scratch paths.
     bench::Measure RunPeer(const Edit& edit) const {
         std::vector<std::string> args;
-        if (edit.peer == "soundstretch") {
-            args = {"soundstretch", Path("src.wav"), Path("peer.wav")};
-        } else {
-            args = {"sox", "-t", "raw", "-r", "44100", "-e", "signed", "-b", "16", "-c", "2"};
-            if (edit.peer == "sox -m")
-                args.insert(args.begin() + 1, "-m");
-            args.push_back(Path("src.pcm"));
-            if (edit.peer == "sox -m" || edit.peer == "sox concat")
-                args.push_back(Path("second.wav"));
-            for (const char* a : {"-t", "raw"})
-                args.push_back(a);
-            args.push_back(Path("peer.raw"));
+        for (const std::string& word : edit.peerArgs) {
+            const bool path = word.size() > 2 && word.front() == '{' && word.back() == '}';
+            args.push_back(path ? Path(word.substr(1, word.size() - 2)) : word);
         }
-        args.insert(args.end(), edit.peerArgs.begin(), edit.peerArgs.end());
         const bench::Measure m = bench::MeasureProgram(args);
-        std::remove(Path("peer.raw").c_str());
+        std::remove(Path("peer.pcm").c_str());
         std::remove(Path("peer.wav").c_str());
         return m;
     }
@@ -172,69 +166,66 @@ template <class Action, class Setter> std::function<std::shared_ptr<IAction>()> 
     };
 }
 
+// sox reading the raw source and writing a raw result, then the effect.
+std::vector<std::string> Sox(std::initializer_list<std::string> effect) {
+    std::vector<std::string> args = {"sox", "-t",        "raw", "-r",  "44100",
+                                     "-e",  "signed",    "-b",  "16",  "-c",
+                                     "2",   "{src.pcm}", "-t",  "raw", "{peer.pcm}"};
+    args.insert(args.end(), effect);
+    return args;
+}
+
+std::vector<std::string> SoundStretch(const std::string& change) {
+    return {"soundstretch", "{src.wav}", "{peer.wav}", change};
+}
+
 std::vector<Edit> Edits(const Bench& bench, double minutes) {
     const std::wstring second = Utf8ToWide(bench.Path("second.wav"));
+    const std::wstring second48 = Utf8ToWide(bench.Path("second48.wav"));
     const std::string middle = "60@" + std::to_string(static_cast<int>(minutes * 30));
+    const auto volume = Make<CActionChangeSound>([](auto& a) { a.gain = VolumeGainQ8(50); });
+    const auto tempo = Make<CActionSoundTouch>([](auto& a) {
+        a.mode = CActionSoundTouch::kTempo;
+        a.tempoChange = 25;
+    });
+    const auto pitch = Make<CActionSoundTouch>([](auto& a) {
+        a.mode = CActionSoundTouch::kPitch;
+        a.pitchChange = 3;
+    });
+    const auto mix = Make<CActionMixer>([second](auto& a) {
+        a.fromFile = true;
+        a.secondPath = second;
+    });
     return {
-        {"volume 50%",
-         Make<CActionChangeSound>([](auto& a) { a.gain = VolumeGainQ8(50); }),
-         "sox",
-         {"vol", "0.498"},
-         true},
-        {"fade in",
-         Make<CActionFading>([](auto& a) { a.fadeIn = true; }),
-         "sox",
-         {"fade", "t", "600"},
-         false},
-        {"speed +100%",
-         Make<CActionChangeSpeed>([](auto& a) { a.ratio = 0.5f; }),
-         "sox",
-         {"speed", "2", "rate", "-v", "44100"},
-         true},
-        {"tempo +25%",
-         Make<CActionSoundTouch>(
-             [](auto& a) { a.mode = CActionSoundTouch::kTempo, a.tempoChange = 25; }),
-         "sox",
-         {"tempo", "1.25"},
-         true},
-        {"tempo +25%",
-         Make<CActionSoundTouch>(
-             [](auto& a) { a.mode = CActionSoundTouch::kTempo, a.tempoChange = 25; }),
-         "soundstretch",
-         {"-tempo=25"},
-         true},
-        {"pitch +3",
-         Make<CActionSoundTouch>(
-             [](auto& a) { a.mode = CActionSoundTouch::kPitch, a.pitchChange = 3; }),
-         "sox",
-         {"pitch", "300"},
-         true},
-        {"pitch +3",
-         Make<CActionSoundTouch>(
-             [](auto& a) { a.mode = CActionSoundTouch::kPitch, a.pitchChange = 3; }),
-         "soundstretch",
-         {"-pitch=3"},
-         true},
-        {"unmute",
-         Make<CActionRemoveMute>([](auto&) {}),
-         "sox",
-         {"silence", "-l", "1", "0.001", "0.03%", "-1", "0.001", "0.03%"},
-         false},
+        {"volume 50%", volume, "sox vol", Sox({"vol", "0.498"}), true},
+        {"fade in", Make<CActionFading>([](auto& a) { a.fadeIn = true; }), "sox fade",
+         Sox({"fade", "t", std::to_string(minutes * 60)}), false},
+        {"speed +100%", Make<CActionChangeSpeed>([](auto& a) { a.ratio = 0.5f; }), "sox speed",
+         Sox({"speed", "2", "rate", "-v", "44100"}), true},
+        {"tempo +25%", tempo, "sox tempo", Sox({"tempo", "1.25"}), true},
+        {"tempo +25%", tempo, "soundstretch", SoundStretch("-tempo=25"), true},
+        {"pitch +3", pitch, "sox pitch", Sox({"pitch", "300"}), true},
+        {"pitch +3", pitch, "soundstretch", SoundStretch("-pitch=3"), true},
+        {"unmute", Make<CActionRemoveMute>([](auto&) {}), "sox silence",
+         Sox({"silence", "-l", "1", "0.001", "0.03%", "-1", "0.001", "0.03%"}), false},
         {"mix file",
-         Make<CActionMixer>([second](auto& a) { a.fromFile = true, a.secondPath = second; }),
+         mix,
          "sox -m",
-         {},
+         {"sox", "-m", "{src.wav}", "{second.wav}", "-t", "raw", "{peer.pcm}"},
          true},
         {"insert file",
          Make<CActionInserFile>([second](auto& a) { a.insertPath = second; }),
          "sox concat",
-         {},
+         {"sox", "{src.wav}", "{second.wav}", "-t", "raw", "{peer.pcm}"},
          true},
-        {"insert 60 s",
-         Make<CActionInserMute>([](auto& a) { a.seconds = 60; }),
-         "sox",
-         {"pad", middle},
-         false},
+        // The inserted file needs a rate conversion first; the peer does only that.
+        {"insert 48k",
+         Make<CActionInserFile>([second48](auto& a) { a.insertPath = second48; }),
+         "sox rate",
+         {"sox", "{second48.wav}", "-t", "raw", "{peer.pcm}", "rate", "44100"},
+         true},
+        {"insert 60 s", Make<CActionInserMute>([](auto& a) { a.seconds = 60; }), "sox pad",
+         Sox({"pad", middle}), false},
     };
 }
 
@@ -244,11 +235,10 @@ int main(int argc, char** argv) {
     const double minutes = argc > 1 ? std::atof(argv[1]) : 10.0;
     Bench bench(static_cast<std::uint64_t>(minutes * 60 * kRate));
     if (!bench.Prepare()) {
-        std::fprintf(stderr, "cannot write the input files\n");
+        std::fprintf(stderr,
+                     "cannot write the input files (are sox and soundstretch installed?)\n");
         return 1;
     }
-    if (!bench::HasProgram("sox") || !bench::HasProgram("soundstretch"))
-        std::printf("note: sox or soundstretch is missing; its rows show as failed\n");
     std::printf("both sides start from this process's %ld KiB of private memory\n",
                 bench::CurrentRssKiB());
     bench::PrintHeader();

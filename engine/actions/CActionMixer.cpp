@@ -13,9 +13,9 @@ std::wstring CActionMixer::PrepareSecondSource() {
     const std::wstring mix = TempPath(L"mix");
     if (!fromFile) {
         // A clip of another format is converted into "mix", never read as this one.
-        std::wstring usable, error;
+        std::wstring usable;
         const ClipFormat wanted{Rate(), Channels()};
-        return PrepareClip(secondPath, wanted, mix, usable, error) ? usable : std::wstring();
+        return PrepareClip(secondPath, wanted, mix, usable, m_errorText) ? usable : std::wstring();
     }
     if (!DecodeToDocumentFormat(secondPath, mix))
         return {};

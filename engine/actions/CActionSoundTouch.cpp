@@ -11,7 +11,11 @@ int CActionSoundTouch::Do() {
     const bool ready = stream.Setup(Rate(), Channels()) &&
                        (!(mode & kTempo) || stream.SetTempo(tempoChange)) &&
                        (!(mode & kPitch) || stream.SetPitch(pitchChange));
-    if (!ready)
+    if (!ready) {
+        m_errorText = CSoundTouchStream::IsChannelCountAllowed(Channels())
+                          ? L"The tempo or pitch change is out of range."
+                          : L"Tempo and pitch can be changed for at most 16 channels.";
         return Fail();
+    }
     return RunStream(stream, L"CPitchOut", kChunkFrames, true);
 }

@@ -24,11 +24,15 @@ bool CDecodingAction::DecodeToDocumentFormat(const std::wstring& file, const std
     const CMediaInfo info = m_codec.DecodeToRawPcm(file, target, true);
     m_codec.SetProgressHandler(nullptr);
     bool ok = info.decoded && m_running.load();
+    if (!info.decoded)
+        m_errorText = L"The audio file cannot be decoded.";
     if (ok && (info.sampleRate != Rate() || info.channels != Channels())) {
         const std::wstring converted = TempPath(L"insert1");
         ok = ConvertRawPcm(target, info.sampleRate, info.channels, kSigned16, converted, Rate(),
-                           Channels(), kSigned16) &&
-             m_running.load() && RemoveFile(target) && MoveOver(converted, target);
+                           Channels(), kSigned16);
+        if (!ok)
+            m_errorText = L"The audio file cannot be converted to the format of the current audio.";
+        ok = ok && m_running.load() && RemoveFile(target) && MoveOver(converted, target);
         RemoveFile(converted);
     }
     if (!ok)

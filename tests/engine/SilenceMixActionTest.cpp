@@ -91,6 +91,15 @@ TEST_F(SilenceMixActionTest, ClipShorterOrLongerThanTheSelection) {
     EXPECT_EQ(Leftovers({"clip.pcm", "copy.pcm", "copy.pcm.fmt"}), std::vector<std::string>{});
 }
 
+TEST_F(SilenceMixActionTest, MissingClipIsAFailedEdit) {
+    CActionMixer action;
+    action.secondPath = dir / "copy.pcm";
+    Prepare(action, RampSamples(0, 100), 2, 44100, 0, 99);
+    EXPECT_EQ(action.Do(), -1);
+    EXPECT_FALSE(HasResult());
+    EXPECT_FALSE(action.ErrorText().empty());
+}
+
 TEST_F(SilenceMixActionTest, ClipOfAnotherFormatIsConverted) {
     WriteRaw(dir / "clip.pcm", std::vector<std::int16_t>(1000, 2000));
     ASSERT_TRUE(SaveClip(dir / "clip.pcm", 0, 999, {22050, 1}, dir / "copy.pcm"));

@@ -102,6 +102,7 @@ TEST_F(SpeedTempoActionTest, RefusedSettingsAreFailedEdits) {
         Prepare(action, RampSamples(0, 1000, c.channels), c.channels, 44100, 0, 999);
         EXPECT_EQ(action.Do(), -1);
         EXPECT_FALSE(HasResult());
+        EXPECT_FALSE(action.ErrorText().empty());
     }
     CActionChangeSpeed speed;
     speed.ratio = 0;
