@@ -4,6 +4,7 @@
 #include "engine/actions/CopyFrames.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -24,7 +25,7 @@ bool WriteSilence(std::FILE* out, std::uint64_t frames, unsigned frameBytes) {
 } // namespace
 
 int CActionInserMute::Do() {
-    if (!CanInsert() || !(seconds >= 0))
+    if (!CanInsert() || !std::isfinite(seconds) || seconds < 0)
         return Fail();
     const std::uint64_t frames = before.File().SecondsToFrames(seconds);
     FilePtr in = OpenFile(sourcePath, "rb");
