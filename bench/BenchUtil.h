@@ -1,42 +1,39 @@
 #pragma once
-// Measuring helpers for the benchmark programs: each measured step runs in its
-// own child process, so its wall time and peak memory are its own.
+// Measuring helpers shared by the benchmarks: each step runs in a child process
+// of its own, so wall time and peak memory belong to that step alone.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <functional>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <string>
 #include <vector>
 
 namespace bench {
 
 struct Measure {
-    double seconds = 0;
-    long peakKiB = 0;
     bool ok = false;
+    double seconds = 0;
+    double peakMiB = 0; // peak resident memory of the step's process
 };
 
 inline Measure WaitChild(pid_t pid, std::chrono::steady_clock::time_point start) {
     Measure m;
     int status = 0;
     rusage usage{};
-    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
-        m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        m.peakKiB = usage.ru_maxrss;
-        m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
+    if (pid <= 0 || wait4(pid, &status, 0, &usage) != pid)
+        return m;
+    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m.peakMiB = usage.ru_maxrss / 1024.0;
+    m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return m;
 }
 
-// Runs work in a forked child; it succeeds when work returns true.
-inline Measure MeasureInChild(const std::function<bool()>& work) {
+// Runs work in a forked child; the step succeeds when work returns true.
+inline Measure RunInChild(const std::function<bool()>& work) {
     std::fflush(nullptr);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
@@ -45,10 +42,10 @@ inline Measure MeasureInChild(const std::function<bool()>& work) {
     return WaitChild(pid, start);
 }
 
-// Runs a program found on PATH with its output discarded. A plain fork (not a
-// shared-memory spawn), so that its peak counts only the pages it really has:
-// like MeasureInChild, it starts from this process's current resident set.
-inline Measure MeasureProgram(const std::vector<std::string>& args) {
+// Runs a program (no shell) and measures it; quiet discards its output. A plain
+// fork, not a spawn that shares this process's memory until the exec: the
+// kernel would count this process's peak as the program's.
+inline Measure RunProgram(const std::vector<std::string>& args, bool quiet = false) {
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -57,77 +54,44 @@ inline Measure MeasureProgram(const std::vector<std::string>& args) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, 1);
-        dup2(devNull, 2);
+        const int devNull = quiet ? open("/dev/null", O_WRONLY) : -1;
+        if (devNull >= 0) {
+            dup2(devNull, 1);
+            dup2(devNull, 2);
+        }
         execvp(argv[0], argv.data());
         _exit(127);
     }
     return WaitChild(pid, start);
 }
 
-// The anonymous resident set of this process: a forked child starts with it.
-inline long CurrentRssKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key) {
-        if (key == "RssAnon:" && status >> value)
-            return value;
-        status.ignore(1 << 12, '\n');
+// Best of n runs by wall time (the peak memory of that run).
+inline Measure Best(int runs, const std::function<Measure()>& step) {
+    Measure best;
+    for (int i = 0; i < runs; ++i) {
+        Measure m = step();
+        if (!m.ok)
+            return m;
+        if (!best.ok || m.seconds < best.seconds)
+            best = m;
     }
-    return 0;
-}
-
-// Prints one row: our figures, the peer's and the ratios (ours / peer).
-inline void PrintRow(const std::string& name, const Measure& ours, const std::string& peer,
-                     const Measure& theirs) {
-    std::printf("%-10s %8.3f s %8ld KiB | %-14s %8.3f s %8ld KiB | time x%.2f  mem x%.2f%s\n",
-                name.c_str(), ours.seconds, ours.peakKiB, peer.c_str(), theirs.seconds,
-                theirs.peakKiB, theirs.seconds > 0 ? ours.seconds / theirs.seconds : 0.0,
-                theirs.peakKiB > 0 ? double(ours.peakKiB) / theirs.peakKiB : 0.0,
-                ours.ok && theirs.ok ? "" : "  (failed)");
+    return best;
 }
 
 inline void PrintHeader() {
-    std::printf("%-10s %10s %12s | %-14s %10s %12s | ratios\n", "edit", "ours", "peak", "peer",
-                "peer", "peak");
+    std::printf("%-16s %10s %10s %10s %10s %8s %8s\n", "step", "ours s", "peer s", "ours MiB",
+                "peer MiB", "time x", "mem x");
 }
 
-// A scratch folder removed on exit.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tme-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_dir = pattern;
+inline void PrintRow(const std::string& step, const Measure& ours, const Measure& peer) {
+    if (!ours.ok || !peer.ok) {
+        std::printf("%-16s failed (ours %s, peer %s)\n", step.c_str(), ours.ok ? "ok" : "FAILED",
+                    peer.ok ? "ok" : "FAILED");
+        return;
     }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-
-private:
-    std::filesystem::path m_dir;
-};
-
-// Writes frames of interleaved 16-bit samples made by sample(frame, channel),
-// streamed so the bench process itself stays small.
-inline bool WriteRawFile(const std::string& path, std::uint64_t frames, int channels,
-                         const std::function<std::int16_t(std::uint64_t, int)>& sample) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    std::vector<std::int16_t> block;
-    for (std::uint64_t f = 0; f < frames && out;) {
-        block.clear();
-        for (int i = 0; i < 65536 && f < frames; ++i, ++f)
-            for (int c = 0; c < channels; ++c)
-                block.push_back(sample(f, c));
-        out.write(reinterpret_cast<const char*>(block.data()),
-                  static_cast<std::streamsize>(block.size() * 2));
-    }
-    return static_cast<bool>(out);
+    std::printf("%-16s %10.3f %10.3f %10.1f %10.1f %8.2f %8.2f\n", step.c_str(), ours.seconds,
+                peer.seconds, ours.peakMiB, peer.peakMiB, ours.seconds / peer.seconds,
+                ours.peakMiB / peer.peakMiB);
 }
 
 } // namespace bench

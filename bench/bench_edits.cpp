@@ -18,6 +18,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numbers>
 #include <thread>
@@ -46,31 +48,58 @@ std::int16_t Content(std::uint64_t frame, int channel) {
     return static_cast<std::int16_t>(v);
 }
 
-bool WriteWavHeader(const std::string& path, std::uint64_t frames) {
-    const std::uint32_t data = static_cast<std::uint32_t>(frames * kChannels * 2);
-    struct __attribute__((packed)) {
-        char riff[4] = {'R', 'I', 'F', 'F'};
-        std::uint32_t size;
-        char wave[8] = {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
-        std::uint32_t fmtSize = 16;
-        std::uint16_t tag = 1, channels = kChannels;
-        std::uint32_t rate = kRate, bytesPerSecond = kRate * kChannels * 2;
-        std::uint16_t align = kChannels * 2, bits = 16;
-        char dataTag[4] = {'d', 'a', 't', 'a'};
-        std::uint32_t dataSize;
-    } header;
-    header.size = 36 + data;
-    header.dataSize = data;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    const bool ok = f && std::fwrite(&header, sizeof header, 1, f) == 1;
-    return f && std::fclose(f) == 0 && ok;
+// Streams frames of Content (from frame offset on) to a raw file, so that the
+// bench process itself stays small.
+bool WriteRaw(const std::string& path, std::uint64_t frames, std::uint64_t offset) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::vector<std::int16_t> block;
+    for (std::uint64_t f = 0; f < frames && out;) {
+        block.clear();
+        for (int i = 0; i < 65536 && f < frames; ++i, ++f)
+            for (int c = 0; c < kChannels; ++c)
+                block.push_back(Content(f + offset, c));
+        out.write(reinterpret_cast<const char*>(block.data()),
+                  static_cast<std::streamsize>(block.size() * 2));
+    }
+    return static_cast<bool>(out);
 }
 
-// A WAV file holding the raw file's frames.
-bool MakeWav(const std::string& raw, const std::string& wav, std::uint64_t frames) {
-    return WriteWavHeader(wav, frames) &&
-           bench::MeasureProgram({"sh", "-c", "cat \"$0\" >> \"$1\"", raw, wav}).ok;
+// sox reading the raw file of the benchmark's format.
+std::vector<std::string> SoxRaw(const std::string& raw) {
+    return {"sox", "-t", "raw", "-r", "44100", "-e", "signed", "-b", "16", "-c", "2", raw};
 }
+
+// The private memory of this process: a forked child starts with it.
+long PrivateKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "RssAnon:" && status >> value)
+            return value;
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+// A scratch folder removed on exit.
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tme-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            m_dir = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+
+private:
+    std::filesystem::path m_dir;
+};
 
 class Bench {
 public:
@@ -79,14 +108,17 @@ public:
     bool Prepare() {
         std::printf("writing %llu frames of stereo 44.1 kHz (%.1f MB)\n",
                     static_cast<unsigned long long>(m_frames), m_frames * 4 / 1e6);
-        return bench::WriteRawFile(Path("src.pcm"), m_frames, kChannels, Content) &&
-               MakeWav(Path("src.pcm"), Path("src.wav"), m_frames) &&
-               bench::WriteRawFile(Path("second.pcm"), m_frames / 2, kChannels,
-                                   [](std::uint64_t f, int c) { return Content(f * 3 + 17, c); }) &&
-               MakeWav(Path("second.pcm"), Path("second.wav"), m_frames / 2) &&
-               bench::MeasureProgram(
-                   {"sox", Path("second.wav"), "-r", "48000", Path("second48.wav")})
-                   .ok;
+        const auto wav = [this](const std::string& raw, const std::string& out,
+                                std::initializer_list<std::string> effect) {
+            auto args = SoxRaw(Path(raw));
+            args.push_back(Path(out));
+            args.insert(args.end(), effect);
+            return bench::RunProgram(args, true).ok;
+        };
+        return WriteRaw(Path("src.pcm"), m_frames, 0) &&
+               WriteRaw(Path("second.pcm"), m_frames / 2, 12345) && wav("src.pcm", "src.wav", {}) &&
+               wav("second.pcm", "second.wav", {}) &&
+               wav("second.pcm", "second48.wav", {"rate", "48000"});
     }
 
     std::string Path(const std::string& name) const { return m_scratch.Path(name); }
@@ -102,7 +134,7 @@ public:
     }
 
     bench::Measure RunOurs(const Edit& edit) const {
-        const bench::Measure m = bench::MeasureInChild([&] {
+        const bench::Measure m = bench::RunInChild([&] {
             auto action = edit.make();
             SetUp(*action, 0, static_cast<std::int64_t>(m_frames) - 1);
             return action->Do() == 0;
@@ -118,7 +150,7 @@ public:
             const bool path = word.size() > 2 && word.front() == '{' && word.back() == '}';
             args.push_back(path ? Path(word.substr(1, word.size() - 2)) : word);
         }
-        const bench::Measure m = bench::MeasureProgram(args);
+        const bench::Measure m = bench::RunProgram(args, true);
         std::remove(Path("peer.pcm").c_str());
         std::remove(Path("peer.wav").c_str());
         return m;
@@ -130,7 +162,7 @@ public:
         int fds[2];
         if (pipe(fds) != 0)
             return latency;
-        const bench::Measure m = bench::MeasureInChild([&] {
+        const bench::Measure m = bench::RunInChild([&] {
             close(fds[0]);
             CRecordingTarget target;
             auto action = edit.make();
@@ -154,7 +186,7 @@ public:
     }
 
 private:
-    bench::ScratchDir m_scratch;
+    ScratchDir m_scratch;
     std::uint64_t m_frames;
 };
 
@@ -197,34 +229,34 @@ std::vector<Edit> Edits(const Bench& bench, double minutes) {
         a.secondPath = second;
     });
     return {
-        {"volume 50%", volume, "sox vol", Sox({"vol", "0.498"}), true},
-        {"fade in", Make<CActionFading>([](auto& a) { a.fadeIn = true; }), "sox fade",
+        {"vol 50%", volume, "sox", Sox({"vol", "0.498"}), true},
+        {"fade in", Make<CActionFading>([](auto& a) { a.fadeIn = true; }), "sox",
          Sox({"fade", "t", std::to_string(minutes * 60)}), false},
-        {"speed +100%", Make<CActionChangeSpeed>([](auto& a) { a.ratio = 0.5f; }), "sox speed",
+        {"speed+100", Make<CActionChangeSpeed>([](auto& a) { a.ratio = 0.5f; }), "sox",
          Sox({"speed", "2", "rate", "-v", "44100"}), true},
-        {"tempo +25%", tempo, "sox tempo", Sox({"tempo", "1.25"}), true},
-        {"tempo +25%", tempo, "soundstretch", SoundStretch("-tempo=25"), true},
-        {"pitch +3", pitch, "sox pitch", Sox({"pitch", "300"}), true},
-        {"pitch +3", pitch, "soundstretch", SoundStretch("-pitch=3"), true},
-        {"unmute", Make<CActionRemoveMute>([](auto&) {}), "sox silence",
+        {"tempo+25", tempo, "sox", Sox({"tempo", "1.25"}), true},
+        {"tempo+25", tempo, "stretch", SoundStretch("-tempo=25"), true},
+        {"pitch+3", pitch, "sox", Sox({"pitch", "300"}), true},
+        {"pitch+3", pitch, "stretch", SoundStretch("-pitch=3"), true},
+        {"unmute", Make<CActionRemoveMute>([](auto&) {}), "sox",
          Sox({"silence", "-l", "1", "0.001", "0.03%", "-1", "0.001", "0.03%"}), false},
         {"mix file",
          mix,
          "sox -m",
          {"sox", "-m", "{src.wav}", "{second.wav}", "-t", "raw", "{peer.pcm}"},
          true},
-        {"insert file",
+        {"ins file",
          Make<CActionInserFile>([second](auto& a) { a.insertPath = second; }),
-         "sox concat",
+         "sox",
          {"sox", "{src.wav}", "{second.wav}", "-t", "raw", "{peer.pcm}"},
          true},
         // The inserted file needs a rate conversion first; the peer does only that.
-        {"insert 48k",
+        {"ins 48k",
          Make<CActionInserFile>([second48](auto& a) { a.insertPath = second48; }),
-         "sox rate",
+         "sox",
          {"sox", "{second48.wav}", "-t", "raw", "{peer.pcm}", "rate", "44100"},
          true},
-        {"insert 60 s", Make<CActionInserMute>([](auto& a) { a.seconds = 60; }), "sox pad",
+        {"ins 60s", Make<CActionInserMute>([](auto& a) { a.seconds = 60; }), "sox",
          Sox({"pad", middle}), false},
     };
 }
@@ -239,12 +271,11 @@ int main(int argc, char** argv) {
                      "cannot write the input files (are sox and soundstretch installed?)\n");
         return 1;
     }
-    std::printf("both sides start from this process's %ld KiB of private memory\n",
-                bench::CurrentRssKiB());
+    std::printf("both sides start from this process's %ld KiB of private memory\n", PrivateKiB());
     bench::PrintHeader();
     const std::vector<Edit> edits = Edits(bench, minutes);
     for (const Edit& edit : edits)
-        bench::PrintRow(edit.name, bench.RunOurs(edit), edit.peer, bench.RunPeer(edit));
+        bench::PrintRow(edit.name + "/" + edit.peer, bench.RunOurs(edit), bench.RunPeer(edit));
     std::printf("\ncancel at the first progress message: time until the action has stopped\n");
     for (std::size_t i = 0; i < edits.size(); ++i) {
         if (edits[i].cancelable && (i == 0 || edits[i].name != edits[i - 1].name))

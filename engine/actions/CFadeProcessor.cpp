@@ -16,11 +16,10 @@ CFadeProcessor::CFadeProcessor(bool fadeIn, std::uint64_t frames, int channels)
     : m_k(fadeIn ? 0 : static_cast<std::int64_t>(frames)), m_step(fadeIn ? 1 : -1),
       m_frames(static_cast<std::int64_t>(frames)), m_channels(channels) {}
 
-bool CFadeProcessor::Process(const std::int16_t* in, std::size_t frames, const FrameSink& sink,
+bool CFadeProcessor::Process(std::int16_t* in, std::size_t frames, const FrameSink& sink,
                              const KeepGoing& keepGoing) {
     if (!keepGoing())
         return false;
-    m_out.assign(in, in + frames * m_channels);
-    m_k = ApplyFadeRamp(m_out.data(), frames, m_channels, m_k, m_step, m_frames);
-    return sink(m_out.data(), frames);
+    m_k = ApplyFadeRamp(in, frames, m_channels, m_k, m_step, m_frames);
+    return sink(in, frames);
 }

@@ -2,8 +2,6 @@
 // A linear fade in or out over a known number of frames, as a frame processor.
 #include "engine/actions/IFrameProcessor.h"
 
-#include <vector>
-
 // Scales frames in place by k / n per frame, k moving by step; returns k after
 // the last frame.
 std::int64_t ApplyFadeRamp(std::int16_t* samples, std::size_t frames, int channels, std::int64_t k,
@@ -12,7 +10,7 @@ std::int64_t ApplyFadeRamp(std::int16_t* samples, std::size_t frames, int channe
 class CFadeProcessor : public IFrameProcessor {
 public:
     CFadeProcessor(bool fadeIn, std::uint64_t frames, int channels);
-    bool Process(const std::int16_t* in, std::size_t frames, const FrameSink& sink,
+    bool Process(std::int16_t* in, std::size_t frames, const FrameSink& sink,
                  const KeepGoing& keepGoing) override;
     bool Flush(const FrameSink&, const KeepGoing&) override { return true; }
 
@@ -21,5 +19,4 @@ private:
     int m_step;
     std::int64_t m_frames;
     int m_channels;
-    std::vector<std::int16_t> m_out;
 };

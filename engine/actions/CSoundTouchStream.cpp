@@ -84,7 +84,7 @@ bool CSoundTouchStream::Drain(const FrameSink& sink) {
     }
 }
 
-bool CSoundTouchStream::Process(const std::int16_t* in, std::size_t frames, const FrameSink& sink,
+bool CSoundTouchStream::Process(std::int16_t* in, std::size_t frames, const FrameSink& sink,
                                 const KeepGoing& keepGoing) {
     if (!m_ready)
         return false;

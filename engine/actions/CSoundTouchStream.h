@@ -35,7 +35,7 @@ public:
     // False for a value outside the limits; call after Setup.
     bool SetTempo(double percent);
     bool SetPitch(double semitones);
-    bool Process(const std::int16_t* in, std::size_t frames, const FrameSink& sink,
+    bool Process(std::int16_t* in, std::size_t frames, const FrameSink& sink,
                  const KeepGoing& keepGoing) override;
     bool Flush(const FrameSink& sink, const KeepGoing& keepGoing) override;
 

@@ -44,7 +44,7 @@ bool CSoxrResampler::Step(const std::int16_t* in, std::size_t frames, std::size_
     return made == 0 || sink(m_out.data(), made);
 }
 
-bool CSoxrResampler::Process(const std::int16_t* in, std::size_t frames, const FrameSink& sink,
+bool CSoxrResampler::Process(std::int16_t* in, std::size_t frames, const FrameSink& sink,
                              const KeepGoing& keepGoing) {
     if (!m_soxr)
         return false;

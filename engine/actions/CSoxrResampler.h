@@ -15,7 +15,7 @@ public:
 
     // ratio = output frames per input frame. Replaces any resampler held.
     bool Create(double ratio, int channels);
-    bool Process(const std::int16_t* in, std::size_t frames, const FrameSink& sink,
+    bool Process(std::int16_t* in, std::size_t frames, const FrameSink& sink,
                  const KeepGoing& keepGoing) override;
     bool Flush(const FrameSink& sink, const KeepGoing& keepGoing) override;
 

@@ -6,8 +6,7 @@
 
 CTaskEffect::CTaskEffect(HWND window, int viewWidth, std::shared_ptr<IAction> action,
                          CActionHistory* history)
-    : m_window(window), m_viewWidth(viewWidth), m_action(std::move(action)),
-      m_history(history) {}
+    : m_window(window), m_viewWidth(viewWidth), m_action(std::move(action)), m_history(history) {}
 
 bool CTaskEffect::Run() {
     m_action->Do();

@@ -51,8 +51,7 @@ bool SaveClip(const std::wstring& sourcePath, std::uint64_t begin, std::uint64_t
 bool ReadClipFormat(const std::wstring& clipPath, ClipFormat& format) {
     FilePtr file = OpenFile(ClipFormatPath(clipPath), "rb");
     ClipFormat read;
-    if (!file ||
-        std::fscanf(file.get(), "rate=%d\nchannels=%d", &read.rate, &read.channels) != 2 ||
+    if (!file || std::fscanf(file.get(), "rate=%d\nchannels=%d", &read.rate, &read.channels) != 2 ||
         !IsValid(read))
         return false;
     format = read;
@@ -70,8 +69,7 @@ void RemoveClip(const std::wstring& clipPath) {
 }
 
 bool PrepareClip(const std::wstring& clipPath, const ClipFormat& wanted,
-                 const std::wstring& convertedPath, std::wstring& usablePath,
-                 std::wstring& error) {
+                 const std::wstring& convertedPath, std::wstring& usablePath, std::wstring& error) {
     ClipFormat format;
     if (!PathExists(clipPath) || !ReadClipFormat(clipPath, format)) {
         error = L"There are currently no copied audio clips";

@@ -32,5 +32,4 @@ void RemoveClip(const std::wstring& clipPath);
 // when it matches, else a converted copy written to convertedPath. False with
 // a message for the user when there is no clip or it cannot be converted.
 bool PrepareClip(const std::wstring& clipPath, const ClipFormat& wanted,
-                 const std::wstring& convertedPath, std::wstring& usablePath,
-                 std::wstring& error);
+                 const std::wstring& convertedPath, std::wstring& usablePath, std::wstring& error);

@@ -62,9 +62,7 @@ std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
 
 std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
                         std::uint64_t frameCount, unsigned frameBytes) {
-    static const CopyCallback passThrough = [](unsigned char*, unsigned, unsigned) {
-        return true;
-    };
+    static const CopyCallback passThrough = [](unsigned char*, unsigned, unsigned) { return true; };
     if (!in || !out || frameBytes == 0)
         return 0;
     const std::uint64_t frames = FramesToCopy(in, startFrame, frameCount, frameBytes);
@@ -81,7 +79,8 @@ std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
     off_t outPos = outStart;
     std::uint64_t done = 0;
     while (done < bytes) {
-        const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(bytes - done, 1u << 30));
+        const std::size_t step =
+            static_cast<std::size_t>(std::min<std::uint64_t>(bytes - done, 1u << 30));
         const ssize_t n = copy_file_range(fileno(in), &inPos, fileno(out), &outPos, step, 0);
         if (n < 0 && done == 0 && KernelCopyUnsupported(errno))
             return CopyChunked(in, startFrame, out, frames, frameBytes, passThrough);
@@ -110,7 +109,8 @@ std::int64_t ReadFrames(std::FILE* in, std::uint64_t startUnit, std::uint64_t un
     std::vector<unsigned char> buffer(static_cast<std::size_t>(chunkUnits) * unitBytes);
     std::uint64_t done = 0;
     while (done < unitCount) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunkUnits, unitCount - done));
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(chunkUnits, unitCount - done));
         const std::size_t got = std::fread(buffer.data(), unitBytes, want, in);
         if (got == 0)
             break;

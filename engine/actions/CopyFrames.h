@@ -13,8 +13,8 @@ inline constexpr std::uint64_t kCopyChunkFrames = 1048576;
 
 // Gets each chunk after it was read and before it is written; may change the
 // bytes in place; false stops the copy and that chunk is not written.
-using CopyCallback = std::function<bool(unsigned char* data, unsigned byteCount,
-                                        unsigned frameBytes)>;
+using CopyCallback =
+    std::function<bool(unsigned char* data, unsigned byteCount, unsigned frameBytes)>;
 // Gets each chunk read; false stops the read.
 using ReadCallback = std::function<bool(void* data, unsigned unitsInChunk, unsigned unitBytes,
                                         std::uint64_t unitsReadSoFar)>;

@@ -15,9 +15,8 @@ bool Finish(FilePtr& out, const std::wstring& result, bool ok) {
 
 } // namespace
 
-bool SpliceCut(const std::wstring& source, const std::wstring& result,
-               const std::wstring& clip, const ClipFormat& format, std::uint64_t begin,
-               std::uint64_t end) {
+bool SpliceCut(const std::wstring& source, const std::wstring& result, const std::wstring& clip,
+               const ClipFormat& format, std::uint64_t begin, std::uint64_t end) {
     const unsigned frameBytes = static_cast<unsigned>(format.channels) * 2;
     FilePtr in = OpenFile(source, "rb");
     FilePtr out = OpenFile(result, "wb");

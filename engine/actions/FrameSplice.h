@@ -8,9 +8,8 @@
 #include <string>
 
 // result = source without begin .. end; those frames become the clip.
-bool SpliceCut(const std::wstring& source, const std::wstring& result,
-               const std::wstring& clip, const ClipFormat& format, std::uint64_t begin,
-               std::uint64_t end);
+bool SpliceCut(const std::wstring& source, const std::wstring& result, const std::wstring& clip,
+               const ClipFormat& format, std::uint64_t begin, std::uint64_t end);
 // result = only begin .. end of source.
 bool SpliceKeep(const std::wstring& source, const std::wstring& result, unsigned frameBytes,
                 std::uint64_t begin, std::uint64_t end);

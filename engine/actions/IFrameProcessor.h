@@ -13,8 +13,9 @@ public:
     using KeepGoing = std::function<bool()>;
 
     virtual ~IFrameProcessor() = default;
-    // False when stopped, when the sink failed or the library reported an error.
-    virtual bool Process(const std::int16_t* in, std::size_t frames, const FrameSink& sink,
+    // May change the input frames in place. False when stopped, when the sink
+    // failed or the library reported an error.
+    virtual bool Process(std::int16_t* in, std::size_t frames, const FrameSink& sink,
                          const KeepGoing& keepGoing) = 0;
     // Ends the input and hands out everything still held.
     virtual bool Flush(const FrameSink& sink, const KeepGoing& keepGoing) = 0;

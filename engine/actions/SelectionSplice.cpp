@@ -19,7 +19,7 @@ std::int64_t StreamFrames(std::FILE* in, std::FILE* out, std::uint64_t first, st
     const std::int64_t read = ReadFrames(
         in, first, frames, chunkFrames, frameBytes,
         [&](void* data, unsigned count, unsigned, std::uint64_t soFar) {
-            ok = processor.Process(static_cast<const std::int16_t*>(data), count, sink, keepGoing);
+            ok = processor.Process(static_cast<std::int16_t*>(data), count, sink, keepGoing);
             if (ok && progress)
                 progress(static_cast<int>(static_cast<double>(soFar) / frames * 100));
             return ok && keepGoing();

@@ -34,8 +34,8 @@ public:
                         AVStream* stream, bool flush, bool report);
 
     // Decodes source into workingPath, exports it and removes the working file.
-    int ConvertFile(const SStringW& source, const SStringW& workingPath,
-                    const SStringW& outputPath, int quality);
+    int ConvertFile(const SStringW& source, const SStringW& workingPath, const SStringW& outputPath,
+                    int quality);
 
 private:
     std::atomic<bool> m_running{true};

@@ -80,7 +80,7 @@ bool CPcmDecoder::Open(const SStringW& source, const SStringW& workingPath) {
         m_estimate = av_rescale(raw->duration, par->sample_rate, AV_TIME_BASE);
     else if (stream->duration > 0)
         m_estimate = av_rescale_q(stream->duration, stream->time_base, {1, par->sample_rate});
-    m_out.reset(fopen(WideToUtf8(workingPath).c_str(), "wb"));
+    m_out = OpenFile(workingPath, "wb");
     if (!m_out)
         return false;
     m_writeBuffer.resize(kWriteBuffer);
@@ -102,10 +102,10 @@ bool CPcmDecoder::Run() {
     }
     if (!DecodePacket(nullptr) || (m_swr && !Drain(0, nullptr)))
         return false;
-    if (fflush(m_out.get()) != 0 || ferror(m_out.get()))
+    if (!CloseChecked(m_out))
         return false;
     const uint64_t total = m_estimate > 0 ? static_cast<uint64_t>(m_estimate) : m_done;
-    if (m_handler)
+    if (m_handler && m_throttle.Finish())
         m_handler->OnDecodeProgress(m_source, total, total);
     return true;
 }
@@ -129,11 +129,11 @@ bool CPcmDecoder::DecodePacket(const AVPacket* packet) {
 bool CPcmDecoder::WriteFrame(const AVFrame* frame) {
     m_info.decodedFrames += frame->nb_samples;
     if (frame->ch_layout.nb_channels == m_info.channels) {
-        const bool direct = frame->format == AV_SAMPLE_FMT_S16 &&
-                            frame->sample_rate == m_info.sampleRate && !m_swr;
-        const bool ok = direct ? Write(frame->data[0], size_t(frame->nb_samples) *
-                                                           m_info.channels * 2)
-                               : Convert(frame);
+        const bool direct =
+            frame->format == AV_SAMPLE_FMT_S16 && frame->sample_rate == m_info.sampleRate && !m_swr;
+        const bool ok = direct
+                            ? Write(frame->data[0], size_t(frame->nb_samples) * m_info.channels * 2)
+                            : Convert(frame);
         if (!ok)
             return false;
     }
@@ -172,8 +172,8 @@ bool CPcmDecoder::Drain(int inSamples, const uint8_t* const* in) {
             return true;
         m_converted.resize(size_t(capacity) * m_info.channels * 2);
         uint8_t* out = m_converted.data();
-        const int got = swr_convert(m_swr.get(), &out, capacity, const_cast<const uint8_t**>(in),
-                                    inSamples);
+        const int got =
+            swr_convert(m_swr.get(), &out, capacity, const_cast<const uint8_t**>(in), inSamples);
         if (got < 0)
             return false;
         if (!Write(out, size_t(got) * m_info.channels * 2))

@@ -76,7 +76,7 @@ bool CStreamEncoder::Open(const SStringW& workingPath, const CMediaInfo& info) {
     const AVSampleFormat inFormat = WorkingFormat(info.bitsPerSample);
     if (inFormat == AV_SAMPLE_FMT_NONE || info.channels <= 0 || info.sampleRate <= 0)
         return false;
-    m_in.reset(fopen(WideToUtf8(workingPath).c_str(), "rb"));
+    m_in = OpenFile(workingPath, "rb");
     struct stat st;
     if (!m_in || fstat(fileno(m_in.get()), &st) != 0)
         return false;
@@ -86,8 +86,8 @@ bool CStreamEncoder::Open(const SStringW& workingPath, const CMediaInfo& info) {
     m_swr = MakeResampler(DefaultLayout(info.channels), inFormat, info.sampleRate,
                           m_codec->ch_layout, m_codec->sample_fmt, m_codec->sample_rate);
     m_frameSize = m_codec->frame_size > 0 ? m_codec->frame_size : 1024;
-    m_fifo.reset(av_audio_fifo_alloc(m_codec->sample_fmt, m_codec->ch_layout.nb_channels,
-                                     m_frameSize * 2));
+    m_fifo.reset(
+        av_audio_fifo_alloc(m_codec->sample_fmt, m_codec->ch_layout.nb_channels, m_frameSize * 2));
     m_frame.reset(av_frame_alloc());
     m_packet.reset(av_packet_alloc());
     if (!m_swr || !m_fifo || !m_frame || !m_packet)
@@ -125,17 +125,16 @@ bool CStreamEncoder::Convert(const uint8_t* in, int frames) {
         if (capacity > m_planeCapacity) {
             FreePlanes();
             m_planes.assign(size_t(m_codec->ch_layout.nb_channels), nullptr);
-            if (av_samples_alloc(m_planes.data(), nullptr, m_codec->ch_layout.nb_channels,
-                                 capacity, m_codec->sample_fmt, 0) < 0)
+            if (av_samples_alloc(m_planes.data(), nullptr, m_codec->ch_layout.nb_channels, capacity,
+                                 m_codec->sample_fmt, 0) < 0)
                 return false;
             m_planeCapacity = capacity;
         }
         const uint8_t* src[] = {in};
-        const int got = swr_convert(m_swr.get(), m_planes.data(), capacity,
-                                    in ? src : nullptr, frames);
+        const int got =
+            swr_convert(m_swr.get(), m_planes.data(), capacity, in ? src : nullptr, frames);
         if (got < 0 ||
-            av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(m_planes.data()), got) <
-                got)
+            av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(m_planes.data()), got) < got)
             return false;
         if (in || got == 0)
             return true;
@@ -198,7 +197,7 @@ int CAudioCodec::EncodeRawStream(const SStringW& workingPath, const CMediaInfo& 
             handler->OnEncodeProgress(info.sourcePath, encoder.BytesRead(), encoder.TotalBytes());
     if (!m_running || read < 0 || (flush && !encoder.Finish()))
         return 0;
-    if (handler)
+    if (handler && throttle.Finish())
         handler->OnEncodeProgress(info.sourcePath, encoder.TotalBytes(), encoder.TotalBytes());
     return 1;
 }

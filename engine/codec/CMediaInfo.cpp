@@ -1,12 +1,14 @@
 #include "engine/codec/CMediaInfo.h"
 
+#include "engine/actions/ActionFile.h"
+#include "engine/codec/CAudioFormat.h"
 #include "engine/codec/FfmpegPtr.h"
+#include "foundation/ProgramFolders.h"
 #include "foundation/TextConvert.h"
 
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
-#include <filesystem>
 
 namespace {
 
@@ -24,6 +26,17 @@ SStringW SizeText(int64_t bytes) {
 }
 
 } // namespace
+
+CMediaInfo::CMediaInfo(const SStringW& path)
+    : workingPath(GetTempDir() + NewTempName() + L".pcm"), sourcePath(path),
+      formatId(FormatIdFromExtension(path)) {
+    const uint64_t length = GetFileLength(path);
+    fileSize = length == UINT64_MAX ? -1 : static_cast<int64_t>(length);
+    const size_t slash = path.rfind(L'/');
+    fileName = slash == SStringW::npos ? path : SStringW(path.substr(slash + 1));
+    secondName = fileName;
+    folder = path.substr(0, path.size() - fileName.size());
+}
 
 bool CMediaInfo::Probe() {
     probed = true;
@@ -47,8 +60,7 @@ bool CMediaInfo::Probe() {
 }
 
 bool CMediaInfo::CheckDecoded() {
-    std::error_code error;
-    decoded = std::filesystem::exists(WideToUtf8(workingPath), error);
+    decoded = PathExists(workingPath);
     return decoded;
 }
 

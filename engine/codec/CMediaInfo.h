@@ -8,6 +8,9 @@
 class CMediaInfo {
 public:
     CMediaInfo() = default;
+    // Describes the file at path before it is decoded; its working path is a new
+    // temp name.
+    explicit CMediaInfo(const SStringW& path);
 
     // Reads the container's tags, duration and size text.
     bool Probe();

@@ -33,7 +33,9 @@ std::string NameOf(const std::string& path) {
 
 COutputFile::COutputFile(std::string finalPath) : m_final(std::move(finalPath)) {}
 
-COutputFile::~COutputFile() { Discard(); }
+COutputFile::~COutputFile() {
+    Discard();
+}
 
 bool COutputFile::Open() {
     static std::atomic<unsigned> counter{0};

@@ -44,10 +44,10 @@ bool ConvertRawPcm(const SStringW& inPath, int inRate, int inChannels, int inFor
     const auto inSampleFormat = av_get_packed_sample_fmt(static_cast<AVSampleFormat>(inFormat));
     // A planar request is written interleaved, as every raw file here is.
     const auto outSampleFormat = av_get_packed_sample_fmt(static_cast<AVSampleFormat>(outFormat));
-    FilePtr in(fopen(WideToUtf8(inPath).c_str(), "rb"));
+    FilePtr in = OpenFile(inPath, "rb");
     if (!in)
         return false;
-    FilePtr out(fopen(WideToUtf8(outPath).c_str(), "wb"));
+    FilePtr out = OpenFile(outPath, "wb");
     if (!out)
         return false;
     SwrPtr swr = MakeResampler(DefaultLayout(inChannels), inSampleFormat, inRate,
@@ -65,7 +65,8 @@ bool ConvertRawPcm(const SStringW& inPath, int inRate, int inChannels, int inFor
             return false;
     }
     // The resampler holds back a few samples when the rates differ.
-    if (ferror(in.get()) || !ConvertChunk(swr.get(), nullptr, 0, converted, outFrameBytes, out.get()))
+    if (ferror(in.get()) ||
+        !ConvertChunk(swr.get(), nullptr, 0, converted, outFrameBytes, out.get()))
         return false;
-    return fclose(out.release()) == 0;
+    return CloseChecked(out);
 }

@@ -1,6 +1,6 @@
 #include "engine/codec/EncoderCaps.h"
 
-#include "foundation/TextConvert.h"
+#include "engine/actions/ActionFile.h"
 
 #include <memory>
 #include <mutex>
@@ -65,7 +65,7 @@ bool AppendFile(FILE* out, const SStringW& path) {
         return false;
     static std::mutex appendLock;
     std::lock_guard lock(appendLock);
-    std::unique_ptr<FILE, int (*)(FILE*)> in(fopen(WideToUtf8(path).c_str(), "rb"), fclose);
+    FilePtr in = OpenFile(path, "rb");
     if (!in)
         return false;
     std::vector<char> chunk(1 << 20);

@@ -1,6 +1,7 @@
 #pragma once
 // Owning pointers for the FFmpeg objects the codec code holds.
-#include <cstdio>
+#include "engine/actions/ActionFile.h"
+
 #include <memory>
 
 extern "C" {
@@ -31,9 +32,6 @@ struct PacketDeleter {
 struct FifoDeleter {
     void operator()(AVAudioFifo* p) const { av_audio_fifo_free(p); }
 };
-struct FileCloser {
-    void operator()(FILE* p) const { fclose(p); }
-};
 
 using InputContextPtr = std::unique_ptr<AVFormatContext, InputContextDeleter>;
 using OutputContextPtr = std::unique_ptr<AVFormatContext, OutputContextDeleter>;
@@ -42,7 +40,6 @@ using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 using FifoPtr = std::unique_ptr<AVAudioFifo, FifoDeleter>;
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 // A resampler between two formats; empty when FFmpeg refuses it.
 SwrPtr MakeResampler(const AVChannelLayout& inLayout, AVSampleFormat inFormat, int inRate,

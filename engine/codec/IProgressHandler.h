@@ -25,12 +25,19 @@ inline int ProgressPercent(uint64_t done, uint64_t total) {
 // Lets a reporter call its handler once per whole percent rather than per frame.
 class CProgressThrottle {
 public:
+    // Without a known total only the closing report is made.
     bool Due(uint64_t done, uint64_t total) {
-        const int percent = total ? ProgressPercent(done, total) : 0;
-        if (percent <= m_last)
+        const int percent = ProgressPercent(done, total);
+        if (total == 0 || percent <= m_last)
             return false;
         m_last = percent;
         return true;
+    }
+    // The closing report of 100, unless it was made already.
+    bool Finish() {
+        const bool due = m_last < 100;
+        m_last = 100;
+        return due;
     }
 
 private:

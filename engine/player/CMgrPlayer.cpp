@@ -194,8 +194,8 @@ void CMgrPlayer::StartReader(unsigned framesPerChunk, int channels) {
         std::lock_guard lock(m_infoMutex);
         path = WideToUtf8(m_path);
     }
-    m_reader = std::thread(&CMgrPlayer::ReaderThread, this, std::move(path), framesPerChunk,
-                           channels);
+    m_reader =
+        std::thread(&CMgrPlayer::ReaderThread, this, std::move(path), framesPerChunk, channels);
     WakeReader();
 }
 
@@ -247,12 +247,13 @@ void CMgrPlayer::ReadChunk(std::FILE* file, unsigned framesPerChunk, int channel
         if (m_dataEnded || m_queue.size() >= 2)
             return;
         generation = m_generation;
-        chunk.startFrame = m_queue.empty() ? m_current.load()
-                                           : m_queue.back().startFrame + m_queue.back().frames;
+        chunk.startFrame =
+            m_queue.empty() ? m_current.load() : m_queue.back().startFrame + m_queue.back().frames;
     }
     const std::uint64_t end = m_end.load();
-    const std::uint64_t want =
-        chunk.startFrame < end ? std::min<std::uint64_t>(framesPerChunk, end - chunk.startFrame) : 0;
+    const std::uint64_t want = chunk.startFrame < end
+                                   ? std::min<std::uint64_t>(framesPerChunk, end - chunk.startFrame)
+                                   : 0;
     const unsigned frameBytes = static_cast<unsigned>(channels) * 2;
     if (file && want > 0 &&
         fseeko(file, static_cast<off_t>(chunk.startFrame * frameBytes), SEEK_SET) == 0) {
@@ -306,7 +307,6 @@ int CMgrPlayer::OnStream(std::int16_t* out, unsigned long frames) {
 }
 
 int CMgrPlayer::StreamCallback(const void*, void* output, unsigned long frames,
-                               const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags,
-                               void* user) {
+                               const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags, void* user) {
     return static_cast<CMgrPlayer*>(user)->OnStream(static_cast<std::int16_t*>(output), frames);
 }

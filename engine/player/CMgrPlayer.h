@@ -75,8 +75,8 @@ private:
     void PostPosition();
     int OnStream(std::int16_t* out, unsigned long frames);
     static int StreamCallback(const void* input, void* output, unsigned long frames,
-                              const PaStreamCallbackTimeInfo* time,
-                              PaStreamCallbackFlags flags, void* user);
+                              const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags,
+                              void* user);
 
     mutable std::mutex m_stateMutex;
     mutable std::mutex m_infoMutex; // media info, path and last error

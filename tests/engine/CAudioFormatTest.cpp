@@ -55,9 +55,9 @@ TEST(FormatCatalog, OpenableAndExportableLists) {
 
 TEST(FormatCatalog, FormatIdFromExtension) {
     const std::pair<const wchar_t*, int> cases[] = {
-        {L"/music/Song.MP3", 0},     {L"/a/b.3gp", 21},       {L"/a/b.3gpp", kNoFormatId},
-        {L"/a/clip.mp4", 32},        {L"noext", kNoFormatId}, {L"/a/b.mp3 ", kNoFormatId},
-        {L"/my.dir/file", kNoFormatId}, {L"x.m4r", 6},        {L"x.wma", 10}};
+        {L"/music/Song.MP3", 0},        {L"/a/b.3gp", 21},       {L"/a/b.3gpp", kNoFormatId},
+        {L"/a/clip.mp4", 32},           {L"noext", kNoFormatId}, {L"/a/b.mp3 ", kNoFormatId},
+        {L"/my.dir/file", kNoFormatId}, {L"x.m4r", 6},           {L"x.wma", 10}};
     for (auto [path, id] : cases)
         EXPECT_EQ(FormatIdFromExtension(path), id) << path;
 }

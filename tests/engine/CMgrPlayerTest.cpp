@@ -80,6 +80,15 @@ TEST_F(PlayerTest, PlaysRangesToTheirEndInTenthOfASecondChunks) {
     }
 }
 
+TEST_F(PlayerTest, PlaysBeyondFourGiBIntoTheFile) {
+    const std::wstring path = LongFile();
+    const std::uint64_t frames = std::uint64_t{kRate} * 36000;
+    const std::uint64_t start = frames - 3 * kRate;
+    ASSERT_TRUE(player.Play(start, start, path, StereoInfo()));
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(player.GetPosition(), frames);
+}
+
 TEST_F(PlayerTest, PauseHoldsThePositionAndStopClearsBothBits) {
     ASSERT_TRUE(player.Play(0, 0, LongFile(), StereoInfo()));
     player.Pause();
@@ -146,8 +155,8 @@ TEST_F(PlayerTest, AFileThatCannotBeReadEndsPlayback) {
 
 TEST_F(PlayerTest, AStreamThatCannotOpenIsReportedAndLeavesThePlayerIdle) {
     WriteRamp(dir / "ramp.pcm", kRate);
-    for (const CMediaInfo& info : {StereoInfo(kRate, 0), StereoInfo(5, 2),
-                                   StereoInfo(kRate, 100000)}) {
+    for (const CMediaInfo& info :
+         {StereoInfo(kRate, 0), StereoInfo(5, 2), StereoInfo(kRate, 100000)}) {
         EXPECT_FALSE(player.Play(0, 0, dir / "ramp.pcm", info));
         EXPECT_FALSE(player.HasState(PLAYER_PLAYING));
         EXPECT_FALSE(player.LastError().empty());
@@ -175,12 +184,20 @@ TEST(Player, NoOutputDeviceLeavesThePlayerIdle) {
         std::fputs("pcm.!default { type hw card 99 }\n", f);
         std::fclose(f);
     }
+    const char* old = std::getenv("ALSA_CONFIG_PATH");
+    const std::string saved = old ? old : "";
     setenv("ALSA_CONFIG_PATH", Narrow(conf).c_str(), 1);
     WriteRamp(dir / "ramp.pcm", kRate);
-    CMgrPlayer player;
-    EXPECT_FALSE(player.Play(0, 0, dir / "ramp.pcm", StereoInfo()));
-    EXPECT_FALSE(player.HasState(PLAYER_PLAYING));
-    EXPECT_FALSE(player.LastError().empty());
+    {
+        CMgrPlayer player;
+        EXPECT_FALSE(player.Play(0, 0, dir / "ramp.pcm", StereoInfo()));
+        EXPECT_FALSE(player.HasState(PLAYER_PLAYING));
+        EXPECT_FALSE(player.LastError().empty());
+    }
+    if (old)
+        setenv("ALSA_CONFIG_PATH", saved.c_str(), 1);
+    else
+        unsetenv("ALSA_CONFIG_PATH");
 }
 
 } // namespace

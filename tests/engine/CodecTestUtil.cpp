@@ -25,7 +25,9 @@ CTempDir::~CTempDir() {
     fs::remove_all(m_path, ec);
 }
 
-std::wstring CTempDir::operator/(const std::string& name) const { return (m_path / name).wstring(); }
+std::wstring CTempDir::operator/(const std::string& name) const {
+    return (m_path / name).wstring();
+}
 
 std::vector<std::string> CTempDir::Entries() const {
     std::vector<std::string> names;
@@ -47,7 +49,9 @@ std::vector<int16_t> TestSamples(int64_t frames, int channels) {
     return samples;
 }
 
-std::string Narrow(const std::wstring& path) { return fs::path(path).string(); }
+std::string Narrow(const std::wstring& path) {
+    return fs::path(path).string();
+}
 
 void WriteRaw(const std::wstring& path, const std::vector<int16_t>& samples) {
     std::ofstream out(fs::path(path), std::ios::binary);
@@ -65,8 +69,7 @@ std::vector<int16_t> ReadRaw(const std::wstring& path) {
 
 namespace {
 
-template <class T>
-void Put(std::ofstream& out, T value) {
+template <class T> void Put(std::ofstream& out, T value) {
     out.write(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
@@ -125,8 +128,8 @@ DecodedAudio DecodeAudio(const std::wstring& path, bool keepSamples) {
     result.rate = par->sample_rate;
     result.channels = par->ch_layout.nb_channels;
     SwrContext* swr = nullptr;
-    swr_alloc_set_opts2(&swr, &ctx->ch_layout, AV_SAMPLE_FMT_S16, ctx->sample_rate,
-                        &ctx->ch_layout, ctx->sample_fmt, ctx->sample_rate, 0, nullptr);
+    swr_alloc_set_opts2(&swr, &ctx->ch_layout, AV_SAMPLE_FMT_S16, ctx->sample_rate, &ctx->ch_layout,
+                        ctx->sample_fmt, ctx->sample_rate, 0, nullptr);
     swr_init(swr);
     AVPacket* pkt = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();

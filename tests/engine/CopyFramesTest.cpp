@@ -35,9 +35,14 @@ TEST_P(CopyFramesTest, CopiesExactRanges) {
     struct Case {
         std::uint64_t start, count, expected;
     };
-    const Case cases[] = {{0, 0, 0},       {0, 1, 1},          {100, 250, 250},
-                          {0, kAllFrames, frames}, {2990, kAllFrames, 10}, {2990, 50, 10},
-                          {frames, kAllFrames, 0},  {frames + 5, 10, 0}};
+    const Case cases[] = {{0, 0, 0},
+                          {0, 1, 1},
+                          {100, 250, 250},
+                          {0, kAllFrames, frames},
+                          {2990, kAllFrames, 10},
+                          {2990, 50, 10},
+                          {frames, kAllFrames, 0},
+                          {frames + 5, 10, 0}};
     for (const Case& c : cases) {
         auto in = Open(dir / "src.pcm", "rb");
         auto out = Open(dir / "out.pcm", "wb");
@@ -152,8 +157,7 @@ TEST(ReadFrames, ReadsWholeUnitsInChunksUntilStopped) {
     auto in = Open(dir / "src.pcm", "rb");
     std::vector<std::int16_t> seen;
     std::vector<std::uint64_t> soFar;
-    const auto collect = [&](void* data, unsigned units, unsigned unitBytes,
-                             std::uint64_t done) {
+    const auto collect = [&](void* data, unsigned units, unsigned unitBytes, std::uint64_t done) {
         auto* s = static_cast<std::int16_t*>(data);
         seen.insert(seen.end(), s, s + units * unitBytes / 2);
         soFar.push_back(done);

@@ -1,12 +1,13 @@
 #include "ActionTestUtil.h"
+#include "FileSizeLimit.h"
 #include "RampFile.h"
 
 #include "engine/actions/CActionCut.h"
 #include "engine/actions/CActionCutOut.h"
-#include "engine/actions/CActionPaste.h"
-#include "engine/actions/CopyBuffer.h"
 #include "engine/actions/CActionHistory.h"
+#include "engine/actions/CActionPaste.h"
 #include "engine/actions/CTaskEffect.h"
+#include "engine/actions/CopyBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,8 @@ protected:
         action->resultPath = dir / (std::to_string(++m_steps) + ".pcm");
         action->window = target.Handle();
         history.TruncateRedo();
-        history.SubmitTask(true, std::make_shared<CTaskEffect>(target.Handle(), 800, action,
-                                                               &history));
+        history.SubmitTask(true,
+                           std::make_shared<CTaskEffect>(target.Handle(), 800, action, &history));
         results = TakeResults(target);
         if (results.size() != 1 || !results[0].record)
             return nullptr;
@@ -151,6 +152,15 @@ TEST_F(CutPasteTest, PasteWithoutAClipFailsWithItsReason) {
     EXPECT_EQ(paste->ErrorText(), L"There are currently no copied audio clips");
     EXPECT_EQ(history.GetCount(), 0);
     EXPECT_FALSE(FileExists(dir / "1.pcm"));
+}
+
+TEST_F(CutPasteTest, AFullDiskIsAFailedEditWithoutResult) {
+    CFileSizeLimit limit(64 * 1024);
+    EXPECT_FALSE(Apply(std::make_shared<CActionCutOut>(), 0, 20000));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].record);
+    EXPECT_FALSE(FileExists(dir / "1.pcm"));
+    EXPECT_EQ(history.GetCount(), 0);
 }
 
 TEST_F(CutPasteTest, AReversedSelectionIsRefused) {

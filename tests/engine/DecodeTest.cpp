@@ -71,8 +71,8 @@ TEST(Decode, UnreadableInputsFail) {
     }
     WriteWav(dir / "norate.wav", 0, 2, 1, 16, TestSamples(1000, 2));
     WriteWav(dir / "nochannels.wav", 44100, 0, 1, 16, TestSamples(1000, 2));
-    for (const char* name : {"missing.wav", "empty.mp3", "noise.mp3", "norate.wav",
-                             "nochannels.wav"}) {
+    for (const char* name :
+         {"missing.wav", "empty.mp3", "noise.mp3", "norate.wav", "nochannels.wav"}) {
         CAudioCodec codec;
         CMediaInfo info = codec.DecodeToRawPcm(dir / name, dir / "w.pcm", true);
         EXPECT_FALSE(info.decoded) << name;
@@ -87,7 +87,7 @@ TEST(Decode, ProgressRisesByWholePercentsToExactly100) {
     codec.SetProgressHandler(&progress);
     ASSERT_TRUE(codec.DecodeToRawPcm(dir / "in.wav", dir / "w.pcm", true).decoded);
     ASSERT_GE(progress.percents.size(), 2u);
-    EXPECT_LE(progress.percents.size(), 102u);
+    EXPECT_LE(progress.percents.size(), 101u);
     EXPECT_TRUE(std::is_sorted(progress.percents.begin(), progress.percents.end()));
     EXPECT_EQ(progress.percents.back(), 100);
 }

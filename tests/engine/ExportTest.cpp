@@ -32,12 +32,14 @@ struct Expect {
 };
 
 const Expect kFormats[] = {
-    {"mp3", "mp3", "mp3float", 1152},    {"ogg", "ogg", "vorbis", 0},
-    {"flac", "flac", "flac", 0},         {"wav", "wav", "pcm_s16le", 0},
-    {"mp2", "mp3", "mp2", 2 * 1152}, {"m4a", "mov,mp4,m4a,3gp,3g2,mj2", "aac", 1024},
-    {"ac3", "ac3", "ac3", 2 * 1536},     {"wma", "asf", "wmav2", 2 * 2048}};
+    {"mp3", "mp3", "mp3float", 1152}, {"ogg", "ogg", "vorbis", 0},
+    {"flac", "flac", "flac", 0},      {"wav", "wav", "pcm_s16le", 0},
+    {"mp2", "mp3", "mp2", 2 * 1152},  {"m4a", "mov,mp4,m4a,3gp,3g2,mj2", "aac", 1024},
+    {"ac3", "ac3", "ac3", 2 * 1536},  {"wma", "asf", "wmav2", 2 * 2048}};
 
-bool IsLevelFormat(const std::string& ext) { return ext == "ogg" || ext == "flac"; }
+bool IsLevelFormat(const std::string& ext) {
+    return ext == "ogg" || ext == "flac";
+}
 
 void ExpectExported(const std::wstring& path, const Expect& e, const Source& s) {
     DecodedAudio got = DecodeAudio(path);
@@ -66,14 +68,15 @@ TEST(Export, EveryFormatAtEveryDialogQuality) {
             ASSERT_EQ(codec.ExportRawPcm(info, dir / "w.pcm", out, levels ? q : q * 64), 1)
                 << e.ext << " quality " << q;
             ExpectExported(out, e, source);
-            EXPECT_EQ(dir.Entries(), (std::vector<std::string>{std::string("out.") + e.ext, "w.pcm"}));
+            EXPECT_EQ(dir.Entries(),
+                      (std::vector<std::string>{std::string("out.") + e.ext, "w.pcm"}));
         }
     }
 }
 
 TEST(Export, EveryFormatFromUnusualSources) {
-    const Source sources[] = {{22050, 1, 22050 * 2 + 7}, {48000, 6, 48000 + 1}, {8000, 1, 9000},
-                              {96000, 2, 96000}};
+    const Source sources[] = {
+        {22050, 1, 22050 * 2 + 7}, {48000, 6, 48000 + 1}, {8000, 1, 9000}, {96000, 2, 96000}};
     for (const Source& s : sources) {
         for (const Expect& e : kFormats) {
             CTempDir dir;
@@ -106,8 +109,9 @@ TEST(Export, RateChoicesPerCodec) {
         int rate;
         int quality;
         int expectRate;
-    } cases[] = {{"mp3", 44100, 128, 44100}, {"mp3", 22050, 64, 22050}, {"mp3", 22050, 128, 32000},
-                 {"mp2", 44100, 128, 24000}, {"mp2", 44100, 192, 44100}, {"ac3", 22050, 128, 48000}};
+    } cases[] = {{"mp3", 44100, 128, 44100}, {"mp3", 22050, 64, 22050},
+                 {"mp3", 22050, 128, 32000}, {"mp2", 44100, 128, 24000},
+                 {"mp2", 44100, 192, 44100}, {"ac3", 22050, 128, 48000}};
     for (const Case& c : cases) {
         CTempDir dir;
         CMediaInfo info = WorkingInfo(dir, {c.rate, 2, c.rate});

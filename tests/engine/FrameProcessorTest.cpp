@@ -12,8 +12,8 @@ namespace {
 constexpr int kRate = 44100;
 
 // Runs the whole input through the processor in read-sized chunks and flushes.
-std::vector<std::int16_t> RunAll(IFrameProcessor& p, const std::vector<std::int16_t>& in,
-                                 int channels, std::size_t chunkFrames = 131072) {
+std::vector<std::int16_t> RunAll(IFrameProcessor& p, std::vector<std::int16_t> in, int channels,
+                                 std::size_t chunkFrames = 131072) {
     std::vector<std::int16_t> out;
     const auto sink = [&](const std::int16_t* f, std::size_t n) {
         out.insert(out.end(), f, f + n * channels);
@@ -31,7 +31,7 @@ std::vector<std::int16_t> RunAll(IFrameProcessor& p, const std::vector<std::int1
 
 // A stop request that arrives while the processor is inside one big call.
 void ExpectStopsInsideOneCall(IFrameProcessor& p, int channels) {
-    const auto in = SineFrames(131072, kRate, std::vector<double>(channels, 440.0));
+    auto in = SineFrames(131072, kRate, std::vector<double>(channels, 440.0));
     int asked = 0;
     std::size_t produced = 0;
     const bool ok = p.Process(

@@ -22,8 +22,8 @@ std::vector<std::int16_t> Concat(std::initializer_list<std::vector<std::int16_t>
 struct Range {
     std::uint64_t begin, end;
 };
-const Range kRanges[] = {{0, 0}, {0, kFrames - 1}, {10, 20}, {kFrames - 1, kFrames - 1},
-                         {1234, 40000}};
+const Range kRanges[] = {
+    {0, 0}, {0, kFrames - 1}, {10, 20}, {kFrames - 1, kFrames - 1}, {1234, 40000}};
 
 class FrameSpliceTest : public ::testing::Test {
 protected:
@@ -34,13 +34,12 @@ protected:
 
 TEST_F(FrameSpliceTest, CutRemovesTheSelectionIntoTheClip) {
     for (const Range& r : kRanges) {
-        ASSERT_TRUE(SpliceCut(dir / "src.pcm", dir / "out.pcm", dir / "copy.pcm",
-                              kStereo, r.begin, r.end));
-        EXPECT_EQ(Result(), Concat({RampSamples(0, r.begin),
-                                    RampSamples(r.end + 1, kFrames - r.end - 1)}))
+        ASSERT_TRUE(
+            SpliceCut(dir / "src.pcm", dir / "out.pcm", dir / "copy.pcm", kStereo, r.begin, r.end));
+        EXPECT_EQ(Result(),
+                  Concat({RampSamples(0, r.begin), RampSamples(r.end + 1, kFrames - r.end - 1)}))
             << r.begin << ".." << r.end;
-        EXPECT_EQ(ReadRaw(dir / "copy.pcm"),
-                  RampSamples(r.begin, r.end - r.begin + 1));
+        EXPECT_EQ(ReadRaw(dir / "copy.pcm"), RampSamples(r.begin, r.end - r.begin + 1));
         ClipFormat format;
         EXPECT_TRUE(ReadClipFormat(dir / "copy.pcm", format));
         EXPECT_EQ(format, kStereo);
@@ -59,8 +58,8 @@ TEST_F(FrameSpliceTest, ReplacePutsTheInsertInPlaceOfTheSelection) {
     WriteRaw(dir / "clip.pcm", insert);
     for (const Range& r : kRanges) {
         std::uint64_t pasted = 0;
-        ASSERT_TRUE(SpliceReplace(dir / "src.pcm", dir / "out.pcm", dir / "clip.pcm",
-                                  4, r.begin, r.end, pasted));
+        ASSERT_TRUE(SpliceReplace(dir / "src.pcm", dir / "out.pcm", dir / "clip.pcm", 4, r.begin,
+                                  r.end, pasted));
         EXPECT_EQ(pasted, 333u);
         EXPECT_EQ(Result(), Concat({RampSamples(0, r.begin), insert,
                                     RampSamples(r.end + 1, kFrames - r.end - 1)}))
@@ -69,11 +68,10 @@ TEST_F(FrameSpliceTest, ReplacePutsTheInsertInPlaceOfTheSelection) {
 }
 
 TEST_F(FrameSpliceTest, CutThenPasteOverOneFrameReplacesThatFrame) {
-    ASSERT_TRUE(SpliceCut(dir / "src.pcm", dir / "cut.pcm", dir / "copy.pcm",
-                          kStereo, 100, 199));
+    ASSERT_TRUE(SpliceCut(dir / "src.pcm", dir / "cut.pcm", dir / "copy.pcm", kStereo, 100, 199));
     std::uint64_t pasted = 0;
-    ASSERT_TRUE(SpliceReplace(dir / "cut.pcm", dir / "out.pcm", dir / "copy.pcm", 4,
-                              100, 100, pasted));
+    ASSERT_TRUE(
+        SpliceReplace(dir / "cut.pcm", dir / "out.pcm", dir / "copy.pcm", 4, 100, 100, pasted));
     EXPECT_EQ(Result(), Concat({RampSamples(0, 200), RampSamples(201, kFrames - 201)}));
 }
 
@@ -81,20 +79,18 @@ TEST_F(FrameSpliceTest, FailuresLeaveNoResult) {
     std::uint64_t pasted = 0;
     EXPECT_FALSE(SpliceKeep(dir / "missing.pcm", dir / "out.pcm", 4, 0, 10));
     EXPECT_FALSE(FileExists(dir / "out.pcm"));
-    EXPECT_FALSE(SpliceReplace(dir / "src.pcm", dir / "out.pcm", dir / "none.pcm", 4,
-                               0, 10, pasted));
+    EXPECT_FALSE(
+        SpliceReplace(dir / "src.pcm", dir / "out.pcm", dir / "none.pcm", 4, 0, 10, pasted));
     EXPECT_FALSE(FileExists(dir / "out.pcm"));
-    EXPECT_FALSE(SpliceCut(dir / "src.pcm", dir / "no/such/out.pcm",
-                           dir / "copy.pcm", kStereo, 0, 10));
+    EXPECT_FALSE(
+        SpliceCut(dir / "src.pcm", dir / "no/such/out.pcm", dir / "copy.pcm", kStereo, 0, 10));
 }
 
 TEST_F(FrameSpliceTest, FullDiskLeavesNoResultAndNoClip) {
     CFileSizeLimit limit(64 * 1024);
-    EXPECT_FALSE(SpliceCut(dir / "src.pcm", dir / "out.pcm", dir / "copy.pcm",
-                           kStereo, 10, 20));
+    EXPECT_FALSE(SpliceCut(dir / "src.pcm", dir / "out.pcm", dir / "copy.pcm", kStereo, 10, 20));
     EXPECT_FALSE(FileExists(dir / "out.pcm"));
-    EXPECT_FALSE(SpliceCut(dir / "src.pcm", dir / "out.pcm", dir / "copy.pcm",
-                           kStereo, 0, 40000));
+    EXPECT_FALSE(SpliceCut(dir / "src.pcm", dir / "out.pcm", dir / "copy.pcm", kStereo, 0, 40000));
     EXPECT_FALSE(FileExists(dir / "out.pcm"));
     EXPECT_FALSE(HasClip(dir / "copy.pcm"));
     EXPECT_FALSE(SpliceKeep(dir / "src.pcm", dir / "out.pcm", 4, 0, 40000));

@@ -1,0 +1,22 @@
+#pragma once
+// The export job: encodes the working file into the output file on the main
+// pool and posts UM_PROGRESS and one UM_TASK_RESULT (kind 10) to the main window.
+#include "engine/codec/CCodecTask.h"
+
+#include <string>
+
+class CTaskEncodeAudio : public CCodecTask {
+public:
+    // quality: kbit/s, or 64 x level for ogg (format id 2) and flac (3).
+    CTaskEncodeAudio(HWND window, CMediaInfo info, std::wstring workingPath,
+                     std::wstring outputPath, int formatId, int quality);
+
+    bool Run() override;
+
+private:
+    int m_quality;
+    CMediaInfo m_info;
+    std::wstring m_outputPath;
+    std::wstring m_workingPath;
+    int m_formatId;
+};
