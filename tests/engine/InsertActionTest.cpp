@@ -1,8 +1,11 @@
+#include "ActionTestUtil.h"
 #include "EditActionTestUtil.h"
 #include "RampFile.h"
 #include "SignalProbe.h"
+#include "engine/actions/CActionHistory.h"
 #include "engine/actions/CActionInserFile.h"
 #include "engine/actions/CActionInserMute.h"
+#include "engine/actions/CTaskEffect.h"
 
 #include <fstream>
 
@@ -78,4 +81,24 @@ TEST_F(InsertActionTest, MissingOrUndecodableFileIsAFailedEdit) {
         EXPECT_EQ(action.ErrorText().empty(), name == std::string("missing.wav")) << name;
     }
     EXPECT_EQ(Leftovers({"noise.mp3"}), std::vector<std::string>{});
+}
+
+TEST_F(InsertActionTest, UndecodableFileLeavesNoUndoStep) {
+    std::ofstream(dir.Path() / "noise.mp3") << "not audio";
+    WriteWav(dir / "in.wav", 44100, 2, 1, 16, SineFrames(100, 44100, {440, 880}));
+    CActionHistory history;
+    for (const char* name : {"noise.mp3", "in.wav"}) {
+        auto action = std::make_shared<CActionInserFile>();
+        action->insertPath = dir / name;
+        Prepare(*action, RampSamples(0, 3000), 2, 44100, 10, 10);
+        history.SubmitTask(true,
+                           std::make_shared<CTaskEffect>(target.Handle(), 800, action, &history));
+    }
+    const std::vector<TaskResult> results = TakeResults(target);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].kind, 0u);
+    EXPECT_FALSE(results[0].record);
+    ASSERT_TRUE(results[1].record);
+    EXPECT_EQ(results[1].record->doc.File().GetFrames(), 3100u);
+    EXPECT_EQ(history.GetCount(), 1);
 }
