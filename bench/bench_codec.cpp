@@ -1,6 +1,6 @@
 // Import and export speed and memory against the ffmpeg command line on the same
 // input in the same run.
-// Usage: bench_codec AUDIO_FILE [RUNS]
+// Usage: bench_codec AUDIO_FILE [RUNS [FORMAT...]]
 #include "BenchUtil.h"
 #include "engine/codec/CAudioCodec.h"
 #include "foundation/TextConvert.h"
@@ -79,7 +79,7 @@ std::vector<std::string> Ffmpeg(std::vector<std::string> args) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s AUDIO_FILE [RUNS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s AUDIO_FILE [RUNS [FORMAT...]]\n", argv[0]);
         return 2;
     }
     av_log_set_level(AV_LOG_ERROR);
@@ -115,7 +115,10 @@ int main(int argc, char** argv) {
                 SameBytes(working, peerRaw) ? "identical" : "different", info.sampleRate,
                 info.channels);
 
+    const std::vector<std::string> only(argv + std::min(argc, 3), argv + argc);
     for (const Target& t : kTargets) {
+        if (!only.empty() && std::find(only.begin(), only.end(), t.ext) == only.end())
+            continue;
         const std::string ours = (dir / (std::string("ours.") + t.ext)).string();
         const std::string peer = (dir / (std::string("peer.") + t.ext)).string();
         const bench::Measure exportOurs = bench::Best(runs, [&] {

@@ -34,6 +34,7 @@ private:
     SStringW m_source;
     InputContextPtr m_input;
     CodecContextPtr m_decoder;
+    FramePtr m_frame{av_frame_alloc()};
     int m_stream = -1;
     int64_t m_estimate = 0;
     uint64_t m_done = 0;
@@ -50,12 +51,10 @@ private:
 
 bool CPcmDecoder::Open(const SStringW& source, const SStringW& workingPath) {
     m_source = source;
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, WideToUtf8(source).c_str(), nullptr, nullptr) < 0)
+    m_input = OpenInputFile(source);
+    if (!m_input)
         return false;
-    m_input.reset(raw);
-    if (avformat_find_stream_info(raw, nullptr) < 0)
-        return false;
+    AVFormatContext* raw = m_input.get();
     for (unsigned i = 0; i < raw->nb_streams; ++i) {
         if (m_stream < 0 && raw->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
             m_stream = static_cast<int>(i);
@@ -90,7 +89,7 @@ bool CPcmDecoder::Open(const SStringW& source, const SStringW& workingPath) {
 
 bool CPcmDecoder::Run() {
     PacketPtr packet(av_packet_alloc());
-    if (!packet)
+    if (!packet || !m_frame)
         return false;
     // A read error in mid-file ends the input: what was read is kept.
     while (av_read_frame(m_input.get(), packet.get()) >= 0) {
@@ -114,12 +113,9 @@ bool CPcmDecoder::DecodePacket(const AVPacket* packet) {
     // A damaged packet is dropped; decoding goes on with the next one.
     if (avcodec_send_packet(m_decoder.get(), packet) < 0 && packet)
         return true;
-    FramePtr frame(av_frame_alloc());
-    if (!frame)
-        return false;
-    while (avcodec_receive_frame(m_decoder.get(), frame.get()) >= 0) {
-        const bool ok = WriteFrame(frame.get());
-        av_frame_unref(frame.get());
+    while (avcodec_receive_frame(m_decoder.get(), m_frame.get()) >= 0) {
+        const bool ok = WriteFrame(m_frame.get());
+        av_frame_unref(m_frame.get());
         if (!ok)
             return false;
     }

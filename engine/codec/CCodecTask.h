@@ -1,8 +1,8 @@
 #pragma once
 // What the import and export jobs share: the codec, the stop flags and progress
 // posted to the main window as UM_PROGRESS.
+#include "engine/actions/CStateMessage.h"
 #include "engine/codec/CAudioCodec.h"
-#include "engine/codec/TaskReport.h"
 #include "foundation/ITask.h"
 
 #include <atomic>
@@ -14,17 +14,20 @@ public:
         m_codec.Stop();
     }
     bool OnDecodeProgress(const SStringW&, uint64_t done, uint64_t total) override {
-        PostProgress(m_window, done, total);
-        return true;
+        return PostProgress(done, total);
     }
     bool OnEncodeProgress(const SStringW&, uint64_t done, uint64_t total) override {
-        PostProgress(m_window, done, total);
-        return true;
+        return PostProgress(done, total);
     }
 
 protected:
     explicit CCodecTask(HWND window) : m_window(window) { m_codec.SetProgressHandler(this); }
     bool Cancelled() const { return !m_notCancelled; }
+    bool PostProgress(uint64_t done, uint64_t total) {
+        if (IsWindow(m_window))
+            PostMessage(m_window, UM_PROGRESS, 0, ProgressPercent(done, total));
+        return true;
+    }
 
     HWND m_window;
     CAudioCodec m_codec;

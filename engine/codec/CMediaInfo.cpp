@@ -40,12 +40,10 @@ CMediaInfo::CMediaInfo(const SStringW& path)
 
 bool CMediaInfo::Probe() {
     probed = true;
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, WideToUtf8(sourcePath).c_str(), nullptr, nullptr) < 0)
+    InputContextPtr input = OpenInputFile(sourcePath);
+    if (!input)
         return false;
-    InputContextPtr input(raw);
-    if (avformat_find_stream_info(raw, nullptr) < 0)
-        return false;
+    AVFormatContext* raw = input.get();
     const AVDictionaryEntry* entry = nullptr;
     while ((entry = av_dict_get(raw->metadata, "", entry, AV_DICT_IGNORE_SUFFIX))) {
         SStringW key = Utf8ToWide(entry->key);

@@ -28,6 +28,6 @@ bool CTaskDecodeAudio::Run() {
     record->mediaInfo = info;
     record->mediaInfo.sourcePath = m_sourcePath;
     record->mediaInfo.fileName = GetFileNameNoExt(m_sourcePath);
-    PostTaskResult(m_window, TASK_RESULT_DECODE, record);
+    PostStateMessage(m_window, TASK_RESULT_DECODE, record);
     return false;
 }

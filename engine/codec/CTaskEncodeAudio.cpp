@@ -23,6 +23,6 @@ bool CTaskEncodeAudio::Run() {
             record->message = L"Export failed!";
     }
     record->path = m_outputPath;
-    PostTaskResult(m_window, TASK_RESULT_ENCODE, record);
+    PostStateMessage(m_window, TASK_RESULT_ENCODE, record);
     return false;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kChunkSeconds = 10;
+constexpr int kChunkSeconds = 1;
 
 bool ValidFormat(int format) {
     return format >= 0 && format < AV_SAMPLE_FMT_NB;
@@ -37,7 +37,8 @@ bool ConvertChunk(SwrContext* swr, const uint8_t* in, int count, std::vector<uin
 } // namespace
 
 bool ConvertRawPcm(const SStringW& inPath, int inRate, int inChannels, int inFormat,
-                   const SStringW& outPath, int outRate, int outChannels, int outFormat) {
+                   const SStringW& outPath, int outRate, int outChannels, int outFormat,
+                   const std::function<bool()>& keepGoing) {
     if (inRate <= 0 || outRate <= 0 || inChannels <= 0 || outChannels <= 0 || outChannels > 8 ||
         !ValidFormat(inFormat) || !ValidFormat(outFormat))
         return false;
@@ -60,6 +61,8 @@ bool ConvertRawPcm(const SStringW& inPath, int inRate, int inChannels, int inFor
     std::vector<uint8_t> converted;
     size_t n;
     while ((n = fread(chunk.data(), 1, chunk.size(), in.get())) >= size_t(inFrameBytes)) {
+        if (keepGoing && !keepGoing())
+            return false;
         const int frames = static_cast<int>(n / inFrameBytes);
         if (!ConvertChunk(swr.get(), chunk.data(), frames, converted, outFrameBytes, out.get()))
             return false;

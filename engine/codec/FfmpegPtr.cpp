@@ -1,5 +1,22 @@
 #include "engine/codec/FfmpegPtr.h"
 
+#include "foundation/TextConvert.h"
+
+InputContextPtr OpenInputFile(const std::wstring& path) {
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext* raw = nullptr;
+    const int opened =
+        avformat_open_input(&raw, ("file:" + WideToUtf8(path)).c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return nullptr;
+    InputContextPtr input(raw);
+    if (avformat_find_stream_info(raw, nullptr) < 0)
+        return nullptr;
+    return input;
+}
+
 SwrPtr MakeResampler(const AVChannelLayout& inLayout, AVSampleFormat inFormat, int inRate,
                      const AVChannelLayout& outLayout, AVSampleFormat outFormat, int outRate) {
     SwrContext* swr = nullptr;

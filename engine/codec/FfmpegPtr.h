@@ -3,6 +3,7 @@
 #include "engine/actions/ActionFile.h"
 
 #include <memory>
+#include <string>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -40,6 +41,11 @@ using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 using FifoPtr = std::unique_ptr<AVAudioFifo, FifoDeleter>;
+
+// Opens a local file and reads its stream information; empty on failure. Only the
+// file protocol is allowed, so neither the name nor a playlist inside the file can
+// make FFmpeg reach the network or another protocol.
+InputContextPtr OpenInputFile(const std::wstring& path);
 
 // A resampler between two formats; empty when FFmpeg refuses it.
 SwrPtr MakeResampler(const AVChannelLayout& inLayout, AVSampleFormat inFormat, int inRate,

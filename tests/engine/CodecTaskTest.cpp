@@ -1,7 +1,6 @@
 #include "CodecTestUtil.h"
 #include "engine/codec/CTaskDecodeAudio.h"
 #include "engine/codec/CTaskEncodeAudio.h"
-#include "engine/codec/TaskReport.h"
 #include "foundation/CTaskPool.h"
 #include "platform/messages/RecordingTarget.h"
 

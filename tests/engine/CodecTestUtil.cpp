@@ -106,6 +106,73 @@ void WriteWav(const std::wstring& path, int rate, int channels, int formatTag, i
         PutSample(out, formatTag, bits, s);
 }
 
+namespace {
+
+bool WritePacket(AVFormatContext* fmt, int stream, const void* data, int size, int64_t pts) {
+    AVPacket* pkt = av_packet_alloc();
+    bool ok = pkt && av_new_packet(pkt, size) == 0;
+    if (ok) {
+        std::memcpy(pkt->data, data, size_t(size));
+        pkt->stream_index = stream;
+        pkt->pts = pkt->dts = pts;
+        pkt->flags |= AV_PKT_FLAG_KEY;
+        ok = av_interleaved_write_frame(fmt, pkt) >= 0;
+    }
+    av_packet_free(&pkt);
+    return ok;
+}
+
+} // namespace
+
+bool WriteVideoFile(const std::wstring& path, int rate, int channels,
+                    const std::vector<int16_t>& samples, bool asFloat) {
+    const int sampleBytes = asFloat ? 4 : 2;
+    std::vector<uint8_t> data(samples.size() * sampleBytes);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const float f = samples[i] / 32768.0f;
+        std::memcpy(&data[i * sampleBytes], asFloat ? static_cast<const void*>(&f) : &samples[i],
+                    sampleBytes);
+    }
+    AVFormatContext* fmt = nullptr;
+    if (avformat_alloc_output_context2(&fmt, nullptr, "nut", Narrow(path).c_str()) < 0)
+        return false;
+    AVStream* video = avformat_new_stream(fmt, nullptr);
+    video->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+    video->codecpar->codec_id = AV_CODEC_ID_RAWVIDEO;
+    video->codecpar->format = AV_PIX_FMT_GRAY8;
+    video->codecpar->width = video->codecpar->height = 16;
+    video->time_base = {1, 3};
+    AVStream* audio = nullptr;
+    if (!samples.empty()) {
+        audio = avformat_new_stream(fmt, nullptr);
+        audio->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
+        audio->codecpar->codec_id = asFloat ? AV_CODEC_ID_PCM_F32LE : AV_CODEC_ID_PCM_S16LE;
+        audio->codecpar->sample_rate = rate;
+        av_channel_layout_default(&audio->codecpar->ch_layout, channels);
+        audio->codecpar->bits_per_coded_sample = sampleBytes * 8;
+        audio->codecpar->block_align = channels * sampleBytes;
+        audio->time_base = {1, rate};
+    }
+    bool ok = avio_open(&fmt->pb, Narrow(path).c_str(), AVIO_FLAG_WRITE) >= 0 &&
+              avformat_write_header(fmt, nullptr) >= 0;
+    const std::vector<uint8_t> picture(16 * 16, 128);
+    const int64_t frames = int64_t(samples.size()) / std::max(channels, 1);
+    // Three pieces: one picture each, and a third of the audio beside it.
+    for (int64_t piece = 0; ok && piece < 3; ++piece) {
+        ok = WritePacket(fmt, video->index, picture.data(), int(picture.size()),
+                         av_rescale_q(piece, {1, 3}, video->time_base));
+        const int64_t from = frames * piece / 3, to = frames * (piece + 1) / 3;
+        if (ok && audio && to > from)
+            ok = WritePacket(fmt, audio->index, data.data() + from * channels * sampleBytes,
+                             int((to - from) * channels * sampleBytes),
+                             av_rescale_q(from, {1, rate}, audio->time_base));
+    }
+    ok = ok && av_write_trailer(fmt) >= 0;
+    avio_closep(&fmt->pb);
+    avformat_free_context(fmt);
+    return ok;
+}
+
 DecodedAudio DecodeAudio(const std::wstring& path, bool keepSamples) {
     DecodedAudio result;
     AVFormatContext* fmt = nullptr;

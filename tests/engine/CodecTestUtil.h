@@ -33,6 +33,11 @@ std::vector<int16_t> ReadRaw(const std::wstring& path);
 void WriteWav(const std::wstring& path, int rate, int channels, int formatTag, int bits,
               const std::vector<int16_t>& samples);
 
+// A NUT file with a small raw video stream first and, when samples are given,
+// an audio stream after it (16-bit, or 32-bit float), in three packets.
+bool WriteVideoFile(const std::wstring& path, int rate, int channels,
+                    const std::vector<int16_t>& samples, bool asFloat = false);
+
 struct DecodedAudio {
     bool ok = false;
     std::string format; // demuxer name

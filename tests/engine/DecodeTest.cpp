@@ -1,10 +1,15 @@
 #include "CodecTestUtil.h"
 #include "engine/codec/CAudioCodec.h"
 #include "engine/codec/ConvertRawPcm.h"
+#include "foundation/TextConvert.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+extern "C" {
+#include <libavutil/base64.h>
+}
 
 namespace {
 
@@ -79,6 +84,20 @@ TEST(Decode, UnreadableInputsFail) {
     }
 }
 
+TEST(Decode, NamesAreLocalFilesNeverProtocols) {
+    CTempDir dir;
+    WriteWav(dir / "tiny.wav", 8000, 1, 1, 16, TestSamples(800, 1));
+    std::ifstream in(Narrow(dir / "tiny.wav"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string base64(AV_BASE64_SIZE(bytes.size()), '\0');
+    av_base64_encode(base64.data(), int(base64.size()),
+                     reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
+    const std::string url = "data:audio/wav;base64," + std::string(base64.c_str());
+    CAudioCodec codec;
+    EXPECT_FALSE(codec.DecodeToRawPcm(Utf8ToWide(url), dir / "w.pcm", false).decoded);
+    EXPECT_TRUE(codec.DecodeToRawPcm(dir / "tiny.wav", dir / "w.pcm", false).decoded);
+}
+
 TEST(Decode, ProgressRisesByWholePercentsToExactly100) {
     CTempDir dir;
     WriteWav(dir / "in.wav", 8000, 1, 1, 16, TestSamples(8000 * 60, 1));
@@ -118,4 +137,69 @@ TEST(ConvertRawPcm, ResamplesWithoutLosingTheTail) {
     EXPECT_FALSE(ConvertRawPcm(dir / "missing.pcm", 48000, 2, 1, dir / "x.pcm", 44100, 2, 1));
     EXPECT_FALSE(ConvertRawPcm(dir / "in.pcm", 48000, 0, 1, dir / "x.pcm", 44100, 2, 1));
     EXPECT_FALSE(ConvertRawPcm(dir / "in.pcm", 48000, 2, 1, dir / "no/such/x.pcm", 44100, 2, 1));
+}
+
+TEST(Decode, VideoFilesImportTheirAudioStream) {
+    CTempDir dir;
+    auto samples = TestSamples(44100 * 3, 2);
+    ASSERT_TRUE(WriteVideoFile(dir / "clip.nut", 44100, 2, samples));
+    ASSERT_TRUE(WriteVideoFile(dir / "silent.nut", 44100, 2, {}));
+    CAudioCodec codec;
+    CMediaInfo info = codec.DecodeToRawPcm(dir / "clip.nut", dir / "w.pcm", false);
+    ASSERT_TRUE(info.decoded);
+    EXPECT_EQ(ReadRaw(dir / "w.pcm"), samples);
+    EXPECT_FALSE(codec.DecodeToRawPcm(dir / "silent.nut", dir / "w2.pcm", false).decoded);
+}
+
+TEST(Decode, LongManyChannelFramesAreConvertedWhole) {
+    CTempDir dir;
+    // Three packets of 100,000 frames: 1.6 MB each once converted, beyond a fixed 1 MiB buffer.
+    auto samples = TestSamples(100000 * 3, 8);
+    ASSERT_TRUE(WriteVideoFile(dir / "wide.nut", 100000, 8, samples, true));
+    CAudioCodec codec;
+    CMediaInfo info = codec.DecodeToRawPcm(dir / "wide.nut", dir / "w.pcm", false);
+    ASSERT_TRUE(info.decoded);
+    EXPECT_EQ(info.channels, 8);
+    EXPECT_EQ(info.bitsPerSample, 16);
+    EXPECT_EQ(ReadRaw(dir / "w.pcm"), samples);
+}
+
+TEST(Decode, ExportedFilesImportBack) {
+    const char* formats[] = {"mp3", "ogg", "flac", "wav", "mp2", "m4a", "ac3", "wma"};
+    const int frames = 44100 * 2 + 99;
+    for (const char* ext : formats) {
+        CTempDir dir;
+        WriteRaw(dir / "w.pcm", TestSamples(frames, 2));
+        CMediaInfo working;
+        working.SetFormat(44100, 16, 2, frames);
+        const bool level = std::string(ext) == "ogg" || std::string(ext) == "flac";
+        const std::wstring file = dir / (std::string("a.") + ext);
+        CAudioCodec codec;
+        ASSERT_EQ(codec.ExportRawPcm(working, dir / "w.pcm", file, level ? 5 : 192), 1) << ext;
+        CMediaInfo info = codec.DecodeToRawPcm(file, dir / "back.pcm", false);
+        ASSERT_TRUE(info.decoded) << ext;
+        EXPECT_EQ(info.sampleRate, 44100) << ext;
+        EXPECT_EQ(info.channels, 2) << ext;
+        EXPECT_EQ(info.bitsPerSample, 16) << ext;
+        const auto back = ReadRaw(dir / "back.pcm");
+        EXPECT_EQ(int64_t(back.size()) / 2, info.decodedFrames) << ext;
+        EXPECT_NEAR(double(info.decodedFrames), frames, 2 * 2048 + 2) << ext;
+        if (std::string(ext) == "wav" || std::string(ext) == "flac") {
+            EXPECT_EQ(back, TestSamples(frames, 2)) << ext;
+        }
+    }
+}
+
+TEST(Decode, TruncatedFileKeepsWhatWasRead) {
+    CTempDir dir;
+    WriteRaw(dir / "w.pcm", TestSamples(44100 * 4, 2));
+    CMediaInfo working;
+    working.SetFormat(44100, 16, 2, 44100 * 4);
+    CAudioCodec codec;
+    ASSERT_EQ(codec.ExportRawPcm(working, dir / "w.pcm", dir / "a.mp3", 128), 1);
+    std::filesystem::resize_file(Narrow(dir / "a.mp3"),
+                                 std::filesystem::file_size(Narrow(dir / "a.mp3")) / 2);
+    CMediaInfo info = codec.DecodeToRawPcm(dir / "a.mp3", dir / "back.pcm", false);
+    ASSERT_TRUE(info.decoded);
+    EXPECT_NEAR(double(info.decodedFrames), 44100 * 2, 44100 * 0.2);
 }

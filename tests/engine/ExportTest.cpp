@@ -122,6 +122,22 @@ TEST(Export, RateChoicesPerCodec) {
     }
 }
 
+TEST(Export, ContainersGetTheEncodersDebianShips) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"x.mp3", "libmp3lame"}, {"x.ogg", "libvorbis"}, {"x.flac", "flac"}, {"x.wav", "pcm_s16le"},
+        {"x.mp2", "mp2"},        {"x.m4a", "aac"},       {"x.ac3", "ac3"},   {"x.wma", "wmav2"}};
+    CMediaInfo info;
+    info.SetFormat(44100, 16, 2, 0);
+    for (auto [name, encoder] : cases) {
+        AVFormatContext* raw = nullptr;
+        ASSERT_GE(avformat_alloc_output_context2(&raw, nullptr, nullptr, name), 0) << name;
+        OutputContextPtr output(raw);
+        CodecContextPtr codec;
+        ASSERT_TRUE(OpenAudioEncoder(raw->oformat->audio_codec, raw, codec, 128, info)) << name;
+        EXPECT_STREQ(codec->codec->name, encoder);
+    }
+}
+
 TEST(Export, VorbisLevelIsAFixedQuality) {
     CMediaInfo info;
     info.SetFormat(44100, 16, 2, 0);

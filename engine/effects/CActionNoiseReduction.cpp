@@ -1,0 +1,81 @@
+#include "engine/effects/CActionNoiseReduction.h"
+
+#include "engine/EngineMessages.h"
+#include "engine/actions/ActionFile.h"
+#include "engine/codec/ConvertRawPcm.h"
+#include "engine/effects/CNoiseReducer.h"
+#include "foundation/ProgramFolders.h"
+
+namespace {
+
+constexpr int kS16 = 1;
+constexpr int kFloat = 3;
+
+void DisposeProfile(UINT, WPARAM, LPARAM lParam) {
+    delete reinterpret_cast<NoiseProfileResult*>(lParam);
+}
+
+} // namespace
+
+int CActionNoiseReduction::Do() {
+    PostMessage(window, UM_PROGRESS, 0, 0);
+    const bool profiling = settings.doProfile != 0;
+    // A reduction needs a profile taken with the same window; without one nothing is written.
+    const bool usable = settings.Validate() &&
+                        (profiling || (profile && profile->windowSize == settings.WindowSize() &&
+                                       profile->windowType == settings.windowType));
+    const std::wstring temp = GetTempDir();
+    const std::wstring floatPath = temp + L"Resample_float.pcm";
+    const std::wstring mergePath = temp + L"TransleNoiseMerge.pcm";
+    const bool ok = usable && Run(floatPath, mergePath) && m_running.load();
+    if (usable) {
+        RemoveFile(mergePath);
+        RemoveFile(floatPath);
+    }
+    if (ok && !profiling)
+        OpenResultAsAfter();
+    else
+        RemoveFile(resultPath);
+    // The object serves every later run: a cancel ends this run only.
+    m_running.store(true);
+    return ok ? 0 : -1;
+}
+
+bool CActionNoiseReduction::Run(const std::wstring& floatPath, const std::wstring& mergePath) {
+    const int rate = before.File().GetRate();
+    const int channels = before.File().GetChannels();
+    if (!HasValidSelection() || rate <= 0 || channels <= 0)
+        return false;
+    const auto keepGoing = [this] { return m_running.load(); };
+    if (!ConvertRawPcm(sourcePath, rate, channels, kS16, floatPath, rate, channels, kFloat,
+                       keepGoing))
+        return false;
+    const bool profiling = settings.doProfile != 0;
+    if (profiling)
+        profile = std::make_shared<Statistics>(rate, settings.WindowSize(), settings.windowType);
+    int posted = -1;
+    CNoiseReducer reducer(profile->rate, channels, settings, [&](double fraction) {
+        const int percent = static_cast<int>(fraction * 100);
+        if (percent != posted && IsWindow(window) && PostMessage(window, UM_PROGRESS, 0, percent))
+            posted = percent;
+        return m_running.load();
+    });
+    if (!reducer.ProcessFile(floatPath, mergePath, *profile, begin, end - begin + 1))
+        return false;
+    if (profiling)
+        return PostProfile();
+    return ConvertRawPcm(mergePath, rate, channels, kFloat, resultPath, rate, channels, kS16,
+                         keepGoing);
+}
+
+// A profile without a single window is no profile: nothing is posted.
+bool CActionNoiseReduction::PostProfile() {
+    if (profile->totalWindows <= 0)
+        return false;
+    settings.doProfile = 0;
+    auto* record = new NoiseProfileResult{settings, profile};
+    if (!PostMessage(window, UM_TASK_RESULT, TASK_RESULT_NOISE_PROFILE,
+                     reinterpret_cast<LPARAM>(record), DisposeProfile))
+        delete record;
+    return true;
+}

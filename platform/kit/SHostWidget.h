@@ -1,0 +1,34 @@
+#pragma once
+// The Qt widget of a host window: forwards Qt's events to its SHostWnd.
+#include <QWidget>
+
+class SHostWnd;
+
+class SHostWidget : public QWidget {
+public:
+    explicit SHostWidget(SHostWnd* host);
+    void Detach() { m_host = nullptr; }
+    bool IsBusy() const { return m_busy > 0; }
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent*) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent*) override;
+    void timerEvent(QTimerEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    bool AcceptDrag(QDropEvent* e, bool drop);
+    SHostWnd* m_host;
+    int m_busy = 0; // depth of event handling
+};

@@ -1,0 +1,139 @@
+#include "AppUi.h"
+#include "app/CDlgStack.h"
+#include "app/SDlgBase.h"
+#include "app/SDlgBaseWnd.h"
+#include "foundation/CMainThreadDispatcher.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+class DlgStackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitProgramUi();
+        AddTestLayout(L"dlg", "", "<button name=\"btn_ok\" size=\"40,20\"/>",
+                      "width=\"200\" height=\"100\"");
+        ASSERT_NE(main.Create(), 0u);
+        main.ShowWindow(true);
+        CDlgStack::Instance()->AddWindow(main.GetHwnd());
+    }
+    void TearDown() override { CDlgStack::Instance()->RemoveWindow(main.GetHwnd()); }
+    SDlgBaseWnd main{L"LAYOUT:dlg"};
+    CDlgStack& stack = *CDlgStack::Instance();
+};
+
+TEST_F(DlgStackTest, EndingALowerDialogRecallsTheUpperOneWithCode100) {
+    SDlgBase lower(L"LAYOUT:dlg"), upper(L"LAYOUT:dlg");
+    int upperCode = 0;
+    bool mainEnabledWithBoth = true;
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(stack.GetOwnerWindow(), lower.GetHwnd());
+        QTimer::singleShot(0, [&] {
+            EXPECT_EQ(stack.GetDialogCount(), 2);
+            EXPECT_EQ(stack.GetOwnerWindow(), upper.GetHwnd());
+            mainEnabledWithBoth = main.IsWindowEnabled();
+            lower.EndDialog(IDOK);
+        });
+        upperCode = upper.DoModal(lower.GetHwnd());
+    });
+    EXPECT_EQ(lower.DoModal(main.GetHwnd()), IDOK);
+    EXPECT_EQ(upperCode, SDlgBase::kRecallCode);
+    EXPECT_FALSE(mainEnabledWithBoth);
+    EXPECT_TRUE(stack.IsEmpty());
+    EXPECT_TRUE(main.IsWindowEnabled());
+}
+
+TEST_F(DlgStackTest, WindowsStayDisabledUntilTheLastDialogEnds) {
+    SDlgBase first(L"LAYOUT:dlg"), second(L"LAYOUT:dlg");
+    std::vector<bool> enabled;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            enabled.push_back(main.IsWindowEnabled());
+            second.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(second.DoModal(first.GetHwnd()), IDCANCEL);
+        enabled.push_back(main.IsWindowEnabled());
+        first.EndDialog(IDOK);
+    });
+    EXPECT_EQ(first.DoModal(main.GetHwnd()), IDOK);
+    EXPECT_EQ(enabled, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(main.IsWindowEnabled());
+}
+
+TEST_F(DlgStackTest, ADialogThatCannotBeMadeLeavesNoWindowDisabled) {
+    SDlgBase broken(L"LAYOUT:no_such_dialog");
+    EXPECT_EQ(broken.DoModal(main.GetHwnd()), -1);
+    EXPECT_TRUE(stack.IsEmpty());
+    EXPECT_TRUE(main.IsWindowEnabled());
+    // A window the dialog's own map refuses to finish making behaves the same.
+    struct Failing : SDlgBase {
+        using SDlgBase::SDlgBase;
+        bool InitFromXml(pugi::xml_node) override { return false; }
+    } failing(L"LAYOUT:dlg");
+    EXPECT_EQ(failing.DoModal(main.GetHwnd()), -1);
+    EXPECT_TRUE(main.IsWindowEnabled());
+}
+
+TEST_F(DlgStackTest, RegisteredWindowsAreHeldOnceAndDisabledWhenAddedDuringADialog) {
+    SDlgBaseWnd other(L"LAYOUT:dlg");
+    other.Create();
+    SDlgBase dlg(L"LAYOUT:dlg");
+    QTimer::singleShot(0, [&] {
+        stack.AddWindow(other.GetHwnd());
+        stack.AddWindow(other.GetHwnd());
+        EXPECT_FALSE(other.IsWindowEnabled());
+        dlg.EndDialog(IDOK);
+    });
+    dlg.DoModal(main.GetHwnd());
+    EXPECT_TRUE(other.IsWindowEnabled());
+    stack.RemoveWindow(other.GetHwnd());
+    EXPECT_FALSE(stack.HasWindow(other.GetHwnd()));
+}
+
+TEST_F(DlgStackTest, OwnerIsTheDesktopWhenTheMainWindowIsMinimised) {
+    EXPECT_EQ(stack.GetOwnerWindow(), main.GetHwnd());
+    main.Minimize();
+    SpinUntil([&] { return main.IsIconic(); }, 500);
+    if (main.IsIconic()) {
+        EXPECT_EQ(stack.GetOwnerWindow(), HWND_DESKTOP);
+    }
+    main.ShowWindow(false);
+    EXPECT_EQ(stack.GetOwnerWindow(), HWND_DESKTOP);
+}
+
+TEST_F(DlgStackTest, CloseAllRecallsEveryOpenDialog) {
+    EXPECT_EQ(stack.CloseAll(), 100);
+    SDlgBase dlg(L"LAYOUT:dlg");
+    QTimer::singleShot(0, [&] { EXPECT_EQ(stack.CloseAll(), 101); });
+    EXPECT_EQ(dlg.DoModal(main.GetHwnd()), SDlgBase::kRecallCode);
+}
+
+TEST_F(DlgStackTest, HostWindowRunsMainThreadTasks) {
+    CMainThreadDispatcher::Instance().SetHostWindow(main.GetHwnd());
+    int ran = 0;
+    {
+        CMgrMainThreadTask tasks;
+        tasks.Post([&ran](int a, int b, int c) { return ran = a + b + c; }, 1, 2, 3);
+        EXPECT_TRUE(SpinUntil([&] { return ran == 6; }));
+    }
+    CMainThreadDispatcher::Instance().SetHostWindow(0);
+}
+
+TEST_F(DlgStackTest, ReceiversGetUserMessagesInTurn) {
+    struct Receiver : SWindow {
+        bool ProcessHostMessage(UINT msg, WPARAM, LPARAM, LRESULT& r) override {
+            if (msg != WM_USER + 5)
+                return false;
+            r = 42;
+            return true;
+        }
+    };
+    auto* receiver = new Receiver;
+    main.GetRoot()->InsertChild(receiver);
+    main.AddReceiver(receiver);
+    EXPECT_EQ(main.SendMessage(WM_USER + 5), 42);
+    main.RemoveReceiver(receiver);
+    EXPECT_EQ(main.SendMessage(WM_USER + 5), 0);
+}
+} // namespace

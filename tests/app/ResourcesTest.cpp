@@ -1,0 +1,112 @@
+#include "AppUi.h"
+#include "app/ApplyThemeStyle.h"
+#include "app/NamedIds.h"
+#include "app/ResourceNames.h"
+#include "app/SSouiResourceLoader.h"
+#include "foundation/TextConvert.h"
+
+#include <QDirIterator>
+#include <cwchar>
+#include <gtest/gtest.h>
+
+namespace {
+void CollectNames(pugi::xml_node node, std::vector<SStringW>& out) {
+    for (pugi::xml_node child : node.children()) {
+        if (child.attribute("name") && std::string(child.name()) != "class" &&
+            std::string(child.name()) != "SOUI")
+            out.push_back(Utf8ToWide(child.attribute("name").as_string()));
+        if (std::string(child.name()) != "themeStyle")
+            CollectNames(child, out);
+    }
+}
+
+TEST(NamedIds, StrictlyAscendingWithTheFixedIds) {
+    for (int i = 1; i < g_namedIdCount; ++i)
+        EXPECT_LT(std::wcscmp(g_namedIds[i - 1].name, g_namedIds[i].name), 0) << i;
+    InitProgramUi();
+    SNamedIDTable& ids = TestApp()->NamedIds();
+    EXPECT_EQ(ids.NameToId(L"_name_start"), 65535);
+    EXPECT_EQ(ids.NameToId(L"btn_close"), 8);
+    EXPECT_EQ(ids.NameToId(L"btn_dir_ok"), 1);
+    EXPECT_EQ(ids.NameToId(L"imgcanvas_target1"), 65539);
+    EXPECT_EQ(ids.NameToId(L"edit_select"), 65595);
+    EXPECT_EQ(ids.NameToId(L"no_such_name"), 0);
+    EXPECT_GE(ids.NameToId(L"FastForward"), 65536);
+}
+
+TEST(NamedIds, EveryControlNameOfTheShippedLayoutsHasAnId) {
+    InitProgramUi();
+    int layouts = 0;
+    for (const char* dir : {":/tme/LAYOUT", ":/tme/LAYOUTGLOBAL"}) {
+        QDirIterator it(dir, QDir::Files);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QByteArray xml = file.readAll();
+            pugi::xml_document doc;
+            ASSERT_TRUE(doc.load_buffer(xml.constData(), size_t(xml.size())))
+                << file.fileName().toStdString();
+            std::vector<SStringW> names;
+            CollectNames(doc.document_element(), names);
+            for (const SStringW& name : names)
+                EXPECT_NE(TestApp()->NamedIds().NameToId(name), 0) << WideToUtf8(name);
+            ++layouts;
+        }
+    }
+    EXPECT_GE(layouts, 1);
+}
+
+TEST(Resources, SharedDefinitionsLoadAndNamesWithoutColonAreRefused) {
+    InitProgramUi();
+    SSouiResourceLoader loader(SSouiResourceLoader::kSkins);
+    EXPECT_FALSE(loader.LoadStylePool(kProgramResources, L"UIDEFGLOBALglobal_skin"));
+    EXPECT_FALSE(loader.LoadStylePool(kProgramResources, L"UIDEFGLOBAL:missing"));
+    EXPECT_TRUE(loader.LoadStylePool(kProgramResources, R::UIDEFGLOBAL::global_skin));
+    EXPECT_TRUE(TestApp()->GetSkin(L"gs_scrollbar"));
+    EXPECT_TRUE(TestApp()->GetSkin(L"icon_tip")) << "from uidef:xml_init";
+    SColor c = 0;
+    EXPECT_TRUE(TestApp()->ResolveColor(L"accent", c));
+    const SAttributes* mask = TestApp()->FindStyle(L"gts_mask_bkgnd");
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(mask->front().second, L"#33333388") << "the default theme, not the dark one";
+    EXPECT_EQ(TestApp()->DefaultUnit(), SLayoutSize::kDp);
+}
+
+TEST(Resources, ThemeSectionContributesOnlyTheCurrentTheme) {
+    TestApp();
+    pugi::xml_document doc;
+    doc.load_string(
+        "<themeStyle><style theme=\"dark\"><class name=\"c\" colorText=\"#ffffff\"/></style>"
+        "<style theme=\"Default\"><class name=\"c\" colorText=\"#111111\"/></style>"
+        "<style theme=\"default\"><class name=\"c\" colorText=\"#666666\"/></style></themeStyle>");
+    SStylePool pool;
+    EXPECT_EQ(ApplyThemeStyle(doc.child("themeStyle"), &pool), 0);
+    ASSERT_EQ(pool.Count(), 1);
+    EXPECT_EQ(pool.Find(L"c")->front().second, L"#666666");
+    EXPECT_EQ(ApplyThemeStyle(pugi::xml_node(), &pool), -1);
+}
+
+TEST(Language, EnglishTablesAreInstalledAndSourcesPassThrough) {
+    InitProgramUi();
+    STranslator& tr = TestApp()->Translator();
+    EXPECT_EQ(tr.GetLanguage(), L"en");
+    EXPECT_EQ(tr.LanguageCount(), 2);
+    EXPECT_EQ(tr.tr(L"Do you want to close the current audio and open a new file?", L"text"),
+              L"Do you want to close the current audio and open a new file?");
+    EXPECT_EQ(tr.tr(L"提示", L"text"), L"Tips");
+    EXPECT_EQ(tr.FontFace(L"default"), L"Arial");
+}
+
+TEST(Language, MissingFirstTableStillInstallsTheSecond) {
+    TestApp();
+    auto provider = CreateExeResProvider();
+    TestApp()->AddResProvider(provider.get());
+    STranslator& tr = TestApp()->Translator();
+    SStringW current = tr.GetLanguage();
+    int count = tr.LanguageCount();
+    EXPECT_FALSE(LoadLanguage(L"xx", L"lang", L"en", L"LANGGLOBAL"));
+    EXPECT_EQ(tr.GetLanguage(), current) << "the current language is not changed";
+    EXPECT_EQ(tr.LanguageCount(), count + 1);
+    TestApp()->RemoveResProvider(provider.get());
+}
+} // namespace

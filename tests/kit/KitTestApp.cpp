@@ -1,0 +1,57 @@
+#include "KitTestApp.h"
+
+#include "foundation/TextConvert.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace {
+class KitEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.reset();
+    }
+    std::unique_ptr<SApplication> app;
+    SResProviderMemory resources;
+};
+
+KitEnvironment* g_env =
+    static_cast<KitEnvironment*>(::testing::AddGlobalTestEnvironment(new KitEnvironment));
+int g_argc = 1;
+char g_arg0[] = "kit_tests";
+char* g_argv[] = {g_arg0, nullptr};
+} // namespace
+
+SApplication* TestApp() {
+    if (!g_env->app) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        g_env->app = std::make_unique<SApplication>(g_argc, g_argv);
+        g_env->app->AddResProvider(&g_env->resources);
+    }
+    return g_env->app.get();
+}
+
+SResProviderMemory& TestResources() {
+    TestApp();
+    return g_env->resources;
+}
+
+void AddTestLayout(const SStringW& name, const std::string& rootAttrs, const std::string& body,
+                   const std::string& hostAttrs) {
+    std::string xml = "<SOUI " + hostAttrs + "><root " + rootAttrs + ">" + body + "</root></SOUI>";
+    TestResources().Add(L"LAYOUT", name, QByteArray::fromStdString(xml));
+}
+
+bool SpinUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}

@@ -1,0 +1,112 @@
+#include "KitTestApp.h"
+#include "platform/kit/SHostWnd.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct DpCase {
+    int dp, scale, px;
+};
+
+TEST(LayoutSize, DpScalesWithRounding) {
+    for (DpCase c : {DpCase{320, 100, 320},
+                     {320, 125, 400},
+                     {320, 150, 480},
+                     {29, 150, 44},
+                     {7, 125, 9},
+                     {1, 150, 2}})
+        EXPECT_EQ(DpToPx(c.dp, c.scale), c.px) << c.dp << " at " << c.scale;
+}
+
+TEST(LayoutSize, ParsesUnitsAndSpecialSizes) {
+    SLayoutSize s;
+    ASSERT_TRUE(SLayoutSize::Parse(L"20px", SLayoutSize::kDp, s));
+    EXPECT_EQ(s.ToPx(150), 20);
+    ASSERT_TRUE(SLayoutSize::Parse(L"20", SLayoutSize::kDp, s));
+    EXPECT_EQ(s.ToPx(150), 30);
+    ASSERT_TRUE(SLayoutSize::Parse(L"-1", SLayoutSize::kDp, s));
+    EXPECT_TRUE(s.IsWrap());
+    ASSERT_TRUE(SLayoutSize::Parse(L"-2", SLayoutSize::kDp, s));
+    EXPECT_TRUE(s.IsMatch());
+    EXPECT_FALSE(SLayoutSize::Parse(L"-3", SLayoutSize::kDp, s));
+    EXPECT_FALSE(SLayoutSize::Parse(L"abc", SLayoutSize::kDp, s));
+    EXPECT_FALSE(SLayoutSize::Parse(L"12em", SLayoutSize::kDp, s));
+}
+
+class LayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override { TestApp(); }
+    QRect RectOf(SHostWnd& host, const wchar_t* name) {
+        host.UpdateLayout();
+        SWindow* w = host.FindChildByName(name);
+        return w ? w->GetWindowRect() : QRect(-1, -1, 0, 0);
+    }
+};
+
+TEST_F(LayoutTest, VerticalBoxPlacesFixedFillAndWeightedChildren) {
+    AddTestLayout(L"vbox", "layout=\"vbox\" padding=\"10,10,10,10\"",
+                  "<window name=\"a\" size=\"-2,40px\" extend=\"0,0,0,5px\"/>"
+                  "<window name=\"b\" size=\"100px,-2\"/>"
+                  "<window name=\"c\" size=\"50px,20px\" layout_gravity=\"right\"/>",
+                  "width=\"400px\" height=\"300px\"");
+    SHostWnd host(L"LAYOUT:vbox");
+    ASSERT_NE(host.Create(), 0u);
+    EXPECT_EQ(RectOf(host, L"a"), QRect(10, 10, 380, 40));
+    // b fills what a (with its 5 px extend) and c leave: 280 - 45 - 20.
+    EXPECT_EQ(RectOf(host, L"b"), QRect(10, 55, 100, 215));
+    EXPECT_EQ(RectOf(host, L"c"), QRect(340, 270, 50, 20));
+}
+
+TEST_F(LayoutTest, HorizontalBoxCentresAndSplitsByWeight) {
+    AddTestLayout(L"hbox", "layout=\"hbox\" gravity=\"center\"",
+                  "<window name=\"a\" size=\"0,20px\" weight=\"1\"/>"
+                  "<window name=\"b\" size=\"0,40px\" weight=\"3\"/>"
+                  "<window name=\"c\" size=\"100px,10px\" extend_left=\"20px\"/>",
+                  "width=\"520px\" height=\"100px\"");
+    SHostWnd host(L"LAYOUT:hbox");
+    ASSERT_NE(host.Create(), 0u);
+    EXPECT_EQ(RectOf(host, L"a"), QRect(0, 40, 100, 20));
+    EXPECT_EQ(RectOf(host, L"b"), QRect(100, 30, 300, 40));
+    EXPECT_EQ(RectOf(host, L"c"), QRect(420, 45, 100, 10));
+}
+
+TEST_F(LayoutTest, ContentSizedWindowFollowsItsChildrenAndScale) {
+    AddTestLayout(
+        L"fit", "layout=\"vbox\" padding=\"7\"",
+        "<window name=\"a\" size=\"100,30\"/><window name=\"b\" size=\"60,20\" extend_top=\"10\"/>",
+        "width=\"-1\" height=\"-1\"");
+    SHostWnd host(L"LAYOUT:fit");
+    ASSERT_NE(host.Create(), 0u);
+    host.UpdateLayout();
+    EXPECT_EQ(host.Widget()->size(), QSize(114, 74));
+    EXPECT_EQ(RectOf(host, L"b"), QRect(7, 47, 60, 20));
+}
+
+TEST_F(LayoutTest, PositionedChildrenUseEdgesAndCentre) {
+    AddTestLayout(L"pos", "",
+                  "<window name=\"a\" pos=\"10,10,-10,-10\"/>"
+                  "<window name=\"b\" pos=\"|-20,-30\" size=\"40,20\"/>"
+                  "<window name=\"c\" size=\"-2,-2\" extend=\"5,5,5,5\"/>",
+                  "width=\"200px\" height=\"100px\"");
+    SHostWnd host(L"LAYOUT:pos");
+    ASSERT_NE(host.Create(), 0u);
+    EXPECT_EQ(RectOf(host, L"a"), QRect(10, 10, 180, 80));
+    EXPECT_EQ(RectOf(host, L"b"), QRect(80, 70, 40, 20));
+    EXPECT_EQ(RectOf(host, L"c"), QRect(5, 5, 190, 90));
+}
+
+TEST_F(LayoutTest, WrapSizeMeasuresTextWithInsetAndHiddenChildrenTakeNoSpace) {
+    AddTestLayout(
+        L"wrap", "layout=\"vbox\"",
+        "<text name=\"t\" size=\"-1,-1\" inset=\"4,2,4,2\">Hello</text>"
+        "<window name=\"h\" size=\"50,50\" visible=\"0\"/><window name=\"z\" size=\"10,0\"/>"
+        "<window name=\"after\" size=\"10,10\"/>",
+        "width=\"300px\" height=\"200px\"");
+    SHostWnd host(L"LAYOUT:wrap");
+    ASSERT_NE(host.Create(), 0u);
+    QRect t = RectOf(host, L"t");
+    QFontMetrics fm(host.FindChildByName(L"t")->GetFont());
+    EXPECT_EQ(t.size(), QSize(fm.horizontalAdvance("Hello") + 8, fm.height() + 4));
+    EXPECT_EQ(RectOf(host, L"after").top(), t.bottom() + 1);
+}
+} // namespace
