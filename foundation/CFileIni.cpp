@@ -95,6 +95,11 @@ float CFileIni::ReadFloat(const std::wstring& key, float defaultValue) const {
     return ReadRaw(key, value) ? static_cast<float>(ParseDouble(value)) : defaultValue;
 }
 
+int CFileIni::ReadProfileInt(const std::wstring& key, int defaultValue) const {
+    std::wstring value;
+    return ReadRaw(key, value) ? ParseInteger<int>(value) : defaultValue;
+}
+
 std::vector<std::wstring> CFileIni::ReadList(const std::wstring& key,
                                              const std::wstring& delimiters) const {
     std::wstring value;

@@ -24,6 +24,9 @@ public:
     bool ReadBool(const std::wstring& key, bool defaultValue) const;
     double ReadDouble(const std::wstring& key, double defaultValue) const;
     float ReadFloat(const std::wstring& key, float defaultValue) const;
+    // The profile functions' integer read: as ReadInt, but defaultValue when the
+    // key is missing or empty.
+    int ReadProfileInt(const std::wstring& key, int defaultValue) const;
     // The value split on any of delimiters, pieces trimmed; empty when missing.
     std::vector<std::wstring> ReadList(const std::wstring& key,
                                        const std::wstring& delimiters) const;

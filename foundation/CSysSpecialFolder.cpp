@@ -17,6 +17,7 @@ struct FolderSource {
 constexpr FolderSource kSources[] = {
     {CSIDL_APPDATA, "XDG_CONFIG_HOME", false, ".config"},
     {CSIDL_COMMON_APPDATA, "XDG_DATA_HOME", false, ".local/share"},
+    {CSIDL_LOCAL_APPDATA, "XDG_DATA_HOME", false, ".local/share"},
     {CSIDL_PROFILE, nullptr, false, ""},
     {CSIDL_DESKTOPDIRECTORY, "XDG_DESKTOP_DIR", true, "Desktop"},
     {CSIDL_COMMON_DESKTOPDIRECTORY, "XDG_DESKTOP_DIR", true, "Desktop"},

@@ -6,6 +6,7 @@
 enum SpecialFolder : int {
     CSIDL_APPDATA,                 // $XDG_CONFIG_HOME, ~/.config
     CSIDL_COMMON_APPDATA,          // $XDG_DATA_HOME, ~/.local/share
+    CSIDL_LOCAL_APPDATA,           // the same folder
     CSIDL_PROFILE,                 // $HOME
     CSIDL_DESKTOPDIRECTORY,        // XDG_DESKTOP_DIR, ~/Desktop
     CSIDL_COMMON_DESKTOPDIRECTORY, // the same folder

@@ -1,6 +1,7 @@
 #include "foundation/ProgramFolders.h"
 
 #include "foundation/CSysSpecialFolder.h"
+#include "foundation/FileUtil.h"
 #include "foundation/TextConvert.h"
 
 #include <cerrno>
@@ -21,11 +22,6 @@ namespace fs = std::filesystem;
 const std::wstring kProgramFolder = L"TallowmereAudioEditor";
 
 std::mutex g_mtxUniqueName;
-
-bool PathExists(const std::wstring& path) {
-    struct stat info;
-    return stat(WideToUtf8(path).c_str(), &info) == 0;
-}
 
 std::wstring WithoutTrailingSlash(std::wstring path) {
     if (!path.empty() && path.back() == L'/')

@@ -68,6 +68,21 @@ void EncodeOne(char32_t code, std::string& out) {
     }
 }
 
+using Decoder = bool (*)(const std::string&, std::wstring&);
+using Encoder = bool (*)(const std::wstring&, std::string&);
+
+bool ThroughWide(const std::string& in, std::string& out, Decoder decode, Encoder encode) {
+    std::wstring wide;
+    return decode(in, wide) && encode(wide, out);
+}
+
+// The returning form of a narrow-to-narrow conversion.
+std::string Converted(const std::string& in, bool (*convert)(const std::string&, std::string&)) {
+    std::string out;
+    convert(in, out);
+    return out;
+}
+
 } // namespace
 
 // Text ends at its first NUL, as the conversions read it.
@@ -122,25 +137,19 @@ std::string WideToOem(const std::wstring& in) {
 }
 
 bool AnsiToUtf8(const std::string& in, std::string& out) {
-    std::wstring wide;
-    return AnsiToWide(in, wide) && WideToUtf8(wide, out);
+    return ThroughWide(in, out, AnsiToWide, WideToUtf8);
 }
 
 std::string AnsiToUtf8(const std::string& in) {
-    std::string out;
-    AnsiToUtf8(in, out);
-    return out;
+    return Converted(in, AnsiToUtf8);
 }
 
 bool Utf8ToOem(const std::string& in, std::string& out) {
-    std::wstring wide;
-    return Utf8ToWide(in, wide) && WideToOem(wide, out);
+    return ThroughWide(in, out, Utf8ToWide, WideToOem);
 }
 
 std::string Utf8ToOem(const std::string& in) {
-    std::string out;
-    Utf8ToOem(in, out);
-    return out;
+    return Converted(in, Utf8ToOem);
 }
 
 SStringW Utf8ToSStringW(std::string text) {

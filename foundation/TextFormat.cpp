@@ -35,7 +35,7 @@ private:
 
 } // namespace
 
-std::wstring FormatWString(const wchar_t* format, ...) {
+std::wstring FormatWStringVarArgs(const wchar_t* format, ...) {
     va_list args;
     va_start(args, format);
     std::wstring text = FormatWStringV(format, args);

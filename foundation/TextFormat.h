@@ -5,10 +5,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 // Empty when the format cannot be applied (bad format, undecodable argument).
-std::wstring FormatWString(const wchar_t* format, ...);
 std::wstring FormatWStringV(const wchar_t* format, va_list args);
+std::wstring FormatWStringVarArgs(const wchar_t* format, ...);
+
+// A string object passed through "..." is undefined behaviour, so only scalars
+// (numbers, pointers such as c_str()) get through.
+template <class... Args> std::wstring FormatWString(const wchar_t* format, Args... args) {
+    static_assert((std::is_scalar_v<Args> && ...), "pass c_str(), not string objects");
+    return FormatWStringVarArgs(format, args...);
+}
 
 std::wstring IntToWString(int value);
 std::wstring FormatErrorCode(unsigned code);

@@ -6,9 +6,13 @@ cd "$(dirname "$0")/.."
 build=${1:-build/release}
 prefix=${TME_PREFIX:-/opt/TallowmereAudioEditor}
 
+mkdir -p "$prefix"
 cmake --install "$build" --prefix "$prefix"
 
-data=${XDG_DATA_HOME:-$HOME/.local/share}/TallowmereAudioEditor
+# The program reads XDG_DATA_HOME only when it is absolute, as the XDG rules say.
+data_home=${XDG_DATA_HOME:-}
+[[ $data_home == /* ]] || data_home=$HOME/.local/share
+data=$data_home/TallowmereAudioEditor
 mkdir -p "$data/temp"
 if [ ! -f "$data/config.ini" ]; then
   { printf '\xff\xfe'; printf '[App]\r\nguide=0\r\n' | iconv -f UTF-8 -t UTF-16LE; } > "$data/config.ini"

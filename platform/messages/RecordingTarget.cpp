@@ -4,13 +4,17 @@
 
 CRecordingTarget::CRecordingTarget() : m_hwnd(RegisterMessageTarget(this)) {}
 
-CRecordingTarget::~CRecordingTarget() { UnregisterMessageTarget(m_hwnd); }
+CRecordingTarget::~CRecordingTarget() {
+    UnregisterMessageTarget(m_hwnd);
+}
 
 void CRecordingTarget::SetHandler(std::function<LRESULT(const RecordedMessage&)> handler) {
     m_handler = std::move(handler);
 }
 
-int CRecordingTarget::Pump() { return PumpMessages(m_hwnd); }
+int CRecordingTarget::Pump() {
+    return PumpMessages(m_hwnd);
+}
 
 bool CRecordingTarget::WaitFor(UINT msg, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;

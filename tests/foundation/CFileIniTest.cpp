@@ -64,6 +64,11 @@ TEST_F(CFileIniTest, ReadsFollowTheProfileRules) {
     EXPECT_TRUE(ini.ReadBool(L"missing", true));
     EXPECT_DOUBLE_EQ(ini.ReadDouble(L"real", 0), 1.5);
     EXPECT_FLOAT_EQ(ini.ReadFloat(L"missing", 2.5f), 2.5f);
+    EXPECT_EQ(ini.ReadProfileInt(L"guide", 3), 7);
+    EXPECT_EQ(ini.ReadProfileInt(L"minus", 3), -1);
+    EXPECT_EQ(ini.ReadProfileInt(L"word", 3), 0);
+    EXPECT_EQ(ini.ReadProfileInt(L"empty", 3), 3);
+    EXPECT_EQ(ini.ReadProfileInt(L"missing", 3), 3);
     EXPECT_EQ(ini.ReadList(L"pair", L","), (std::vector<std::wstring>{L"a", L"b"}));
     EXPECT_TRUE(ini.ReadList(L"missing", L",").empty());
 

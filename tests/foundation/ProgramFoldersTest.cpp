@@ -1,11 +1,10 @@
 #include "foundation/ProgramFolders.h"
+#include "ScopedEnvironment.h"
 #include "ScratchFolder.h"
 #include "foundation/CSysSpecialFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <optional>
 #include <set>
 #include <thread>
 #include <unistd.h>
@@ -16,26 +15,15 @@ namespace {
 class ProgramFoldersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : kVariables) {
-            const char* value = std::getenv(name);
-            m_saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
+        for (const char* name :
+             {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_MUSIC_DIR", "XDG_DOWNLOAD_DIR"})
             unsetenv(name);
-        }
         setenv("HOME", m_scratch.Path("home").c_str(), 1);
     }
-    void TearDown() override {
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
 
-    static constexpr const char* kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
-                                                 "XDG_MUSIC_DIR", "XDG_DOWNLOAD_DIR"};
+    ScopedEnvironment m_environment{"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_MUSIC_DIR",
+                                    "XDG_DOWNLOAD_DIR"};
     ScratchFolder m_scratch;
-    std::map<std::string, std::optional<std::string>> m_saved;
 };
 
 TEST_F(ProgramFoldersTest, ProgramFoldersComeFromXdgAndAreNotCreated) {
