@@ -50,9 +50,13 @@ bool SpliceInsert(const std::wstring& source, const std::wstring& insert,
     FilePtr in = OpenFile(source, "rb");
     FilePtr middle = OpenFile(insert, "rb");
     FilePtr out = OpenFile(result, "wb");
-    bool ok = in && middle && out && CopyFrames(in.get(), 0, out.get(), at, frameBytes) >= 0 &&
-              CopyFrames(middle.get(), 0, out.get(), kAllFrames, frameBytes, callback) >= 0 &&
-              CopyFrames(in.get(), at, out.get(), kAllFrames, frameBytes) >= 0;
+    // A callback that stops the copy leaves the insert short: the splice fails
+    // at once instead of copying the tail first.
+    const auto insertFrames = static_cast<std::int64_t>(FileSizeOf(insert) / frameBytes);
+    bool ok =
+        in && middle && out && CopyFrames(in.get(), 0, out.get(), at, frameBytes) >= 0 &&
+        CopyFrames(middle.get(), 0, out.get(), kAllFrames, frameBytes, callback) == insertFrames &&
+        CopyFrames(in.get(), at, out.get(), kAllFrames, frameBytes) >= 0;
     ok = CloseChecked(out) && ok;
     if (!ok)
         RemoveFile(result);

@@ -66,6 +66,8 @@ TEST(SelectionSplice, StopAndFailuresLeaveNoFile) {
         StreamSelection(dir / "missing.pcm", dir / "body.pcm", 0, 10, 2, 65536, gain, {}, kGo), -1);
     EXPECT_FALSE(FileExists(dir / "body.pcm"));
     EXPECT_FALSE(SpliceInsert(dir / "src.pcm", dir / "missing.pcm", dir / "out.pcm", 0, 4, {}));
+    EXPECT_FALSE(SpliceInsert(dir / "src.pcm", dir / "src.pcm", dir / "out.pcm", 0, 4,
+                              [](unsigned char*, unsigned, unsigned) { return false; }));
     EXPECT_FALSE(FileExists(dir / "out.pcm"));
     EXPECT_FALSE(ApplyGainToFile(dir / "out.pcm", dir / "missing.pcm", 50));
     EXPECT_FALSE(FileExists(dir / "out.pcm"));
