@@ -4,15 +4,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace bench {
 
@@ -44,17 +42,26 @@ inline Measure RunInChild(const std::function<bool()>& work) {
     return WaitChild(pid, start);
 }
 
-// Runs a program (no shell) and measures it.
-inline Measure RunProgram(const std::vector<std::string>& args) {
+// Runs a program (no shell) and measures it; quiet discards its output. A plain
+// fork, not a spawn that shares this process's memory until the exec: the
+// kernel would count this process's peak as the program's.
+inline Measure RunProgram(const std::vector<std::string>& args, bool quiet = false) {
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::fflush(nullptr);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devNull = quiet ? open("/dev/null", O_WRONLY) : -1;
+        if (devNull >= 0) {
+            dup2(devNull, 1);
+            dup2(devNull, 2);
+        }
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
     return WaitChild(pid, start);
 }
 

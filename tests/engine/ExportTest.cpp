@@ -222,3 +222,13 @@ TEST(Export, StopLeavesNothingBehind) {
     EXPECT_EQ(codec.ExportRawPcm(info, dir / "w.pcm", dir / "out.m4a", 128), 0);
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"w.pcm"}));
 }
+
+TEST(Export, ConvertFileDecodesThenExportsAndRemovesTheWorkingFile) {
+    CTempDir dir;
+    WriteWav(dir / "in.wav", 22050, 1, 1, 16, TestSamples(22050, 1));
+    CAudioCodec codec;
+    EXPECT_EQ(codec.ConvertFile(dir / "in.wav", dir / "tmp.pcm", dir / "out.flac", 5), 1);
+    EXPECT_EQ(DecodeAudio(dir / "out.flac").frames, 22050);
+    EXPECT_EQ(codec.ConvertFile(dir / "none.wav", dir / "tmp.pcm", dir / "x.flac", 5), 0);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.wav", "out.flac"}));
+}

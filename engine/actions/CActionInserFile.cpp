@@ -1,0 +1,23 @@
+#include "engine/actions/CActionInserFile.h"
+
+#include "engine/actions/ActionFile.h"
+#include "engine/actions/SelectionSplice.h"
+
+int CActionInserFile::Do() {
+    if (!PathExists(insertPath) || !CanInsert())
+        return Fail();
+    const std::wstring insert = TempPath(L"insert");
+    if (!DecodeToDocumentFormat(insertPath, insert))
+        return Fail(); // undecodable or cancelled: no result, no undo step
+    const std::uint64_t frames = FileSizeOf(insert) / FrameBytes();
+    std::uint64_t copied = 0;
+    const CopyCallback progress = [&](unsigned char*, unsigned bytes, unsigned frameBytes) {
+        copied += bytes / frameBytes;
+        PostProgress(static_cast<int>(static_cast<double>(copied) / frames * 50 + 49));
+        return m_running.load();
+    };
+    const bool ok =
+        frames > 0 && SpliceInsert(sourcePath, insert, resultPath, begin, FrameBytes(), progress);
+    RemoveFile(insert);
+    return Finish(ok, static_cast<std::int64_t>(frames));
+}

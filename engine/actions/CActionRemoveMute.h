@@ -1,0 +1,17 @@
+#pragma once
+// Cuts every near-silent stretch of at least a millisecond out of the selection.
+#include "engine/actions/CEditAction.h"
+#include "engine/actions/CSilenceScanner.h"
+
+#include <cstdio>
+#include <vector>
+
+class CActionRemoveMute : public CEditAction {
+public:
+    int Do() override;
+    // The silent ranges inside the selection of the open source, in order.
+    std::vector<SilentRange> FindSilence(std::FILE* source) const;
+
+private:
+    bool SpliceRanges(std::FILE* in, std::FILE* out, const std::vector<SilentRange>& ranges) const;
+};

@@ -1,0 +1,78 @@
+#include "engine/actions/CEditAction.h"
+
+#include "engine/EngineMessages.h"
+#include "engine/actions/ActionFile.h"
+#include "engine/actions/FrameSplice.h"
+#include "engine/actions/SelectionSplice.h"
+#include "foundation/ProgramFolders.h"
+#include "foundation/TextConvert.h"
+
+#include <filesystem>
+
+int CEditAction::Channels() const {
+    return before.File().GetChannels();
+}
+
+int CEditAction::Rate() const {
+    return before.File().GetRate();
+}
+
+std::uint64_t CEditAction::SelectedFrames() const {
+    return HasValidSelection() ? static_cast<std::uint64_t>(end - begin + 1) : 0;
+}
+
+std::uint64_t CEditAction::SourceFrames() const {
+    return FileSizeOf(sourcePath) / FrameBytes();
+}
+
+bool CEditAction::CanRun() const {
+    return Channels() >= 1 && Rate() >= 1 && SelectedFrames() > 0 && m_running.load() &&
+           SourceFrames() > static_cast<std::uint64_t>(end);
+}
+
+bool CEditAction::CanInsert() const {
+    return Channels() >= 1 && Rate() >= 1 && begin >= 0 && m_running.load() &&
+           PathExists(sourcePath) && SourceFrames() >= static_cast<std::uint64_t>(begin);
+}
+
+std::wstring CEditAction::TempPath(const wchar_t* name) {
+    return GetTempDir() + name + L".pcm";
+}
+
+bool CEditAction::MoveOver(const std::wstring& from, const std::wstring& to) {
+    std::error_code ec;
+    std::filesystem::rename(WideToUtf8(from), WideToUtf8(to), ec);
+    return !ec;
+}
+
+void CEditAction::PostProgress(int percent) const {
+    PostMessage(window, UM_PROGRESS, 0, percent);
+}
+
+IFrameProcessor::KeepGoing CEditAction::KeepGoing() const {
+    return [this] { return m_running.load(); };
+}
+
+int CEditAction::Finish(bool ok, std::int64_t count) {
+    if (!ok || !m_running.load())
+        return Fail();
+    OpenResultAsAfter();
+    if (count >= 0)
+        after.SetSelection(begin, begin + count - 1);
+    return 0;
+}
+
+int CEditAction::RunStream(IFrameProcessor& processor, const wchar_t* tempName,
+                           unsigned chunkFrames, bool selectResult) {
+    if (!CanRun())
+        return Fail();
+    const std::wstring temp = TempPath(tempName);
+    const std::int64_t frames = StreamSelection(
+        sourcePath, temp, begin, SelectedFrames(), Channels(), chunkFrames, processor,
+        [this](int percent) { PostProgress(percent); }, KeepGoing());
+    std::uint64_t spliced = 0;
+    const bool ok = frames >= 0 && m_running.load() &&
+                    SpliceReplace(sourcePath, resultPath, temp, FrameBytes(), begin, end, spliced);
+    RemoveFile(temp);
+    return Finish(ok, selectResult ? frames : -1);
+}

@@ -1,0 +1,131 @@
+#include "EditActionTestUtil.h"
+#include "FileSizeLimit.h"
+#include "RampFile.h"
+#include "SignalProbe.h"
+#include "engine/actions/CActionChangeSound.h"
+#include "engine/actions/CActionChangeSpeed.h"
+#include "engine/actions/CActionFading.h"
+#include "engine/actions/CActionInserFile.h"
+#include "engine/actions/CActionInserMute.h"
+#include "engine/actions/CActionMixer.h"
+#include "engine/actions/CActionRemoveMute.h"
+#include "engine/actions/CActionSoundTouch.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr std::size_t kLongFrames = 8 * 1024 * 1024; // about three minutes of stereo
+
+struct NamedAction {
+    const char* name;
+    std::function<std::shared_ptr<IAction>(const CTempDir&)> make;
+};
+
+[[maybe_unused]] void PrintTo(const NamedAction& action, std::ostream* out) {
+    *out << action.name;
+}
+
+std::shared_ptr<IAction> Volume(const CTempDir&) {
+    auto a = std::make_shared<CActionChangeSound>();
+    a->gain = 128;
+    return a;
+}
+
+std::shared_ptr<IAction> Speed(const CTempDir&) {
+    auto a = std::make_shared<CActionChangeSpeed>();
+    a->ratio = 0.8f;
+    return a;
+}
+
+std::shared_ptr<IAction> Tempo(const CTempDir&) {
+    auto a = std::make_shared<CActionSoundTouch>();
+    a->mode = CActionSoundTouch::kTempo;
+    a->tempoChange = 25;
+    return a;
+}
+
+std::shared_ptr<IAction> Pitch(const CTempDir&) {
+    auto a = std::make_shared<CActionSoundTouch>();
+    a->mode = CActionSoundTouch::kPitch;
+    a->pitchChange = -3;
+    return a;
+}
+
+std::shared_ptr<IAction> InsertFile(const CTempDir& dir) {
+    auto a = std::make_shared<CActionInserFile>();
+    a->insertPath = dir / "in.wav";
+    return a;
+}
+
+std::shared_ptr<IAction> MixFile(const CTempDir& dir) {
+    auto a = std::make_shared<CActionMixer>();
+    a->fromFile = true;
+    a->volume = 80;
+    a->secondPath = dir / "in.wav";
+    return a;
+}
+
+std::shared_ptr<IAction> Fade(const CTempDir&) {
+    return std::make_shared<CActionFading>();
+}
+
+std::shared_ptr<IAction> Silence(const CTempDir&) {
+    auto a = std::make_shared<CActionInserMute>();
+    a->seconds = 60;
+    return a;
+}
+
+std::shared_ptr<IAction> Unmute(const CTempDir&) {
+    return std::make_shared<CActionRemoveMute>();
+}
+
+class EditFailureTest : public EditActionTest, public ::testing::WithParamInterface<NamedAction> {};
+
+} // namespace
+
+class LongEditTest : public EditFailureTest {};
+
+TEST_P(LongEditTest, CancelAtFirstProgressLeavesNothing) {
+    const auto samples = SineFrames(kLongFrames, 44100, {440, 660});
+    WriteWav(dir / "in.wav", 44100, 2, 1, 16, samples);
+    auto action = GetParam().make(dir);
+    Prepare(*action, samples, 2, 44100, 0, kLongFrames - 1);
+    CancelAtFirstProgress(*action);
+    EXPECT_EQ(Leftovers({"in.wav"}), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, LongEditTest,
+                         ::testing::Values(NamedAction{"Volume", Volume},
+                                           NamedAction{"Speed", Speed}, NamedAction{"Tempo", Tempo},
+                                           NamedAction{"Pitch", Pitch},
+                                           NamedAction{"InsertFile", InsertFile},
+                                           NamedAction{"MixFile", MixFile}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class FullDiskEditTest : public EditFailureTest {};
+
+TEST_P(FullDiskEditTest, FailedWriteIsAFailedEdit) {
+    const auto samples = SineFrames(200000, 44100, {440, 660});
+    WriteWav(dir / "in.wav", 44100, 2, 1, 16, samples);
+    auto withSilence = samples;
+    std::fill(withSilence.begin() + 1000, withSilence.begin() + 50000, 0);
+    auto action = GetParam().make(dir);
+    Prepare(*action, withSilence, 2, 44100, 500, 150000);
+    {
+        CFileSizeLimit full(500000); // the source is 800,000 bytes
+        EXPECT_EQ(action->Do(), -1);
+    }
+    EXPECT_FALSE(HasResult());
+    EXPECT_EQ(Leftovers({"in.wav"}), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, FullDiskEditTest,
+    ::testing::Values(NamedAction{"Volume", Volume}, NamedAction{"Speed", Speed},
+                      NamedAction{"Tempo", Tempo}, NamedAction{"Pitch", Pitch},
+                      NamedAction{"InsertFile", InsertFile}, NamedAction{"MixFile", MixFile},
+                      NamedAction{"Fade", Fade}, NamedAction{"Silence", Silence},
+                      NamedAction{"Unmute", Unmute}),
+    [](const auto& info) { return std::string(info.param.name); });
