@@ -204,7 +204,7 @@ TEST(Decode, TruncatedFileKeepsWhatWasRead) {
     EXPECT_NEAR(double(info.decodedFrames), 44100 * 2, 44100 * 0.2);
 }
 
-// Two MP3 files joined byte for byte: the second half's frames come at half the
+// Two MP3 files joined byte for byte: the second part's frames come at half the
 // rate and must be resampled to the file's rate, not written as if they had it.
 TEST(Decode, ARateChangeMidStreamKeepsTheDuration) {
     CTempDir dir;
