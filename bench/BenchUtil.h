@@ -1,15 +1,20 @@
 #pragma once
 // Measuring helpers shared by the benchmarks: each step runs in a child process
-// of its own, so wall time and peak memory belong to that step alone.
+// of its own, so wall time, CPU time and peak memory belong to that step alone.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -17,8 +22,13 @@ namespace bench {
 struct Measure {
     bool ok = false;
     double seconds = 0;
-    double peakMiB = 0; // peak resident memory of the step's process
+    double cpuSeconds = 0; // user + system: less disturbed by other load than wall time
+    double peakMiB = 0;    // peak resident memory of the step's process
 };
+
+inline double Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 inline Measure WaitChild(pid_t pid, std::chrono::steady_clock::time_point start) {
     Measure m;
@@ -26,8 +36,10 @@ inline Measure WaitChild(pid_t pid, std::chrono::steady_clock::time_point start)
     rusage usage{};
     if (pid <= 0 || wait4(pid, &status, 0, &usage) != pid)
         return m;
-    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    m.peakMiB = usage.ru_maxrss / 1024.0;
+    m.seconds = Since(start);
+    m.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    m.peakMiB = double(usage.ru_maxrss) / 1024.0;
     m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return m;
 }
@@ -40,6 +52,26 @@ inline Measure RunInChild(const std::function<bool()>& work) {
     if (pid == 0)
         _exit(work() ? 0 : 1);
     return WaitChild(pid, start);
+}
+
+// As RunInChild, for a step that times only its own part of the child's work
+// (set up and tear down excluded); work returns those seconds, negative when it
+// failed. CPU time and peak memory stay the whole child's.
+inline Measure RunTimedInChild(const std::function<double()>& work) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    Measure m = RunInChild([&] {
+        close(fds[0]);
+        const double seconds = work();
+        return seconds >= 0 && write(fds[1], &seconds, sizeof seconds) == sizeof seconds;
+    });
+    close(fds[1]);
+    double seconds = -1;
+    m.ok = read(fds[0], &seconds, sizeof seconds) == sizeof seconds && m.ok;
+    m.seconds = seconds;
+    close(fds[0]);
+    return m;
 }
 
 // Runs a program (no shell) and measures it; quiet discards its output. A plain
@@ -65,33 +97,101 @@ inline Measure RunProgram(const std::vector<std::string>& args, bool quiet = fal
     return WaitChild(pid, start);
 }
 
+// Keeps the fastest run, and the least CPU time of any run; a failed run spoils
+// the result.
+inline void KeepBest(Measure& best, const Measure& m, bool first) {
+    const double cpu = first ? m.cpuSeconds : std::min(best.cpuSeconds, m.cpuSeconds);
+    if (first || !m.ok || m.seconds < best.seconds)
+        best = m;
+    best.cpuSeconds = cpu;
+}
+
 // Best of n runs by wall time (the peak memory of that run).
 inline Measure Best(int runs, const std::function<Measure()>& step) {
     Measure best;
-    for (int i = 0; i < runs; ++i) {
-        Measure m = step();
-        if (!m.ok)
-            return m;
-        if (!best.ok || m.seconds < best.seconds)
-            best = m;
-    }
+    for (int i = 0; i < runs && (i == 0 || best.ok); ++i)
+        KeepBest(best, step(), i == 0);
     return best;
 }
 
-inline void PrintHeader() {
-    std::printf("%-16s %10s %10s %10s %10s %8s %8s\n", "step", "ours s", "peer s", "ours MiB",
-                "peer MiB", "time x", "mem x");
+// Best of n of ours and of the peer's, alternated so that both meet the same
+// cache state and the same load. Runs after the first are made only while a run
+// takes under cheapSeconds.
+inline std::pair<Measure, Measure> Compare(int runs, const std::function<Measure()>& ours,
+                                           const std::function<Measure()>& peer,
+                                           double cheapSeconds = 1e9) {
+    Measure bestOurs, bestPeer;
+    for (int i = 0; i < runs; ++i) {
+        if (i > 0 && (!bestOurs.ok || !bestPeer.ok ||
+                      std::max(bestOurs.seconds, bestPeer.seconds) >= cheapSeconds))
+            break;
+        KeepBest(bestOurs, ours(), i == 0);
+        KeepBest(bestPeer, peer(), i == 0);
+    }
+    return {bestOurs, bestPeer};
 }
 
-inline void PrintRow(const std::string& step, const Measure& ours, const Measure& peer) {
-    if (!ours.ok || !peer.ok) {
+// The private memory of this process: a forked child starts with it.
+inline long PrivateKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "RssAnon:" && status >> value)
+            return value;
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+// A scratch folder in the temp folder, removed with everything in it.
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::string& prefix = "tme-bench") {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (mkdtemp(pattern.data()))
+            m_dir = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!m_dir.empty())
+            std::filesystem::remove_all(m_dir, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    bool Made() const { return !m_dir.empty(); }
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+
+private:
+    std::filesystem::path m_dir;
+};
+
+inline void PrintHeader() {
+    std::printf("%-16s %9s %9s %7s %9s %9s %7s %9s %9s\n", "step", "ours s", "peer s", "time x",
+                "ours cpu", "peer cpu", "cpu x", "ours MiB", "peer MiB");
+}
+
+// One row; without a peer its columns stay empty.
+inline void PrintRow(const std::string& step, const Measure& ours,
+                     const std::optional<Measure>& peer) {
+    if (!ours.ok || (peer && !peer->ok)) {
         std::printf("%-16s failed (ours %s, peer %s)\n", step.c_str(), ours.ok ? "ok" : "FAILED",
-                    peer.ok ? "ok" : "FAILED");
+                    !peer      ? "none"
+                    : peer->ok ? "ok"
+                               : "FAILED");
         return;
     }
-    std::printf("%-16s %10.3f %10.3f %10.1f %10.1f %8.2f %8.2f\n", step.c_str(), ours.seconds,
-                peer.seconds, ours.peakMiB, peer.peakMiB, ours.seconds / peer.seconds,
-                ours.peakMiB / peer.peakMiB);
+    if (!peer) {
+        std::printf("%-16s %9.3f %9s %7s %9.3f %9s %7s %9.1f %9s\n", step.c_str(), ours.seconds,
+                    "-", "-", ours.cpuSeconds, "-", "-", ours.peakMiB, "-");
+        return;
+    }
+    std::printf("%-16s %9.3f %9.3f %7.2f %9.3f %9.3f %7.2f %9.1f %9.1f\n", step.c_str(),
+                ours.seconds, peer->seconds, ours.seconds / peer->seconds, ours.cpuSeconds,
+                peer->cpuSeconds, ours.cpuSeconds / std::max(peer->cpuSeconds, 1e-6), ours.peakMiB,
+                peer->peakMiB);
 }
 
 } // namespace bench

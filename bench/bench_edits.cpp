@@ -69,38 +69,6 @@ std::vector<std::string> SoxRaw(const std::string& raw) {
     return {"sox", "-t", "raw", "-r", "44100", "-e", "signed", "-b", "16", "-c", "2", raw};
 }
 
-// The private memory of this process: a forked child starts with it.
-long PrivateKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key) {
-        if (key == "RssAnon:" && status >> value)
-            return value;
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
-
-// A scratch folder removed on exit.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tme-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_dir = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-
-private:
-    std::filesystem::path m_dir;
-};
-
 class Bench {
 public:
     explicit Bench(std::uint64_t frames) : m_frames(frames) {}
@@ -158,12 +126,7 @@ public:
 
     // Seconds from Cancel to the end of Do, cancelling at the first progress.
     double CancelLatency(const Edit& edit) const {
-        double latency = -1;
-        int fds[2];
-        if (pipe(fds) != 0)
-            return latency;
-        const bench::Measure m = bench::RunInChild([&] {
-            close(fds[0]);
+        const bench::Measure m = bench::RunTimedInChild([&] {
             CRecordingTarget target;
             auto action = edit.make();
             SetUp(*action, 0, static_cast<std::int64_t>(m_frames) - 1);
@@ -173,20 +136,15 @@ public:
             const auto cancelled = std::chrono::steady_clock::now();
             action->Cancel();
             worker.join();
-            const double s =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - cancelled).count();
-            const bool left = std::filesystem::exists(Path("result.pcm"));
-            return write(fds[1], &s, sizeof s) == sizeof s && !left;
+            const double s = bench::Since(cancelled);
+            // A cancelled action leaves no result behind.
+            return std::filesystem::exists(Path("result.pcm")) ? -1.0 : s;
         });
-        close(fds[1]);
-        if (read(fds[0], &latency, sizeof latency) != sizeof latency || !m.ok)
-            latency = -1;
-        close(fds[0]);
-        return latency;
+        return m.ok ? m.seconds : -1;
     }
 
 private:
-    ScratchDir m_scratch;
+    bench::ScratchDir m_scratch;
     std::uint64_t m_frames;
 };
 
@@ -271,7 +229,8 @@ int main(int argc, char** argv) {
                      "cannot write the input files (are sox and soundstretch installed?)\n");
         return 1;
     }
-    std::printf("both sides start from this process's %ld KiB of private memory\n", PrivateKiB());
+    std::printf("both sides start from this process's %ld KiB of private memory\n",
+                bench::PrivateKiB());
     bench::PrintHeader();
     const std::vector<Edit> edits = Edits(bench, minutes);
     for (const Edit& edit : edits)
