@@ -71,8 +71,9 @@ int CActionMixer::Do() {
         return Fail();
     const std::wstring mixed = TempPath(L"mixOut");
     std::uint64_t spliced = 0;
-    const bool ok = MixFiles(second, mixed) &&
-                    SpliceReplace(sourcePath, resultPath, mixed, FrameBytes(), begin, end, spliced);
+    const bool ok =
+        MixFiles(second, mixed) && SpliceReplace(sourcePath, resultPath, mixed, FrameBytes(), begin,
+                                                 end, spliced, KeepGoing());
     RemoveFile(mixed);
     if (second != secondPath)
         RemoveFile(second);
