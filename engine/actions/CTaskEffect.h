@@ -15,7 +15,8 @@ public:
                 CActionHistory* history);
 
     // Do, then UM_TASK_RESULT kind 0 with the after state (status -99999 when it
-    // was cancelled) or with 0 when no result file exists.
+    // was cancelled) or with 0 when no result file exists; then the action's
+    // ErrorText says why, for the window to show (it is set before the post).
     bool Run() override;
     void Stop() override;
 

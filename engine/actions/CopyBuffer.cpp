@@ -28,8 +28,8 @@ std::wstring ClipFormatPath(const std::wstring& clipPath) {
 
 bool WriteClip(std::FILE* source, std::uint64_t begin, std::uint64_t count,
                const ClipFormat& format, const std::wstring& clipPath) {
-    // The format goes first, so that a clip left half-written has none and is
-    // never taken as a clip.
+    // The old clip goes first and the new format is written last, so that a
+    // clip left half-written has no format and is never taken as a clip.
     RemoveClip(clipPath);
     if (!source || !IsValid(format))
         return false;

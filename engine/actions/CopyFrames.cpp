@@ -52,6 +52,8 @@ bool KernelCopyUnsupported(int error) {
 std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
                         std::uint64_t frameCount, unsigned frameBytes,
                         const CopyCallback& callback) {
+    if (!callback) // nothing to change: a plain copy, never an exception
+        return CopyFrames(in, startFrame, out, frameCount, frameBytes);
     if (!in || !out || frameBytes == 0)
         return 0;
     const std::uint64_t frames = FramesToCopy(in, startFrame, frameCount, frameBytes);
@@ -113,7 +115,7 @@ std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
 
 std::int64_t ReadFrames(std::FILE* in, std::uint64_t startUnit, std::uint64_t unitCount,
                         unsigned chunkUnits, unsigned unitBytes, const ReadCallback& callback) {
-    if (!in || unitBytes == 0 || chunkUnits == 0)
+    if (!in || unitBytes == 0 || chunkUnits == 0 || !callback)
         return 0;
     if (fseeko(in, static_cast<off_t>(startUnit * unitBytes), SEEK_SET) != 0)
         return -1;

@@ -22,8 +22,8 @@ using ReadCallback = std::function<bool(void* data, unsigned unitsInChunk, unsig
 // Copies frameCount frames (kAllFrames: to the end) from startFrame of in to the
 // current position of out, in chunks of at most kCopyChunkFrames frames.
 // Returns the frames copied, or -1 when a read or write failed (disk full).
-// A null file copies nothing and returns 0; an empty callback throws
-// std::bad_function_call.
+// A null file copies nothing and returns 0; an empty callback copies the bytes
+// unchanged.
 std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
                         std::uint64_t frameCount, unsigned frameBytes,
                         const CopyCallback& callback);
@@ -37,7 +37,7 @@ std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
                         const std::function<bool()>& keepGoing = {});
 
 // Reads unitCount units (kAllFrames: to the end) from startUnit in chunks of
-// chunkUnits. Returns the units read, or -1 when a read failed. A null file
-// reads nothing and returns 0.
+// chunkUnits. Returns the units read, or -1 when a read failed. A null file or
+// an empty callback reads nothing and returns 0.
 std::int64_t ReadFrames(std::FILE* in, std::uint64_t startUnit, std::uint64_t unitCount,
                         unsigned chunkUnits, unsigned unitBytes, const ReadCallback& callback);

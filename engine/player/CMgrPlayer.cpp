@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -53,7 +54,8 @@ bool CMgrPlayer::Play(std::uint64_t startFrame, std::uint64_t endFrame, const st
     m_channels = channels;
     if (!OpenStream(rate, channels, framesPerChunk))
         return false;
-    StartReader(framesPerChunk, channels);
+    if (!StartReader(framesPerChunk, channels))
+        return Fail(L"The audio output could not be started.");
     WaitForFirstChunk();
     // Playing before the start: the callback may end a short range at once.
     AddState(PLAYER_PLAYING);
@@ -182,7 +184,7 @@ bool CMgrPlayer::HasState(int bits) const {
     return CStateUtil::HasState(bits);
 }
 
-void CMgrPlayer::StartReader(unsigned framesPerChunk, int channels) {
+bool CMgrPlayer::StartReader(unsigned framesPerChunk, int channels) {
     {
         std::lock_guard lock(m_queueMutex);
         m_queue.clear();
@@ -194,9 +196,14 @@ void CMgrPlayer::StartReader(unsigned framesPerChunk, int channels) {
         std::lock_guard lock(m_infoMutex);
         path = WideToUtf8(m_path);
     }
-    m_reader =
-        std::thread(&CMgrPlayer::ReaderThread, this, std::move(path), framesPerChunk, channels);
+    try {
+        m_reader =
+            std::thread(&CMgrPlayer::ReaderThread, this, std::move(path), framesPerChunk, channels);
+    } catch (const std::system_error&) {
+        return false; // no thread to spare
+    }
     WakeReader();
+    return true;
 }
 
 void CMgrPlayer::StopReader() {

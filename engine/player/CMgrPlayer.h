@@ -64,7 +64,7 @@ private:
     bool Fail(const std::wstring& reason);
     bool InitPortAudio();
     bool OpenStream(int rate, int channels, unsigned long framesPerChunk);
-    void StartReader(unsigned framesPerChunk, int channels);
+    bool StartReader(unsigned framesPerChunk, int channels);
     void StopReader();
     void ReaderThread(std::string path, unsigned framesPerChunk, int channels);
     bool WaitToRead();

@@ -161,6 +161,13 @@ TEST(CopyFramesCallback, SeesChunksOfAMillionFramesAndMayChangeOrStop) {
     EXPECT_EQ(CopyFrames(in.get(), 0, out.get(), kAllFrames, 2, stop), 0);
     out.reset();
     EXPECT_TRUE(ReadRaw(dir / "out.pcm").empty());
+
+    // An empty callback is a plain copy, not an exception.
+    in = Open(dir / "src.pcm", "rb");
+    out = Open(dir / "out.pcm", "wb");
+    EXPECT_EQ(CopyFrames(in.get(), 3, out.get(), 4, 2, CopyCallback()), 4);
+    out.reset();
+    EXPECT_EQ(ReadRaw(dir / "out.pcm"), RampSamples(3, 4, 1));
 }
 
 TEST(ReadFrames, ReadsWholeUnitsInChunksUntilStopped) {
@@ -189,6 +196,7 @@ TEST(ReadFrames, ReadsWholeUnitsInChunksUntilStopped) {
     EXPECT_EQ(ReadFrames(in.get(), 0, 12, 8, 4, stopAfterFirst), 8);
     EXPECT_EQ(soFar, (std::vector<std::uint64_t>{8}));
     EXPECT_EQ(ReadFrames(nullptr, 0, 12, 8, 4, stopAfterFirst), 0);
+    EXPECT_EQ(ReadFrames(in.get(), 0, 12, 8, 4, ReadCallback()), 0) << "no exception either";
 }
 
 } // namespace

@@ -203,3 +203,29 @@ TEST(Decode, TruncatedFileKeepsWhatWasRead) {
     ASSERT_TRUE(info.decoded);
     EXPECT_NEAR(double(info.decodedFrames), 44100 * 2, 44100 * 0.2);
 }
+
+// Two MP3 files joined byte for byte: the second part's frames come at half the
+// rate and must be resampled to the file's rate, not written as if they had it.
+TEST(Decode, ARateChangeMidStreamKeepsTheDuration) {
+    CTempDir dir;
+    std::string joined;
+    // The first part is long enough that probing the file sees only its rate.
+    for (auto [rate, seconds] : {std::pair{44100, 8}, std::pair{22050, 2}}) {
+        WriteRaw(dir / "w.pcm", TestSamples(rate * seconds, 2));
+        CMediaInfo working;
+        working.SetFormat(rate, 16, 2, rate * seconds);
+        CAudioCodec codec;
+        const std::wstring part = dir / (std::to_string(rate) + ".mp3");
+        ASSERT_EQ(codec.ExportRawPcm(working, dir / "w.pcm", part, 64), 1) << rate;
+        std::ifstream in(Narrow(part), std::ios::binary);
+        joined.append(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ofstream(Narrow(dir / "joined.mp3"), std::ios::binary) << joined;
+    CAudioCodec codec;
+    CMediaInfo info = codec.DecodeToRawPcm(dir / "joined.mp3", dir / "back.pcm", false);
+    ASSERT_TRUE(info.decoded);
+    EXPECT_EQ(info.sampleRate, 44100);
+    EXPECT_EQ(info.bitsPerSample, 16);
+    // Ten seconds at 44,100 Hz, give or take the encoders' delay and padding.
+    EXPECT_NEAR(double(ReadRaw(dir / "back.pcm").size()) / 2, 10 * 44100, 4 * 1152);
+}

@@ -46,10 +46,15 @@ void ExpectExported(const std::wstring& path, const Expect& e, const Source& s) 
     ASSERT_TRUE(got.ok) << e.ext;
     EXPECT_EQ(got.format, e.demuxer) << e.ext;
     EXPECT_EQ(got.codec, e.codec) << e.ext;
-    const int channels = std::string(e.ext) == "wma" ? std::min(s.channels, 2) : s.channels;
-    if (std::string(e.ext) != "mp2" && std::string(e.ext) != "mp3") {
-        EXPECT_EQ(got.channels, channels) << e.ext;
-    }
+    // WMA keeps two of more channels; the MPEG encoders list mono first, which
+    // takes any layout they do not list.
+    const std::string ext = e.ext;
+    int channels = s.channels;
+    if (ext == "wma")
+        channels = std::min(s.channels, 2);
+    else if ((ext == "mp2" || ext == "mp3") && s.channels > 2)
+        channels = 1;
+    EXPECT_EQ(got.channels, channels) << e.ext;
     const double expected = double(s.frames) * got.rate / s.rate;
     EXPECT_NEAR(double(got.frames), expected, e.tolerance + 2) << e.ext << " at " << got.rate;
 }
