@@ -7,6 +7,8 @@ build=${1:-build/release}
 prefix=${TME_PREFIX:-/opt/TallowmereAudioEditor}
 
 mkdir -p "$prefix"
+# The Nyquist interpreter's Lisp library is laid down afresh beside the program.
+rm -rf "$prefix/Nyquist"
 cmake --install "$build" --prefix "$prefix"
 
 # The program reads XDG_DATA_HOME only when it is absolute, as the XDG rules say.
@@ -17,7 +19,3 @@ mkdir -p "$data/temp"
 if [ ! -f "$data/config.ini" ]; then
   { printf '\xff\xfe'; printf '[App]\r\nguide=0\r\n' | iconv -f UTF-8 -t UTF-16LE; } > "$data/config.ini"
 fi
-
-# The Nyquist interpreter's Lisp library, beside the program.
-rm -rf "$prefix/Nyquist"
-cp -rL /usr/share/nyquist/runtime "$prefix/Nyquist"

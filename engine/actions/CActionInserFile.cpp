@@ -16,8 +16,8 @@ int CActionInserFile::Do() {
         PostProgress(static_cast<int>(static_cast<double>(copied) / frames * 50 + 49));
         return m_running.load();
     };
-    const bool ok =
-        frames > 0 && SpliceInsert(sourcePath, insert, resultPath, begin, FrameBytes(), progress);
+    const bool ok = frames > 0 && SpliceInsert(sourcePath, insert, resultPath, begin, FrameBytes(),
+                                               progress, KeepGoing());
     RemoveFile(insert);
     return Finish(ok, static_cast<std::int64_t>(frames));
 }

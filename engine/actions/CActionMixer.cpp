@@ -15,15 +15,16 @@ std::wstring CActionMixer::PrepareSecondSource() {
         // A clip of another format is converted into "mix", never read as this one.
         std::wstring usable;
         const ClipFormat wanted{Rate(), Channels()};
-        return PrepareClip(secondPath, wanted, mix, usable, m_errorText) ? usable : std::wstring();
+        return PrepareClip(secondPath, wanted, mix, usable, m_errorText, KeepGoing())
+                   ? usable
+                   : std::wstring();
     }
     if (!DecodeToDocumentFormat(secondPath, mix))
         return {};
     if (volume == 100)
         return mix;
     const std::wstring scaled = TempPath(L"insert1");
-    const bool ok =
-        ApplyGainToFile(scaled, mix, volume) && m_running.load() && MoveOver(scaled, mix);
+    const bool ok = ApplyGainToFile(scaled, mix, volume, KeepGoing()) && MoveOver(scaled, mix);
     RemoveFile(scaled);
     if (!ok)
         RemoveFile(mix);
@@ -70,8 +71,9 @@ int CActionMixer::Do() {
         return Fail();
     const std::wstring mixed = TempPath(L"mixOut");
     std::uint64_t spliced = 0;
-    const bool ok = MixFiles(second, mixed) &&
-                    SpliceReplace(sourcePath, resultPath, mixed, FrameBytes(), begin, end, spliced);
+    const bool ok =
+        MixFiles(second, mixed) && SpliceReplace(sourcePath, resultPath, mixed, FrameBytes(), begin,
+                                                 end, spliced, KeepGoing());
     RemoveFile(mixed);
     if (second != secondPath)
         RemoveFile(second);

@@ -28,9 +28,10 @@ bool CDecodingAction::DecodeToDocumentFormat(const std::wstring& file, const std
         m_errorText = L"The audio file cannot be decoded.";
     if (ok && (info.sampleRate != Rate() || info.channels != Channels())) {
         const std::wstring converted = TempPath(L"insert1");
+        // Asked once a chunk, so a cancel stops a long conversion at once.
         ok = ConvertRawPcm(target, info.sampleRate, info.channels, kSigned16, converted, Rate(),
-                           Channels(), kSigned16);
-        if (!ok)
+                           Channels(), kSigned16, KeepGoing());
+        if (!ok && m_running.load())
             m_errorText = L"The audio file cannot be converted to the format of the current audio.";
         ok = ok && m_running.load() && RemoveFile(target) && MoveOver(converted, target);
         RemoveFile(converted);

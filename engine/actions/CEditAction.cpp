@@ -71,8 +71,9 @@ int CEditAction::RunStream(IFrameProcessor& processor, const wchar_t* tempName,
         sourcePath, temp, begin, SelectedFrames(), Channels(), chunkFrames, processor,
         [this](int percent) { PostProgress(percent); }, KeepGoing());
     std::uint64_t spliced = 0;
-    const bool ok = frames >= 0 && m_running.load() &&
-                    SpliceReplace(sourcePath, resultPath, temp, FrameBytes(), begin, end, spliced);
+    const bool ok =
+        frames >= 0 && m_running.load() &&
+        SpliceReplace(sourcePath, resultPath, temp, FrameBytes(), begin, end, spliced, KeepGoing());
     RemoveFile(temp);
     return Finish(ok, selectResult ? frames : -1);
 }

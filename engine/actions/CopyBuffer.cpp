@@ -69,7 +69,8 @@ void RemoveClip(const std::wstring& clipPath) {
 }
 
 bool PrepareClip(const std::wstring& clipPath, const ClipFormat& wanted,
-                 const std::wstring& convertedPath, std::wstring& usablePath, std::wstring& error) {
+                 const std::wstring& convertedPath, std::wstring& usablePath, std::wstring& error,
+                 const std::function<bool()>& keepGoing) {
     ClipFormat format;
     if (!PathExists(clipPath) || !ReadClipFormat(clipPath, format)) {
         error = L"There are currently no copied audio clips";
@@ -83,11 +84,13 @@ bool PrepareClip(const std::wstring& clipPath, const ClipFormat& wanted,
     // never read as frames of the wrong format.
     constexpr int kS16 = 1;
     if (ConvertRawPcm(clipPath, format.rate, format.channels, kS16, convertedPath, wanted.rate,
-                      wanted.channels, kS16)) {
+                      wanted.channels, kS16, keepGoing)) {
         usablePath = convertedPath;
         return true;
     }
     RemoveFile(convertedPath);
+    if (keepGoing && !keepGoing())
+        return false;
     error = L"The copied audio clip could not be converted to the format of the current audio.";
     return false;
 }

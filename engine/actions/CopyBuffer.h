@@ -5,6 +5,7 @@
 // as another format.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 struct ClipFormat {
@@ -31,5 +32,7 @@ void RemoveClip(const std::wstring& clipPath);
 // Gives the path of the clip's frames in the wanted format: the clip itself
 // when it matches, else a converted copy written to convertedPath. False with
 // a message for the user when there is no clip or it cannot be converted.
+// keepGoing, when given, can stop a conversion (no message then).
 bool PrepareClip(const std::wstring& clipPath, const ClipFormat& wanted,
-                 const std::wstring& convertedPath, std::wstring& usablePath, std::wstring& error);
+                 const std::wstring& convertedPath, std::wstring& usablePath, std::wstring& error,
+                 const std::function<bool()>& keepGoing = {});

@@ -63,29 +63,40 @@ std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
 }
 
 std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
-                        std::uint64_t frameCount, unsigned frameBytes) {
-    static const CopyCallback passThrough = [](unsigned char*, unsigned, unsigned) { return true; };
+                        std::uint64_t frameCount, unsigned frameBytes,
+                        const std::function<bool()>& keepGoing) {
+    // Steps of 16 MiB take a few milliseconds, so a stop is noticed at once.
+    constexpr std::uint64_t kKernelStepBytes = 16u << 20;
     if (!in || !out || frameBytes == 0)
         return 0;
     const std::uint64_t frames = FramesToCopy(in, startFrame, frameCount, frameBytes);
     if (frames == 0)
         return 0;
+    const auto going = [&keepGoing] { return !keepGoing || keepGoing(); };
+    const auto chunked = [&] {
+        const std::int64_t copied =
+            CopyChunked(in, startFrame, out, frames, frameBytes,
+                        [&going](unsigned char*, unsigned, unsigned) { return going(); });
+        return going() ? copied : -1;
+    };
     if (frames == kAllFrames || std::fflush(out) != 0)
-        return CopyChunked(in, startFrame, out, frames, frameBytes, passThrough);
+        return chunked();
     const off_t outStart = ftello(out);
     if (outStart < 0)
-        return CopyChunked(in, startFrame, out, frames, frameBytes, passThrough);
+        return chunked();
 
     const std::uint64_t bytes = frames * frameBytes;
     off_t inPos = static_cast<off_t>(startFrame * frameBytes);
     off_t outPos = outStart;
     std::uint64_t done = 0;
     while (done < bytes) {
+        if (!going())
+            return -1;
         const std::size_t step =
-            static_cast<std::size_t>(std::min<std::uint64_t>(bytes - done, 1u << 30));
+            static_cast<std::size_t>(std::min<std::uint64_t>(bytes - done, kKernelStepBytes));
         const ssize_t n = copy_file_range(fileno(in), &inPos, fileno(out), &outPos, step, 0);
         if (n < 0 && done == 0 && KernelCopyUnsupported(errno))
-            return CopyChunked(in, startFrame, out, frames, frameBytes, passThrough);
+            return chunked();
         if (n < 0)
             return -1;
         if (n == 0)

@@ -29,9 +29,12 @@ std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
                         const CopyCallback& callback);
 
 // The same without a callback, for copies that leave the bytes unchanged: the
-// kernel moves the data (copy_file_range) where it can.
+// kernel moves the data (copy_file_range) where it can. keepGoing, when given, is
+// asked before every step of a few milliseconds; false stops the copy, which
+// then returns -1.
 std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
-                        std::uint64_t frameCount, unsigned frameBytes);
+                        std::uint64_t frameCount, unsigned frameBytes,
+                        const std::function<bool()>& keepGoing = {});
 
 // Reads unitCount units (kAllFrames: to the end) from startUnit in chunks of
 // chunkUnits. Returns the units read, or -1 when a read failed. A null file or

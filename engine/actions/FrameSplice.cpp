@@ -38,15 +38,17 @@ bool SpliceKeep(const std::wstring& source, const std::wstring& result, unsigned
 
 bool SpliceReplace(const std::wstring& source, const std::wstring& result,
                    const std::wstring& insert, unsigned frameBytes, std::uint64_t begin,
-                   std::uint64_t end, std::uint64_t& pasted) {
+                   std::uint64_t end, std::uint64_t& pasted,
+                   const std::function<bool()>& keepGoing) {
     FilePtr in = OpenFile(source, "rb");
     FilePtr clip = OpenFile(insert, "rb");
     FilePtr out = OpenFile(result, "wb");
     std::int64_t copied = -1;
-    const bool ok = in && clip && out && end >= begin &&
-                    CopyFrames(in.get(), 0, out.get(), begin, frameBytes) >= 0 &&
-                    (copied = CopyFrames(clip.get(), 0, out.get(), kAllFrames, frameBytes)) >= 0 &&
-                    CopyFrames(in.get(), end + 1, out.get(), kAllFrames, frameBytes) >= 0;
+    const bool ok =
+        in && clip && out && end >= begin &&
+        CopyFrames(in.get(), 0, out.get(), begin, frameBytes, keepGoing) >= 0 &&
+        (copied = CopyFrames(clip.get(), 0, out.get(), kAllFrames, frameBytes, keepGoing)) >= 0 &&
+        CopyFrames(in.get(), end + 1, out.get(), kAllFrames, frameBytes, keepGoing) >= 0;
     pasted = ok ? static_cast<std::uint64_t>(copied) : 0;
     return Finish(out, result, ok);
 }

@@ -5,6 +5,7 @@
 #include "engine/actions/CopyBuffer.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // result = source without begin .. end; those frames become the clip.
@@ -14,7 +15,8 @@ bool SpliceCut(const std::wstring& source, const std::wstring& result, const std
 bool SpliceKeep(const std::wstring& source, const std::wstring& result, unsigned frameBytes,
                 std::uint64_t begin, std::uint64_t end);
 // result = source with begin .. end replaced by every frame of insert; pasted
-// gets the number of frames inserted.
+// gets the number of frames inserted. keepGoing, when given, can stop the copy.
 bool SpliceReplace(const std::wstring& source, const std::wstring& result,
                    const std::wstring& insert, unsigned frameBytes, std::uint64_t begin,
-                   std::uint64_t end, std::uint64_t& pasted);
+                   std::uint64_t end, std::uint64_t& pasted,
+                   const std::function<bool()>& keepGoing = {});

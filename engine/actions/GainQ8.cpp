@@ -24,21 +24,22 @@ int VolumeGainQ8(int percent) {
     return static_cast<int>(percent / 100.0 * 255);
 }
 
-bool ApplyGainToFile(const std::wstring& target, const std::wstring& source, int percent) {
+bool ApplyGainToFile(const std::wstring& target, const std::wstring& source, int percent,
+                     const std::function<bool()>& keepGoing) {
     constexpr std::size_t kChunkSamples = 262144;
     const int gain = static_cast<int>(percent / 100.0 * 256);
     FilePtr in = OpenFile(source, "rb");
     FilePtr out = OpenFile(target, "wb");
     bool ok = in && out;
     std::vector<std::int16_t> inBuf(kChunkSamples), outBuf(kChunkSamples);
-    while (ok) {
+    while (ok && (!keepGoing || keepGoing())) {
         const std::size_t samples = std::fread(inBuf.data(), 2, kChunkSamples, in.get());
         if (samples == 0)
             break;
         ApplyGainQ8(outBuf.data(), inBuf.data(), static_cast<int>(samples), gain);
         ok = std::fwrite(outBuf.data(), 2, samples, out.get()) == samples;
     }
-    ok = ok && !std::ferror(in.get());
+    ok = ok && !std::ferror(in.get()) && (!keepGoing || keepGoing());
     ok = CloseChecked(out) && ok;
     if (!ok)
         RemoveFile(target);

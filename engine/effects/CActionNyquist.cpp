@@ -134,19 +134,20 @@ bool CActionNyquist::SpliceResult(const Paths& paths) {
     FilePtr result = OpenFile(paths.nyOut, "rb");
     FilePtr out = OpenFile(resultPath, "wb");
     std::uint64_t copied = 0;
-    const bool ok =
-        in && result && out &&
-        CopyFrames(in.get(), 0, out.get(), static_cast<std::uint64_t>(begin), frameBytes) >= 0 &&
-        CopyFrames(
-            result.get(), 0, out.get(), kAllFrames, frameBytes,
-            [&](unsigned char*, unsigned bytes, unsigned unit) {
-                copied += bytes / unit;
-                PostProgress(
-                    80 + static_cast<int>(copied * 20 / std::max<std::uint64_t>(resultFrames, 1)));
-                return m_running.load();
-            }) == static_cast<std::int64_t>(resultFrames) &&
-        CopyFrames(in.get(), static_cast<std::uint64_t>(end) + 1, out.get(), kAllFrames,
-                   frameBytes) >= 0;
+    const auto keepGoing = [this] { return m_running.load(); };
+    const bool ok = in && result && out &&
+                    CopyFrames(in.get(), 0, out.get(), static_cast<std::uint64_t>(begin),
+                               frameBytes, keepGoing) >= 0 &&
+                    CopyFrames(result.get(), 0, out.get(), kAllFrames, frameBytes,
+                               [&](unsigned char*, unsigned bytes, unsigned unit) {
+                                   copied += bytes / unit;
+                                   PostProgress(80 + static_cast<int>(
+                                                         copied * 20 /
+                                                         std::max<std::uint64_t>(resultFrames, 1)));
+                                   return m_running.load();
+                               }) == static_cast<std::int64_t>(resultFrames) &&
+                    CopyFrames(in.get(), static_cast<std::uint64_t>(end) + 1, out.get(), kAllFrames,
+                               frameBytes, keepGoing) >= 0;
     return CloseChecked(out) && ok;
 }
 

@@ -98,10 +98,15 @@ bool CNoiseReducer::ProcessFile(const std::wstring& floatPath, const std::wstrin
     const unsigned frameBytes = 4u * static_cast<unsigned>(m_channels);
     const uint64_t first = static_cast<uint64_t>(firstFrame);
     FilePtr out = OpenFile(outPath, "wb");
-    const bool ok =
-        out && CopyFrames(in.get(), 0, out.get(), first, frameBytes) >= 0 &&
-        FeedSelection(in.get(), firstFrame, frameCount, out.get()) &&
-        CopyFrames(in.get(), first + frameCount, out.get(), kAllFrames, frameBytes) >= 0;
+    // The copies around the selection heed a stop too, at the progress they stand at.
+    const auto goingAt = [this](double fraction) {
+        return [this, fraction] { return !m_progress || m_progress(fraction); };
+    };
+    const bool ok = out &&
+                    CopyFrames(in.get(), 0, out.get(), first, frameBytes, goingAt(0.0)) >= 0 &&
+                    FeedSelection(in.get(), firstFrame, frameCount, out.get()) &&
+                    CopyFrames(in.get(), first + frameCount, out.get(), kAllFrames, frameBytes,
+                               goingAt(0.99)) >= 0;
     return CloseChecked(out) && ok;
 }
 

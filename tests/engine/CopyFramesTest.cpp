@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -118,6 +119,19 @@ TEST_P(CopyFramesTest, WorksBeyondFourGiB) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KernelAndChunked, CopyFramesTest, ::testing::Bool());
+
+TEST(CopyFramesStop, AStopEndsTheKernelCopyWithinOneStep) {
+    CTempDir dir;
+    const std::uint64_t frames = 12u << 20; // 48 MiB of 4-byte frames
+    WriteRamp(dir / "src.pcm", frames);
+    auto in = Open(dir / "src.pcm", "rb");
+    auto out = Open(dir / "out.pcm", "wb");
+    int asked = 0;
+    EXPECT_EQ(CopyFrames(in.get(), 0, out.get(), kAllFrames, 4, [&] { return ++asked == 1; }), -1);
+    EXPECT_EQ(asked, 2);
+    out.reset();
+    EXPECT_LE(std::filesystem::file_size(dir.Path() / "out.pcm"), 16u << 20);
+}
 
 TEST(CopyFramesCallback, SeesChunksOfAMillionFramesAndMayChangeOrStop) {
     CTempDir dir;

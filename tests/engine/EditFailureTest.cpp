@@ -11,8 +11,12 @@
 #include "engine/actions/CActionRemoveMute.h"
 #include "engine/actions/CActionSoundTouch.h"
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -64,6 +68,12 @@ std::shared_ptr<IAction> MixFile(const CTempDir& dir) {
     a->fromFile = true;
     a->volume = 80;
     a->secondPath = dir / "in.wav";
+    return a;
+}
+
+std::shared_ptr<IAction> MixClip(const CTempDir& dir) {
+    auto a = std::make_shared<CActionMixer>();
+    a->secondPath = dir / "copy.pcm";
     return a;
 }
 
@@ -129,3 +139,54 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedAction{"Fade", Fade}, NamedAction{"Silence", Silence},
                       NamedAction{"Unmute", Unmute}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The second sound is long, mono and at 8 kHz, so bringing it to the document's
+// format takes far longer than the time a cancel is given.
+struct ConversionCase {
+    NamedAction action;
+    const char* convertedName; // appears when the conversion starts
+};
+
+[[maybe_unused]] void PrintTo(const ConversionCase& c, std::ostream* out) {
+    *out << c.action.name;
+}
+
+class ConversionCancelTest : public EditActionTest,
+                             public ::testing::WithParamInterface<ConversionCase> {};
+
+TEST_P(ConversionCancelTest, CancelDuringConversionStopsAtOnce) {
+    const auto second = SineFrames(8000 * 1200, 8000, {440});
+    WriteWav(dir / "in.wav", 8000, 1, 1, 16, second);
+    WriteRaw(dir / "copy.pcm", second);
+    std::ofstream(dir.Path() / "copy.pcm.fmt") << "rate=8000\nchannels=1\n";
+    auto action = GetParam().action.make(dir);
+    Prepare(*action, RampSamples(0, 400000), 2, 44100, 1000, 300000);
+
+    using Clock = std::chrono::steady_clock;
+    int rc = 0;
+    Clock::time_point finished;
+    std::thread worker([&] {
+        rc = action->Do();
+        finished = Clock::now();
+    });
+    const auto converted = dir.Path() / GetParam().convertedName;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(converted) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto cancelled = Clock::now();
+    action->Cancel();
+    worker.join();
+    ASSERT_TRUE(std::filesystem::exists(dir.Path() / "in.wav"));
+    EXPECT_EQ(rc, -1);
+    EXPECT_LT(std::chrono::duration<double>(finished - cancelled).count(), 0.1);
+    EXPECT_FALSE(HasResult());
+    EXPECT_TRUE(action->ErrorText().empty());
+    EXPECT_EQ(Leftovers({"in.wav", "copy.pcm", "copy.pcm.fmt"}), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, ConversionCancelTest,
+                         ::testing::Values(ConversionCase{{"InsertFile", InsertFile},
+                                                          "insert1.pcm"},
+                                           ConversionCase{{"MixFile", MixFile}, "insert1.pcm"},
+                                           ConversionCase{{"MixClip", MixClip}, "mix.pcm"}),
+                         [](const auto& info) { return std::string(info.param.action.name); });

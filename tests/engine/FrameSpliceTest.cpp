@@ -84,6 +84,10 @@ TEST_F(FrameSpliceTest, FailuresLeaveNoResult) {
     EXPECT_FALSE(FileExists(dir / "out.pcm"));
     EXPECT_FALSE(
         SpliceCut(dir / "src.pcm", dir / "no/such/out.pcm", dir / "copy.pcm", kStereo, 0, 10));
+    // A stopped edit leaves no result either.
+    EXPECT_FALSE(SpliceReplace(dir / "src.pcm", dir / "out.pcm", dir / "src.pcm", 4, 0, 10, pasted,
+                               [] { return false; }));
+    EXPECT_FALSE(FileExists(dir / "out.pcm"));
 }
 
 TEST_F(FrameSpliceTest, FullDiskLeavesNoResultAndNoClip) {

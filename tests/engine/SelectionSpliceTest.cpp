@@ -71,6 +71,14 @@ TEST(SelectionSplice, StopAndFailuresLeaveNoFile) {
     EXPECT_FALSE(FileExists(dir / "out.pcm"));
     EXPECT_FALSE(ApplyGainToFile(dir / "out.pcm", dir / "missing.pcm", 50));
     EXPECT_FALSE(FileExists(dir / "out.pcm"));
+    int asked = 0; // stopped after the first of the file's three chunks
+    EXPECT_FALSE(
+        ApplyGainToFile(dir / "out.pcm", dir / "src.pcm", 50, [&] { return ++asked < 2; }));
+    EXPECT_FALSE(FileExists(dir / "out.pcm"));
+    EXPECT_FALSE(SpliceInsert(
+        dir / "src.pcm", dir / "src.pcm", dir / "out.pcm", 0, 4,
+        [](unsigned char*, unsigned, unsigned) { return true; }, [] { return false; }));
+    EXPECT_FALSE(FileExists(dir / "out.pcm"));
 }
 
 TEST(SelectionSplice, FullDiskFailsWithoutResult) {
