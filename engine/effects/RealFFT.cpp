@@ -2,11 +2,14 @@
 
 #include <array>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
 // Ten lengths are enough for every caller; set-ups live until the process ends.
 std::array<std::shared_ptr<const RealFFTSetup>, 10> g_setupCache;
+// The pitch analysis and the noise job may reach the cache from different threads.
+std::mutex g_setupCacheMutex;
 
 struct Pair {
     float* p;
@@ -52,6 +55,7 @@ std::unique_ptr<RealFFTSetup> InitRealFFTSetup(int fftLen) {
 }
 
 RealFFTSetupPtr GetRealFFTSetup(int fftLen) {
+    std::lock_guard lock(g_setupCacheMutex);
     for (auto& slot : g_setupCache) {
         if (!slot) {
             slot = InitRealFFTSetup(fftLen);

@@ -4,6 +4,7 @@
 #include <complex>
 #include <gtest/gtest.h>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -102,4 +103,17 @@ TEST(RealFFT, CacheHoldsTenLengths) {
             EXPECT_EQ(first.use_count(), 1);
     }
     EXPECT_EQ(cached, 10);
+}
+
+// Two threads filling the cache together each get a set-up of the length they asked for.
+TEST(RealFFT, CacheIsSafeFromTwoThreads) {
+    auto fetch = [](int firstBits) {
+        for (int round = 0; round < 200; ++round) {
+            for (int bits = firstBits; bits <= 18; bits += 2)
+                ASSERT_EQ(GetRealFFTSetup(1 << bits)->points, (1 << bits) / 2);
+        }
+    };
+    std::thread other(fetch, 3);
+    fetch(2);
+    other.join();
 }
