@@ -4,8 +4,11 @@
 #include "app/SDlgBaseWnd.h"
 #include "foundation/CMainThreadDispatcher.h"
 
+#include <QApplication>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 class DlgStackTest : public ::testing::Test {
@@ -118,6 +121,48 @@ TEST_F(DlgStackTest, HostWindowRunsMainThreadTasks) {
         EXPECT_TRUE(SpinUntil([&] { return ran == 6; }));
     }
     CMainThreadDispatcher::Instance().SetHostWindow(0);
+}
+
+TEST_F(DlgStackTest, WorkerThreadTasksRunOnTheUiThread) {
+    CMainThreadDispatcher::Instance().SetHostWindow(main.GetHwnd());
+    const auto ui = std::this_thread::get_id();
+    std::thread::id ranOn;
+    int posted = 0, waited = 0;
+    {
+        CMgrMainThreadTask tasks;
+        auto record = [&](int a, int, int) {
+            ranOn = std::this_thread::get_id();
+            return a;
+        };
+        std::thread worker([&] {
+            posted = tasks.Post(record, 1, 0, 0);
+            waited = tasks.Post(record, 2, 0, 0, true); // returns once it has run
+        });
+        EXPECT_TRUE(SpinUntil([&] { return waited != 0; }));
+        worker.join();
+        EXPECT_NE(posted, 0);
+        EXPECT_EQ(ranOn, ui);
+        EXPECT_EQ(tasks.PendingCount(), 0);
+    }
+    CMainThreadDispatcher::Instance().SetHostWindow(0);
+}
+
+TEST_F(DlgStackTest, MaskCoversTheOwnerWhileTheDialogRuns) {
+    SDlgBase dlg(L"LAYOUT:dlg");
+    dlg.SetMaskFlag(true);
+    QRect masked;
+    bool ownerEnabled = true;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != main.Widget() && w != dlg.Widget())
+                masked = w->geometry();
+        ownerEnabled = main.IsWindowEnabled();
+        dlg.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(main.GetHwnd()), IDOK);
+    EXPECT_EQ(masked, main.GetWindowRect().adjusted(-7, -7, 7, 7));
+    EXPECT_FALSE(ownerEnabled);
+    EXPECT_TRUE(main.IsWindowEnabled());
 }
 
 TEST_F(DlgStackTest, ReceiversGetUserMessagesInTurn) {
