@@ -3,7 +3,9 @@
 #include "app/SDlgTipChina.h"
 
 #include <QApplication>
+#include <QGlyphRun>
 #include <QKeyEvent>
+#include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -153,5 +155,22 @@ TEST_F(MessageBoxTest, RendersItsTextAndIcon) {
     ASSERT_FALSE(icon.isEmpty());
     QRgb centre = a.pixel(icon.center() + QPoint(-6, -6));
     EXPECT_GT(qGreen(centre), qRed(centre)) << "the green success icon";
+}
+TEST_F(MessageBoxTest, ChineseLinesAreDrawnWithRealGlyphs) {
+    SDlgTipChina box(L"提示", L"安装失败，请重新安装。", L"", L"icon_fail", L"确定", L"");
+    ASSERT_NE(box.Create(), 0u);
+    SWindow* line = TextArea(box)->Children()[0].get();
+    QTextLayout layout(ToQ(line->GetWindowText()), line->GetFont());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int glyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        for (quint32 index : run.glyphIndexes()) {
+            EXPECT_NE(index, 0u) << "a missing glyph in "
+                                 << run.rawFont().familyName().toStdString();
+            ++glyphs;
+        }
+    EXPECT_EQ(glyphs, 11);
 }
 } // namespace
