@@ -74,10 +74,12 @@ HWND SHostWnd::Create(HWND owner) {
         DestroyWindow();
         return 0;
     }
+    m_widget->winId();
+    QObject::connect(m_widget->windowHandle(), &QWindow::screenChanged, m_widget,
+                     [this](QScreen* screen) { OnScreenChanged(screen); });
     if (ownerHost && ownerHost->m_widget) {
         // A transient parent keeps the window above its owner; a Qt parent would
         // disable it along with the owner.
-        m_widget->winId();
         ownerHost->m_widget->winId();
         m_widget->windowHandle()->setTransientParent(ownerHost->m_widget->windowHandle());
     }
@@ -278,6 +280,14 @@ int SHostWnd::GetScreenDpiPercent() const {
     QScreen* screen =
         m_widget && m_widget->screen() ? m_widget->screen() : QGuiApplication::primaryScreen();
     return screen ? int(screen->logicalDotsPerInch()) * 100 / 96 : 100;
+}
+
+void SHostWnd::OnScreenChanged(QScreen* screen) {
+    if (!screen || !m_hwnd)
+        return;
+    auto dpi = static_cast<WPARAM>(screen->logicalDotsPerInch());
+    QRect suggested = GetWindowRect();
+    SendMessage(WM_DPICHANGED, dpi << 16 | dpi, reinterpret_cast<LPARAM>(&suggested));
 }
 
 QSize SHostWnd::GetMinSize(int scale) const {

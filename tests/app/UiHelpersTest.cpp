@@ -1,8 +1,12 @@
 #include "app/UiHelpers.h"
 #include "AppUi.h"
 #include "app/DpiScale.h"
+#include "app/SDlgBaseWnd.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,5 +98,18 @@ TEST_F(UiHelpersTest, DpiChangeResizesByTheRatioAndMovesToTheSuggestedRect) {
     EXPECT_EQ(host.GetScale(), 125);
     EXPECT_EQ(host.GetWindowRect().topLeft(), QPoint(40, 50));
     EXPECT_EQ(host.GetWindowRect().width(), int(at150.width() * (125.f / 150.f)));
+}
+TEST(DpiScreen, MovingToAnotherScreenRescalesTheWindow) {
+    InitProgramUi();
+    AddTestLayout(L"dpi", "", "", "width=\"200\" height=\"100\"");
+    SetDpiPercentSource([](HWND) { return 150; });
+    SDlgBaseWnd wnd(L"LAYOUT:dpi");
+    ASSERT_NE(wnd.Create(), 0u);
+    SetDpiPercentSource(nullptr);
+    ASSERT_EQ(wnd.GetScale(), 150);
+    // The window now sits on a screen of 96 DPI.
+    emit wnd.Widget()->windowHandle()->screenChanged(QGuiApplication::primaryScreen());
+    EXPECT_EQ(wnd.GetScale(), 100);
+    EXPECT_EQ(wnd.GetWindowRect().width(), 200);
 }
 } // namespace
