@@ -55,12 +55,18 @@ TEST_F(MessageBoxTest, MarkupInTheTextStaysText) {
 }
 
 TEST_F(MessageBoxTest, NarrowBoxIsAtLeast320DpWideAtEachScale) {
+    AddTestLayout(L"owner", "", "", "width=\"900\" height=\"700\"");
+    SHostWnd owner(L"LAYOUT:owner");
+    ASSERT_NE(owner.Create(), 0u);
+    owner.MoveWindow(QRect(100, 60, 900, 700));
     for (int percent : {100, 150}) {
         SetDpiPercentSource([percent](HWND) { return percent; });
         SDlgTipChina box(L"Tips", L"Hi", L"", L"", L"OK", L"");
-        ASSERT_NE(box.Create(), 0u);
+        ASSERT_NE(box.Create(owner.GetHwnd()), 0u);
         EXPECT_EQ(box.GetScale(), percent);
         EXPECT_EQ(box.GetWindowRect().width(), DpToPx(320, percent) + RootPadding(box)) << percent;
+        QPoint offset = box.GetWindowRect().center() - owner.GetWindowRect().center();
+        EXPECT_LE(offset.manhattanLength(), 1) << "centred on its owner at " << percent;
     }
 }
 
