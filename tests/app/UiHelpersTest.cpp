@@ -65,6 +65,22 @@ TEST_F(UiHelpersTest, ComboSelectionIsKeptAndFoundByText) {
     EXPECT_FALSE(SelectItemByText(cb, L"B"));
 }
 
+TEST_F(UiHelpersTest, EditTextKeepsTheSelectionOnlyWhileFocused) {
+    auto* e = host.FindChildByName2<SEdit>(L"e");
+    EXPECT_EQ(SetEditTextKeepSelection(e, L"12"), 0);
+    EXPECT_EQ(e->GetWindowText(), L"12");
+    host.ShowWindow(true);
+    host.BringToFront();
+    e->SetFocus();
+    ASSERT_TRUE(SpinUntil([&] { return e->IsFocused(); }));
+    e->SetSel(0, 0);
+    EXPECT_EQ(SetEditTextKeepSelection(e, L"3456"), 1);
+    int start = -1, end = -1;
+    e->GetSel(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 4); // an empty selection at 0 becomes the whole new text
+}
+
 TEST_F(UiHelpersTest, EditContextMenusAreCancelled) {
     DisableEditContextMenu(host.GetRoot());
     SWindow* e = host.FindChildByName(L"e");
