@@ -2,11 +2,13 @@
 #include "app/CDlgStack.h"
 #include "app/SDlgBase.h"
 #include "app/SDlgBaseWnd.h"
+#include "app/SDlgShared.h"
 #include "foundation/CMainThreadDispatcher.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -163,6 +165,35 @@ TEST_F(DlgStackTest, MaskCoversTheOwnerWhileTheDialogRuns) {
     EXPECT_EQ(masked, main.GetWindowRect().adjusted(-7, -7, 7, 7));
     EXPECT_FALSE(ownerEnabled);
     EXPECT_TRUE(main.IsWindowEnabled());
+}
+
+TEST_F(DlgStackTest, ThemeStylesAndTheProgramTipLiveWithTheWindow) {
+    struct Tip : IToolTip {
+        explicit Tip(int& alive) : alive(alive) { ++alive; }
+        ~Tip() override { --alive; }
+        void UpdateTip(const TipId&, const QRect&, const SStringW&, int) override {}
+        void ClearTip() override {}
+        void RelayEvent(UINT, const QPoint&, const QPoint&) override {}
+        int& alive;
+    };
+    int tips = 0;
+    SetProgramTooltipFactory([&tips](SHostWnd&) { return std::make_unique<Tip>(tips); });
+    {
+        SDlgBase box(L"LAYOUT:dlg_tip_int");
+        ASSERT_NE(box.Create(), 0u);
+        EXPECT_EQ(tips, 1);
+        EXPECT_TRUE(dynamic_cast<Tip*>(box.GetToolTip()));
+        const SAttributes* line = TestApp()->FindStyle(L"cls_tip_txt");
+        ASSERT_TRUE(line) << "the layout's own theme styles resolve while it is open";
+        auto colour = std::find_if(line->begin(), line->end(),
+                                   [](const auto& a) { return a.first == L"colorText"; });
+        ASSERT_NE(colour, line->end());
+        EXPECT_EQ(colour->second, L"#666666") << "the default theme's text colour";
+        box.DestroyWindow();
+        EXPECT_EQ(tips, 0);
+    }
+    SetProgramTooltipFactory(nullptr);
+    EXPECT_FALSE(TestApp()->FindStyle(L"cls_tip_txt")) << "the pool leaves with the window";
 }
 
 TEST_F(DlgStackTest, ReceiversGetUserMessagesInTurn) {
