@@ -2,6 +2,7 @@
 
 #include "foundation/TextConvert.h"
 #include "platform/kit/SApplication.h"
+#include "platform/kit/SCompositor.h"
 #include "platform/kit/SHostWidget.h"
 
 #include <QApplication>
@@ -103,7 +104,9 @@ bool SHostWnd::InitFromXml(pugi::xml_node node) {
     SLayoutSize::Parse(AttrW(node, "minHeight"), unit, m_minHeight);
     m_translucent = node.attribute("translucent").as_bool(false);
     m_resizable = node.attribute("resizable").as_bool(false);
-    m_widget->setAttribute(Qt::WA_TranslucentBackground, m_translucent);
+    // Without a compositor the window is drawn opaque, its shadow on a plain frame.
+    m_widget->setAttribute(Qt::WA_TranslucentBackground,
+                           m_translucent && CanShowTranslucentWindows());
     m_widget->setWindowTitle(ToQ(m_title));
     if (node.attribute("toolWindow").as_bool(false))
         SetToolWindow(true);
