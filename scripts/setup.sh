@@ -12,7 +12,7 @@ packages=(
   libsoundtouch-dev soundstretch libsoxr-dev sox libsox-fmt-all
   libcurl4-openssl-dev libpugixml-dev libjsoncpp-dev libsndfile1-dev
   libboost-regex-dev libboost-filesystem-dev libboost-stacktrace-dev
-  qt6-base-dev qt6-svg-dev libfontconfig-dev fontconfig
+  qt6-base-dev qt6-svg-dev libfontconfig-dev libxcb1-dev fontconfig
   nyquist fonts-wqy-microhei fonts-liberation2 xvfb
 )
 missing=()

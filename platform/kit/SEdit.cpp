@@ -69,11 +69,16 @@ void SEdit::EnsureLineEdit() {
     QObject::connect(
         m_edit, &QLineEdit::customContextMenuRequested, m_edit,
         [this](const QPoint& pt) { OnContextMenu(m_edit->mapTo(m_edit->window(), pt)); });
+    // The host's focused control follows the line edit's keyboard focus, so each
+    // change fires one set-focus or kill-focus event.
     m_edit->installEventFilter(new FocusWatcher(m_edit, [this](bool in) {
+        SHostWnd* host = GetHost();
+        if (!host)
+            return;
         if (in)
-            OnSetFocus();
-        else
-            OnKillFocus();
+            host->SetFocus(this);
+        else if (host->GetFocus() == this)
+            host->SetFocus(nullptr);
     }));
     m_edit->setText(ToQ(SWindow::GetWindowText()));
     ApplyEditOptions();
@@ -181,6 +186,19 @@ void SEdit::SetSel(int start, int end) {
 
 bool SEdit::IsFocused() const {
     return m_edit ? m_edit->hasFocus() : SWindow::IsFocused();
+}
+
+void SEdit::SetFocus() {
+    SWindow::SetFocus();
+    if (m_edit)
+        m_edit->setFocus(Qt::OtherFocusReason);
+}
+
+void SEdit::OnKillFocus() {
+    // Focus moved to another control of the host: the line edit lets go too.
+    if (m_edit && m_edit->hasFocus() && GetHost() && GetHost()->Widget())
+        GetHost()->Widget()->setFocus(Qt::OtherFocusReason);
+    SWindow::OnKillFocus();
 }
 
 void SEdit::OnPaint(QPainter& p) {

@@ -23,6 +23,8 @@ public:
     void GetSel(int& start, int& end) const;
     void SetSel(int start, int end);
     bool IsFocused() const override;
+    // Gives the embedded line edit the keyboard focus as well.
+    void SetFocus() override;
     QLineEdit* LineEdit() const { return m_edit; }
     // As if the user typed: replaces the text and notifies (for tests and key routing).
     void SimulateUserInput(const SStringW& text);
@@ -32,6 +34,7 @@ protected:
     void OnVisibleChanged() override { OnHostGeometry(); }
     void OnPaint(QPainter& p) override;
     void OnScaleChanged() override;
+    void OnKillFocus() override;
 
     void OnContextMenu(const QPoint& pt) override;
 

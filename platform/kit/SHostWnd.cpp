@@ -2,6 +2,7 @@
 
 #include "foundation/TextConvert.h"
 #include "platform/kit/SApplication.h"
+#include "platform/kit/SCompositor.h"
 #include "platform/kit/SHostWidget.h"
 
 #include <QApplication>
@@ -74,10 +75,12 @@ HWND SHostWnd::Create(HWND owner) {
         DestroyWindow();
         return 0;
     }
+    m_widget->winId();
+    QObject::connect(m_widget->windowHandle(), &QWindow::screenChanged, m_widget,
+                     [this](QScreen* screen) { OnScreenChanged(screen); });
     if (ownerHost && ownerHost->m_widget) {
         // A transient parent keeps the window above its owner; a Qt parent would
         // disable it along with the owner.
-        m_widget->winId();
         ownerHost->m_widget->winId();
         m_widget->windowHandle()->setTransientParent(ownerHost->m_widget->windowHandle());
     }
@@ -101,7 +104,9 @@ bool SHostWnd::InitFromXml(pugi::xml_node node) {
     SLayoutSize::Parse(AttrW(node, "minHeight"), unit, m_minHeight);
     m_translucent = node.attribute("translucent").as_bool(false);
     m_resizable = node.attribute("resizable").as_bool(false);
-    m_widget->setAttribute(Qt::WA_TranslucentBackground, m_translucent);
+    // Without a compositor the window is drawn opaque, its shadow on a plain frame.
+    m_widget->setAttribute(Qt::WA_TranslucentBackground,
+                           m_translucent && CanShowTranslucentWindows());
     m_widget->setWindowTitle(ToQ(m_title));
     if (node.attribute("toolWindow").as_bool(false))
         SetToolWindow(true);
@@ -278,6 +283,14 @@ int SHostWnd::GetScreenDpiPercent() const {
     QScreen* screen =
         m_widget && m_widget->screen() ? m_widget->screen() : QGuiApplication::primaryScreen();
     return screen ? int(screen->logicalDotsPerInch()) * 100 / 96 : 100;
+}
+
+void SHostWnd::OnScreenChanged(QScreen* screen) {
+    if (!screen || !m_hwnd)
+        return;
+    auto dpi = static_cast<WPARAM>(screen->logicalDotsPerInch());
+    QRect suggested = GetWindowRect();
+    SendMessage(WM_DPICHANGED, dpi << 16 | dpi, reinterpret_cast<LPARAM>(&suggested));
 }
 
 QSize SHostWnd::GetMinSize(int scale) const {

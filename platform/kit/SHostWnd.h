@@ -65,6 +65,9 @@ public:
     void SetScale(int scale);
     // The screen's DPI as a percentage of 96.
     int GetScreenDpiPercent() const;
+    // Sends WM_DPICHANGED for the screen's DPI, with the current window rectangle
+    // as the suggested one; called when the window moves to another screen.
+    void OnScreenChanged(QScreen* screen);
     QSize GetMinSize(int scale) const;
     void RequestRelayout();
     void Invalidate();

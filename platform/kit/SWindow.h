@@ -88,7 +88,7 @@ public:
     bool IsChecked() const { return m_checked; }
     virtual void SetCheck(bool checked);
     virtual bool IsFocused() const;
-    void SetFocus();
+    virtual void SetFocus();
     virtual bool IsFocusable() const { return false; }
     std::shared_ptr<ISkin> GetSkin() const { return m_skin; }
     const SStringW& GetAccel() const { return m_accel; }

@@ -2,10 +2,15 @@
 #include "app/CDlgStack.h"
 #include "app/SDlgBase.h"
 #include "app/SDlgBaseWnd.h"
+#include "app/SDlgShared.h"
 #include "foundation/CMainThreadDispatcher.h"
 
+#include <QApplication>
 #include <QTimer>
+#include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 class DlgStackTest : public ::testing::Test {
@@ -118,6 +123,77 @@ TEST_F(DlgStackTest, HostWindowRunsMainThreadTasks) {
         EXPECT_TRUE(SpinUntil([&] { return ran == 6; }));
     }
     CMainThreadDispatcher::Instance().SetHostWindow(0);
+}
+
+TEST_F(DlgStackTest, WorkerThreadTasksRunOnTheUiThread) {
+    CMainThreadDispatcher::Instance().SetHostWindow(main.GetHwnd());
+    const auto ui = std::this_thread::get_id();
+    std::thread::id ranOn;
+    int posted = 0, waited = 0;
+    {
+        CMgrMainThreadTask tasks;
+        auto record = [&](int a, int, int) {
+            ranOn = std::this_thread::get_id();
+            return a;
+        };
+        std::thread worker([&] {
+            posted = tasks.Post(record, 1, 0, 0);
+            waited = tasks.Post(record, 2, 0, 0, true); // returns once it has run
+        });
+        EXPECT_TRUE(SpinUntil([&] { return waited != 0; }));
+        worker.join();
+        EXPECT_NE(posted, 0);
+        EXPECT_EQ(ranOn, ui);
+        EXPECT_EQ(tasks.PendingCount(), 0);
+    }
+    CMainThreadDispatcher::Instance().SetHostWindow(0);
+}
+
+TEST_F(DlgStackTest, MaskCoversTheOwnerWhileTheDialogRuns) {
+    SDlgBase dlg(L"LAYOUT:dlg");
+    dlg.SetMaskFlag(true);
+    QRect masked;
+    bool ownerEnabled = true;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != main.Widget() && w != dlg.Widget())
+                masked = w->geometry();
+        ownerEnabled = main.IsWindowEnabled();
+        dlg.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(main.GetHwnd()), IDOK);
+    EXPECT_EQ(masked, main.GetWindowRect().adjusted(-7, -7, 7, 7));
+    EXPECT_FALSE(ownerEnabled);
+    EXPECT_TRUE(main.IsWindowEnabled());
+}
+
+TEST_F(DlgStackTest, ThemeStylesAndTheProgramTipLiveWithTheWindow) {
+    struct Tip : IToolTip {
+        explicit Tip(int& alive) : alive(alive) { ++alive; }
+        ~Tip() override { --alive; }
+        void UpdateTip(const TipId&, const QRect&, const SStringW&, int) override {}
+        void ClearTip() override {}
+        void RelayEvent(UINT, const QPoint&, const QPoint&) override {}
+        int& alive;
+    };
+    int tips = 0;
+    SetProgramTooltipFactory([&tips](SHostWnd&) { return std::make_unique<Tip>(tips); });
+    {
+        SDlgBase box(L"LAYOUT:dlg_tip_int");
+        ASSERT_NE(box.Create(), 0u);
+        EXPECT_EQ(tips, 1);
+        EXPECT_TRUE(dynamic_cast<Tip*>(box.GetToolTip()));
+        const SAttributes* line = TestApp()->FindStyle(L"cls_tip_txt");
+        ASSERT_TRUE(line) << "the layout's own theme styles resolve while it is open";
+        auto colour = std::find_if(line->begin(), line->end(),
+                                   [](const auto& a) { return a.first == L"colorText"; });
+        ASSERT_NE(colour, line->end());
+        EXPECT_EQ(colour->second, L"#666666") << "the default theme's text colour";
+        box.DestroyWindow();
+        EXPECT_EQ(tips, 0);
+    }
+    SetProgramTooltipFactory(nullptr);
+    EXPECT_FALSE(TestApp()->FindStyle(L"cls_tip_txt")) << "the pool leaves with the window";
 }
 
 TEST_F(DlgStackTest, ReceiversGetUserMessagesInTurn) {

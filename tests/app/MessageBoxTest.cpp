@@ -3,7 +3,9 @@
 #include "app/SDlgTipChina.h"
 
 #include <QApplication>
+#include <QGlyphRun>
 #include <QKeyEvent>
+#include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -53,12 +55,18 @@ TEST_F(MessageBoxTest, MarkupInTheTextStaysText) {
 }
 
 TEST_F(MessageBoxTest, NarrowBoxIsAtLeast320DpWideAtEachScale) {
+    AddTestLayout(L"owner", "", "", "width=\"900\" height=\"700\"");
+    SHostWnd owner(L"LAYOUT:owner");
+    ASSERT_NE(owner.Create(), 0u);
+    owner.MoveWindow(QRect(100, 60, 900, 700));
     for (int percent : {100, 150}) {
         SetDpiPercentSource([percent](HWND) { return percent; });
         SDlgTipChina box(L"Tips", L"Hi", L"", L"", L"OK", L"");
-        ASSERT_NE(box.Create(), 0u);
+        ASSERT_NE(box.Create(owner.GetHwnd()), 0u);
         EXPECT_EQ(box.GetScale(), percent);
         EXPECT_EQ(box.GetWindowRect().width(), DpToPx(320, percent) + RootPadding(box)) << percent;
+        QPoint offset = box.GetWindowRect().center() - owner.GetWindowRect().center();
+        EXPECT_LE(offset.manhattanLength(), 1) << "centred on its owner at " << percent;
     }
 }
 
@@ -153,5 +161,22 @@ TEST_F(MessageBoxTest, RendersItsTextAndIcon) {
     ASSERT_FALSE(icon.isEmpty());
     QRgb centre = a.pixel(icon.center() + QPoint(-6, -6));
     EXPECT_GT(qGreen(centre), qRed(centre)) << "the green success icon";
+}
+TEST_F(MessageBoxTest, ChineseLinesAreDrawnWithRealGlyphs) {
+    SDlgTipChina box(L"提示", L"安装失败，请重新安装。", L"", L"icon_fail", L"确定", L"");
+    ASSERT_NE(box.Create(), 0u);
+    SWindow* line = TextArea(box)->Children()[0].get();
+    QTextLayout layout(ToQ(line->GetWindowText()), line->GetFont());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int glyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        for (quint32 index : run.glyphIndexes()) {
+            EXPECT_NE(index, 0u) << "a missing glyph in "
+                                 << run.rawFont().familyName().toStdString();
+            ++glyphs;
+        }
+    EXPECT_EQ(glyphs, 11);
 }
 } // namespace

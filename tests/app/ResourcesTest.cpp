@@ -6,6 +6,7 @@
 #include "foundation/TextConvert.h"
 
 #include <QDirIterator>
+#include <QImage>
 #include <cwchar>
 #include <gtest/gtest.h>
 
@@ -70,6 +71,28 @@ TEST(Resources, SharedDefinitionsLoadAndNamesWithoutColonAreRefused) {
     ASSERT_TRUE(mask);
     EXPECT_EQ(mask->front().second, L"#33333388") << "the default theme, not the dark one";
     EXPECT_EQ(TestApp()->DefaultUnit(), SLayoutSize::kDp);
+}
+
+TEST(Resources, EveryShippedImageLoadsAndIsDrawn) {
+    InitProgramUi();
+    int images = 0;
+    for (QDirIterator it(kProgramResources, {"*.svg", "*.png"}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFileInfo file(it.next());
+        SStringW name = FromQ(file.dir().dirName() + ":" + file.completeBaseName());
+        QImage img = TestApp()->LoadImage(name, 150);
+        ASSERT_FALSE(img.isNull()) << file.filePath().toStdString();
+        int opaque = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                opaque += qAlpha(img.pixel(x, y)) > 128;
+        EXPECT_GT(opaque, img.width() * img.height() / 20)
+            << "blank: " << file.filePath().toStdString();
+        ++images;
+    }
+    EXPECT_GT(images, 0);
+    EXPECT_FALSE(TestApp()->LoadImage(R::ICON::ICON_LOGO, 100).isNull());
 }
 
 TEST(Resources, ThemeSectionContributesOnlyTheCurrentTheme) {

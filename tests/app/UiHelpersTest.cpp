@@ -1,8 +1,12 @@
 #include "app/UiHelpers.h"
 #include "AppUi.h"
 #include "app/DpiScale.h"
+#include "app/SDlgBaseWnd.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,6 +65,22 @@ TEST_F(UiHelpersTest, ComboSelectionIsKeptAndFoundByText) {
     EXPECT_FALSE(SelectItemByText(cb, L"B"));
 }
 
+TEST_F(UiHelpersTest, EditTextKeepsTheSelectionOnlyWhileFocused) {
+    auto* e = host.FindChildByName2<SEdit>(L"e");
+    EXPECT_EQ(SetEditTextKeepSelection(e, L"12"), 0);
+    EXPECT_EQ(e->GetWindowText(), L"12");
+    host.ShowWindow(true);
+    host.BringToFront();
+    e->SetFocus();
+    ASSERT_TRUE(SpinUntil([&] { return e->IsFocused(); }));
+    e->SetSel(0, 0);
+    EXPECT_EQ(SetEditTextKeepSelection(e, L"3456"), 1);
+    int start = -1, end = -1;
+    e->GetSel(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 4); // an empty selection at 0 becomes the whole new text
+}
+
 TEST_F(UiHelpersTest, EditContextMenusAreCancelled) {
     DisableEditContextMenu(host.GetRoot());
     SWindow* e = host.FindChildByName(L"e");
@@ -94,5 +114,18 @@ TEST_F(UiHelpersTest, DpiChangeResizesByTheRatioAndMovesToTheSuggestedRect) {
     EXPECT_EQ(host.GetScale(), 125);
     EXPECT_EQ(host.GetWindowRect().topLeft(), QPoint(40, 50));
     EXPECT_EQ(host.GetWindowRect().width(), int(at150.width() * (125.f / 150.f)));
+}
+TEST(DpiScreen, MovingToAnotherScreenRescalesTheWindow) {
+    InitProgramUi();
+    AddTestLayout(L"dpi", "", "", "width=\"200\" height=\"100\"");
+    SetDpiPercentSource([](HWND) { return 150; });
+    SDlgBaseWnd wnd(L"LAYOUT:dpi");
+    ASSERT_NE(wnd.Create(), 0u);
+    SetDpiPercentSource(nullptr);
+    ASSERT_EQ(wnd.GetScale(), 150);
+    // The window now sits on a screen of 96 DPI.
+    emit wnd.Widget()->windowHandle()->screenChanged(QGuiApplication::primaryScreen());
+    EXPECT_EQ(wnd.GetScale(), 100);
+    EXPECT_EQ(wnd.GetWindowRect().width(), 200);
 }
 } // namespace

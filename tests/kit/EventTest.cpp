@@ -148,12 +148,22 @@ TEST_F(EventTest, LeavingAnEditFiresKillFocus) {
     num->SubscribeEvent(EVT_KILLFOCUS, [&kills](EventArgs*) { return ++kills > 0; });
     host.ShowWindow(true);
     QApplication::setActiveWindow(host.Widget());
-    num->LineEdit()->setFocus();
+    num->SetFocus();
     SpinUntil([&] { return num->IsFocused(); }, 500);
     if (!num->IsFocused())
         GTEST_SKIP() << "this platform gives no keyboard focus";
-    host.Widget()->setFocus();
-    EXPECT_TRUE(SpinUntil([&] { return kills == 1; }, 500));
+    EXPECT_EQ(host.GetFocus(), num);
+    // Focus moved by code to another edit, then by the user's window away from it.
+    auto* quiet = host.FindChildByName2<SEdit>(L"quiet");
+    quiet->SetFocus();
+    EXPECT_TRUE(SpinUntil([&] { return quiet->IsFocused(); }, 500));
     EXPECT_FALSE(num->IsFocused());
+    num->LineEdit()->setFocus();
+    EXPECT_TRUE(SpinUntil([&] { return num->IsFocused(); }, 500));
+    host.Widget()->setFocus();
+    EXPECT_TRUE(SpinUntil([&] { return !num->IsFocused(); }, 500));
+    QApplication::processEvents();
+    EXPECT_EQ(kills, 2) << "one kill-focus per focus loss";
+    EXPECT_EQ(host.GetFocus(), nullptr);
 }
 } // namespace
