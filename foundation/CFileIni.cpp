@@ -1,5 +1,6 @@
 #include "foundation/CFileIni.h"
 
+#include "foundation/FileUtil.h"
 #include "foundation/TextConvert.h"
 #include "foundation/TextSplit.h"
 #include "platform/ini/ProfileIni.h"
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cwchar>
 #include <limits>
-#include <sys/stat.h>
 
 namespace {
 
@@ -50,11 +50,9 @@ std::wstring FormatDouble(double value) {
 
 int CFileIni::SetFile(const wchar_t* path) {
     m_path = path ? path : L"";
-    std::string native = WideToUtf8(m_path);
-    struct stat info;
-    if (stat(native.c_str(), &info) == 0)
+    if (PathExists(m_path))
         return 1;
-    FILE* file = std::fopen(native.c_str(), "wb");
+    FILE* file = std::fopen(WideToUtf8(m_path).c_str(), "wb");
     if (!file)
         return errno;
     bool written = std::fwrite("\xFF\xFE", 1, 2, file) == 2;
