@@ -2,6 +2,7 @@
 
 #include "foundation/CSysSpecialFolder.h"
 #include "foundation/FileUtil.h"
+#include "foundation/PathUtil.h"
 #include "foundation/TextConvert.h"
 
 #include <cerrno>
@@ -24,9 +25,7 @@ const std::wstring kProgramFolder = L"TallowmereAudioEditor";
 std::mutex g_mtxUniqueName;
 
 std::wstring WithoutTrailingSlash(std::wstring path) {
-    if (!path.empty() && path.back() == L'/')
-        path.pop_back();
-    return path;
+    return RemoveTrailingSeparator(path);
 }
 
 // Creates the folder when nothing of that name exists.
