@@ -42,11 +42,15 @@ bool CTaskPool::StopAll(bool join) {
 
 bool CTaskPool::Holds(const std::shared_ptr<ITask>& job) const {
     std::lock_guard lock(m_tasksMutex);
+    return IndexOfTask(job) >= 0;
+}
+
+int CTaskPool::IndexOfTask(const std::shared_ptr<ITask>& job) const {
     for (int i = 0; i < m_tasks.Count(); ++i) {
         if (m_tasks.At(i) == job)
-            return true;
+            return i;
     }
-    return false;
+    return -1;
 }
 
 std::vector<std::shared_ptr<ITask>> CTaskPool::Snapshot() const {
@@ -110,12 +114,7 @@ int CTaskPool::GetPendingCount() const {
 
 void CTaskPool::RemoveTask(const std::shared_ptr<ITask>& job) {
     std::lock_guard lock(m_tasksMutex);
-    for (int i = 0; i < m_tasks.Count(); ++i) {
-        if (m_tasks.At(i) == job) {
-            m_tasks.EraseAt(i);
-            return;
-        }
-    }
+    m_tasks.EraseAt(IndexOfTask(job));
 }
 
 void CTaskPool::RemoveTask(const std::wstring& name) {

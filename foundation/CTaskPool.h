@@ -51,6 +51,8 @@ public:
 private:
     std::vector<std::shared_ptr<ITask>> Snapshot() const;
     bool Holds(const std::shared_ptr<ITask>& job) const;
+    // The job's place in the list, -1 when absent; the caller holds m_tasksMutex.
+    int IndexOfTask(const std::shared_ptr<ITask>& job) const;
     struct Worker {
         std::thread thread;
         bool finished = false; // guarded by m_workersMutex
