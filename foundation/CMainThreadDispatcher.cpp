@@ -39,8 +39,7 @@ bool CMainThreadDispatcher::Post(int managerId, int taskId,
             return RunTask(managerId, taskId);
         return WaitForRun(managerId, taskId, *wait);
     }
-    HWND host = GetHostWindow();
-    if (host && PostMessage(host, UM_MAIN_THREAD_TASK, managerId, taskId))
+    if (PostToHost(managerId, taskId))
         return true;
     // Kept for FlushPending; also when the host window has gone away meanwhile.
     std::lock_guard lock(m_mutex);
