@@ -85,7 +85,7 @@ template <class String> bool CRegEx<String>::fetch(Match& results, String patter
 template <class String>
 String CRegEx<String>::fetchJoined(String pattern, String subject, int index, String separator) {
     Match parts;
-    if (!PrepareArgs(pattern, subject) || !fetch(parts, pattern, subject))
+    if (!fetch(parts, pattern, subject))
         return String();
     if (index >= 0)
         return index < static_cast<int>(parts.size()) ? parts[index] : String();
