@@ -69,8 +69,7 @@ std::wstring CFileIni::ReadString(const std::wstring& key, const std::wstring& d
 }
 
 int CFileIni::ReadInt(const std::wstring& key) const {
-    std::wstring value;
-    return ReadRaw(key, value) ? ParseInteger<int>(value) : 0;
+    return ReadProfileInt(key, 0);
 }
 
 std::int64_t CFileIni::ReadInt64(const std::wstring& key, std::int64_t defaultValue) const {
