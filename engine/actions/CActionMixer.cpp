@@ -1,6 +1,7 @@
 #include "engine/actions/CActionMixer.h"
 
 #include "engine/actions/ActionFile.h"
+#include "foundation/FileOperations.h"
 #include "engine/actions/CopyBuffer.h"
 #include "engine/actions/FrameSplice.h"
 #include "engine/actions/GainQ8.h"
@@ -24,7 +25,7 @@ std::wstring CActionMixer::PrepareSecondSource() {
     if (volume == 100)
         return mix;
     const std::wstring scaled = TempPath(L"insert1");
-    const bool ok = ApplyGainToFile(scaled, mix, volume, KeepGoing()) && MoveOver(scaled, mix);
+    const bool ok = ApplyGainToFile(scaled, mix, volume, KeepGoing()) && MovePath(scaled, mix, false);
     RemoveFile(scaled);
     if (!ok)
         RemoveFile(mix);
