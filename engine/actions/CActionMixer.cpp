@@ -1,11 +1,11 @@
 #include "engine/actions/CActionMixer.h"
 
 #include "engine/actions/ActionFile.h"
-#include "foundation/FileOperations.h"
 #include "engine/actions/CopyBuffer.h"
 #include "engine/actions/FrameSplice.h"
 #include "engine/actions/GainQ8.h"
 #include "engine/actions/MixSamples16.h"
+#include "foundation/FileOperations.h"
 
 #include <algorithm>
 #include <vector>
@@ -25,7 +25,8 @@ std::wstring CActionMixer::PrepareSecondSource() {
     if (volume == 100)
         return mix;
     const std::wstring scaled = TempPath(L"insert1");
-    const bool ok = ApplyGainToFile(scaled, mix, volume, KeepGoing()) && MovePath(scaled, mix, false);
+    const bool ok =
+        ApplyGainToFile(scaled, mix, volume, KeepGoing()) && MovePath(scaled, mix, false);
     RemoveFile(scaled);
     if (!ok)
         RemoveFile(mix);

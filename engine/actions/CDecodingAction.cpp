@@ -1,8 +1,8 @@
 #include "engine/actions/CDecodingAction.h"
 
 #include "engine/actions/ActionFile.h"
-#include "foundation/FileOperations.h"
 #include "engine/codec/ConvertRawPcm.h"
+#include "foundation/FileOperations.h"
 
 namespace {
 constexpr int kSigned16 = 1; // FFmpeg's AV_SAMPLE_FMT_S16
