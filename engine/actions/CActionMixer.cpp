@@ -5,6 +5,7 @@
 #include "engine/actions/FrameSplice.h"
 #include "engine/actions/GainQ8.h"
 #include "engine/actions/MixSamples16.h"
+#include "foundation/FileOperations.h"
 
 #include <algorithm>
 #include <vector>
@@ -24,7 +25,8 @@ std::wstring CActionMixer::PrepareSecondSource() {
     if (volume == 100)
         return mix;
     const std::wstring scaled = TempPath(L"insert1");
-    const bool ok = ApplyGainToFile(scaled, mix, volume, KeepGoing()) && MoveOver(scaled, mix);
+    const bool ok =
+        ApplyGainToFile(scaled, mix, volume, KeepGoing()) && MovePath(scaled, mix, false);
     RemoveFile(scaled);
     if (!ok)
         RemoveFile(mix);

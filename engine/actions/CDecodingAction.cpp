@@ -2,6 +2,7 @@
 
 #include "engine/actions/ActionFile.h"
 #include "engine/codec/ConvertRawPcm.h"
+#include "foundation/FileOperations.h"
 
 namespace {
 constexpr int kSigned16 = 1; // FFmpeg's AV_SAMPLE_FMT_S16
@@ -33,7 +34,7 @@ bool CDecodingAction::DecodeToDocumentFormat(const std::wstring& file, const std
                            Channels(), kSigned16, KeepGoing());
         if (!ok && m_running.load())
             m_errorText = L"The audio file cannot be converted to the format of the current audio.";
-        ok = ok && m_running.load() && RemoveFile(target) && MoveOver(converted, target);
+        ok = ok && m_running.load() && RemoveFile(target) && MovePath(converted, target, false);
         RemoveFile(converted);
     }
     if (!ok)

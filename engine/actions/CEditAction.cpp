@@ -5,9 +5,6 @@
 #include "engine/actions/FrameSplice.h"
 #include "engine/actions/SelectionSplice.h"
 #include "foundation/ProgramFolders.h"
-#include "foundation/TextConvert.h"
-
-#include <filesystem>
 
 int CEditAction::Channels() const {
     return before.File().GetChannels();
@@ -37,12 +34,6 @@ bool CEditAction::CanInsert() const {
 
 std::wstring CEditAction::TempPath(const wchar_t* name) {
     return GetTempDir() + name + L".pcm";
-}
-
-bool CEditAction::MoveOver(const std::wstring& from, const std::wstring& to) {
-    std::error_code ec;
-    std::filesystem::rename(WideToUtf8(from), WideToUtf8(to), ec);
-    return !ec;
 }
 
 void CEditAction::PostProgress(int percent) const {

@@ -20,7 +20,6 @@ protected:
     bool CanInsert() const;
     // temp folder + name + ".pcm"
     static std::wstring TempPath(const wchar_t* name);
-    static bool MoveOver(const std::wstring& from, const std::wstring& to);
     void PostProgress(int percent) const;
     IFrameProcessor::KeepGoing KeepGoing() const;
     // ok and not cancelled: the after state opens the result, selecting count

@@ -58,8 +58,10 @@ bool CSoxrResampler::Process(std::int16_t* in, std::size_t frames, const FrameSi
         do {
             if (!Step(in + (done + fed) * m_channels, block - fed, used, made, sink))
                 return false;
-            if (used == 0 && made == 0)
-                return false; // the library neither took input nor gave output
+            // Input left that the library neither took nor turned into output: stuck.
+            // A block already taken whose last output filled the buffer just ends here.
+            if (used == 0 && made == 0 && fed < block)
+                return false;
             fed += used;
         } while (fed < block || made == m_capacity);
         done += block;

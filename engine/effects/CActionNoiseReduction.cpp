@@ -4,7 +4,6 @@
 #include "engine/actions/ActionFile.h"
 #include "engine/codec/ConvertRawPcm.h"
 #include "engine/effects/CNoiseReducer.h"
-#include "foundation/ProgramFolders.h"
 
 namespace {
 
@@ -18,15 +17,14 @@ void DisposeProfile(UINT, WPARAM, LPARAM lParam) {
 } // namespace
 
 int CActionNoiseReduction::Do() {
-    PostMessage(window, UM_PROGRESS, 0, 0);
+    PostProgress(0);
     const bool profiling = settings.doProfile != 0;
     // A reduction needs a profile taken with the same window; without one nothing is written.
     const bool usable = settings.Validate() &&
                         (profiling || (profile && profile->windowSize == settings.WindowSize() &&
                                        profile->windowType == settings.windowType));
-    const std::wstring temp = GetTempDir();
-    const std::wstring floatPath = temp + L"Resample_float.pcm";
-    const std::wstring mergePath = temp + L"TransleNoiseMerge.pcm";
+    const std::wstring floatPath = TempPath(L"Resample_float");
+    const std::wstring mergePath = TempPath(L"TransleNoiseMerge");
     const bool ok = usable && Run(floatPath, mergePath) && m_running.load();
     if (usable) {
         RemoveFile(mergePath);
@@ -46,7 +44,7 @@ bool CActionNoiseReduction::Run(const std::wstring& floatPath, const std::wstrin
     const int channels = before.File().GetChannels();
     if (!HasValidSelection() || rate <= 0 || channels <= 0)
         return false;
-    const auto keepGoing = [this] { return m_running.load(); };
+    const auto keepGoing = KeepGoing();
     if (!ConvertRawPcm(sourcePath, rate, channels, kS16, floatPath, rate, channels, kFloat,
                        keepGoing))
         return false;

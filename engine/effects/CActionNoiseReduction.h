@@ -1,12 +1,12 @@
 #pragma once
 // Both steps of the noise reduction. The main window keeps one object for its life, so the
 // profile captured by one run is there for the runs that reduce.
-#include "engine/actions/IAction.h"
+#include "engine/actions/CEditAction.h"
 #include "engine/effects/NoiseReductionSettings.h"
 
 #include <memory>
 
-class CActionNoiseReduction : public IAction {
+class CActionNoiseReduction : public CEditAction {
 public:
     // Captures a profile (posting it as UM_TASK_RESULT kind 4, no result file) or reduces
     // the selection with the held one. -1 when the held profile does not suit the settings,

@@ -1,9 +1,9 @@
 #include "engine/effects/CActionNyquist.h"
 
-#include "engine/EngineMessages.h"
 #include "engine/actions/ActionFile.h"
 #include "engine/actions/CopyFrames.h"
 #include "engine/codec/ConvertRawPcm.h"
+#include "foundation/FileOperations.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/SystemPaths.h"
 #include "foundation/TextConvert.h"
@@ -24,12 +24,7 @@ CNyquistBridge& Interpreter() {
     return bridge;
 }
 
-bool MoveFile(const std::wstring& from, const std::wstring& to) {
-    std::error_code ec;
-    std::filesystem::rename(WideToUtf8(from), WideToUtf8(to), ec);
-    return !ec;
-}
-
+// Not FileUtil's IsDirectory: its PathExists clashes with the action files' one.
 bool FolderExists(const std::wstring& path) {
     std::error_code ec;
     return std::filesystem::is_directory(WideToUtf8(path), ec);
@@ -45,9 +40,8 @@ int CActionNyquist::Cancel() {
 
 int CActionNyquist::Do() {
     PostProgress(0);
-    const std::wstring temp = GetTempDir();
-    const Paths paths{temp + L"trans.pcm", temp + L"transResample.pcm", temp + L"NyOut.pcm",
-                      temp + L"TransleNyOut.pcm", temp + L"error.txt"};
+    const Paths paths{TempPath(L"trans"), TempPath(L"transResample"), TempPath(L"NyOut"),
+                      TempPath(L"TransleNyOut"), GetTempDir() + L"error.txt"};
     const bool ok = m_running.load() && Process(paths) && m_running.load();
     for (const std::wstring* path :
          {&paths.trans, &paths.transResample, &paths.nyOut, &paths.transleNyOut})
@@ -90,8 +84,8 @@ bool CActionNyquist::ConvertSelection(const Paths& paths) {
         return false;
     const int rate = mediaInfo.sampleRate, channels = mediaInfo.channels;
     return ConvertRawPcm(paths.trans, rate, channels, kS16, paths.transResample, rate, channels,
-                         kFloat, [this] { return m_running.load(); }) &&
-           RemoveFile(paths.trans) && MoveFile(paths.transResample, paths.trans);
+                         kFloat, KeepGoing()) &&
+           RemoveFile(paths.trans) && MovePath(paths.transResample, paths.trans, false);
 }
 
 bool CActionNyquist::RunInterpreter(const std::wstring& libraryFolder, const Paths& paths) {
@@ -125,8 +119,8 @@ bool CActionNyquist::RunInterpreter(const std::wstring& libraryFolder, const Pat
 bool CActionNyquist::SpliceResult(const Paths& paths) {
     const int rate = mediaInfo.sampleRate, channels = mediaInfo.channels;
     if (!ConvertRawPcm(paths.nyOut, rate, 1, kFloat, paths.transleNyOut, rate, channels, kS16,
-                       [this] { return m_running.load(); }) ||
-        !RemoveFile(paths.nyOut) || !MoveFile(paths.transleNyOut, paths.nyOut))
+                       KeepGoing()) ||
+        !RemoveFile(paths.nyOut) || !MovePath(paths.transleNyOut, paths.nyOut, false))
         return false;
     const unsigned frameBytes = FrameBytes();
     const std::uint64_t resultFrames = FileSizeOf(paths.nyOut) / frameBytes;
@@ -134,7 +128,7 @@ bool CActionNyquist::SpliceResult(const Paths& paths) {
     FilePtr result = OpenFile(paths.nyOut, "rb");
     FilePtr out = OpenFile(resultPath, "wb");
     std::uint64_t copied = 0;
-    const auto keepGoing = [this] { return m_running.load(); };
+    const auto keepGoing = KeepGoing();
     const bool ok = in && result && out &&
                     CopyFrames(in.get(), 0, out.get(), static_cast<std::uint64_t>(begin),
                                frameBytes, keepGoing) >= 0 &&
@@ -149,8 +143,4 @@ bool CActionNyquist::SpliceResult(const Paths& paths) {
                     CopyFrames(in.get(), static_cast<std::uint64_t>(end) + 1, out.get(), kAllFrames,
                                frameBytes, keepGoing) >= 0;
     return CloseChecked(out) && ok;
-}
-
-void CActionNyquist::PostProgress(int percent) const {
-    PostMessage(window, UM_PROGRESS, 0, percent);
 }

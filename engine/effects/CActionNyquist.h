@@ -1,11 +1,11 @@
 #pragma once
 // Voice removal: the stereo selection runs through the voice-removal program in the Nyquist
 // interpreter, and its one-channel result replaces the selection in every channel.
-#include "engine/actions/IAction.h"
+#include "engine/actions/CEditAction.h"
 #include "engine/codec/CMediaInfo.h"
 #include "engine/effects/CNyquistEffect.h"
 
-class CActionNyquist : public IAction {
+class CActionNyquist : public CEditAction {
 public:
     // 0 when the result file was written, else -1 with no result file.
     int Do() override;
@@ -27,5 +27,4 @@ private:
     bool ConvertSelection(const Paths& paths);
     bool RunInterpreter(const std::wstring& libraryFolder, const Paths& paths);
     bool SpliceResult(const Paths& paths);
-    void PostProgress(int percent) const;
 };
