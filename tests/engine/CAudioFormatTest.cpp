@@ -1,6 +1,6 @@
 #include "engine/codec/CAudioFormat.h"
-#include "engine/codec/EncoderCaps.h"
 #include "CodecTestUtil.h"
+#include "engine/codec/EncoderCaps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Working files and a view stand-in for the document tests.
+#include "CodecTestUtil.h"
 #include "engine/document/CRangeSample.h"
 #include "engine/document/ICallbackConnectUI.h"
-#include "CodecTestUtil.h"
 
 #include <atomic>
 #include <cstdint>
