@@ -76,7 +76,9 @@ bench::Measure WatchDisk(const fs::path& dir, double& peakMiB,
 }
 
 struct Scratch {
-    fs::path dir;
+    explicit Scratch(std::uint64_t count) : frames(count) {}
+    bench::ScratchDir scratch{"tme-noise-voice-bench"};
+    fs::path dir = fs::path(scratch.Path("")).parent_path();
     std::uint64_t frames;
     fs::path Path(const char* name) const { return dir / name; }
 
@@ -146,10 +148,11 @@ void Row(const char* name, const bench::Measure& ours, const bench::Measure& pee
 
 int main(int argc, char** argv) {
     const double minutes = argc > 1 ? std::atof(argv[1]) : 10.0;
-    const Scratch s{fs::temp_directory_path() / "tme-noise-voice-bench",
-                    static_cast<std::uint64_t>(minutes * 60 * kRate)};
-    fs::remove_all(s.dir);
-    fs::create_directories(s.dir / "temp");
+    const Scratch s(static_cast<std::uint64_t>(minutes * 60 * kRate));
+    if (!s.scratch.Made() || !fs::create_directories(s.dir / "temp")) {
+        std::fprintf(stderr, "could not make a scratch folder\n");
+        return 1;
+    }
     std::printf("%.1f minutes of stereo 44.1 kHz\n", minutes);
     if (!WriteSource(s.Path("src.pcm"), s.Path("src.wav"), s.frames) ||
         !bench::RunProgram({"sox", s.Path("src.wav").string(), "-n", "trim", "0", "1", "noiseprof",
@@ -197,6 +200,5 @@ int main(int argc, char** argv) {
 
     std::printf("cancel after 1 s: noise reduction stops in %.3f s, voice removal in %.3f s\n",
                 CancelLatency(s.NoiseAction()), CancelLatency(s.VoiceAction()));
-    fs::remove_all(s.dir);
     return 0;
 }

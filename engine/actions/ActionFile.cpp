@@ -1,5 +1,6 @@
 #include "engine/actions/ActionFile.h"
 
+#include "engine/document/CRawFile.h"
 #include "foundation/TextConvert.h"
 
 #include <filesystem>
@@ -17,18 +18,12 @@ bool CloseChecked(FilePtr& file) {
     return std::fclose(file.release()) == 0 && written;
 }
 
-bool PathExists(const std::wstring& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::exists(WideToUtf8(path), ec);
-}
-
 bool RemoveFile(const std::wstring& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::remove(WideToUtf8(path), ec);
 }
 
 std::uint64_t FileSizeOf(const std::wstring& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(WideToUtf8(path), ec);
-    return ec ? 0 : size;
+    std::uint64_t size = 0;
+    return CRawFile::SizeOf(path, size) ? size : 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 // Files of the edit actions: wide paths, checked closes and removal.
+#include "foundation/FileUtil.h" // PathExists
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -17,6 +19,5 @@ FilePtr OpenFile(const std::wstring& path, const char* mode);
 // Closes a file that was written: false when a buffered write or the close
 // itself failed (disk full), so that the caller does not take it as complete.
 bool CloseChecked(FilePtr& file);
-bool PathExists(const std::wstring& path);
 bool RemoveFile(const std::wstring& path);
 std::uint64_t FileSizeOf(const std::wstring& path);

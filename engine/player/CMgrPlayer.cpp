@@ -1,25 +1,19 @@
 #include "engine/player/CMgrPlayer.h"
 
 #include "engine/EngineMessages.h"
+#include "engine/actions/ActionFile.h"
 #include "foundation/TextConvert.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <system_error>
 
 namespace {
 
 std::wstring PaErrorText(PaError error) {
     return Utf8ToWide(Pa_GetErrorText(error));
-}
-
-std::uint64_t FileFrames(const std::wstring& path, int channels) {
-    std::error_code ec;
-    const std::uint64_t size = std::filesystem::file_size(WideToUtf8(path), ec);
-    return ec ? 0 : size / 2 / static_cast<std::uint64_t>(channels);
 }
 
 } // namespace
@@ -47,7 +41,7 @@ bool CMgrPlayer::Play(std::uint64_t startFrame, std::uint64_t endFrame, const st
         m_lastError.clear();
     }
     if (startFrame == endFrame)
-        endFrame = FileFrames(path, channels);
+        endFrame = FileSizeOf(path) / 2 / static_cast<std::uint64_t>(channels);
     m_start.store(startFrame);
     m_end.store(endFrame);
     m_current.store(startFrame);
@@ -120,9 +114,7 @@ void CMgrPlayer::Stop() {
     StopReader();
     {
         std::lock_guard lock(m_queueMutex);
-        m_queue.clear();
-        ++m_generation;
-        m_dataEnded = false;
+        DropQueuedChunks();
     }
     RemoveState(PLAYER_PLAYING | PLAYER_PAUSED);
 }
@@ -141,9 +133,7 @@ void CMgrPlayer::Skip(std::int64_t frames) {
     {
         // A chunk being read for the old position is dropped by the generation.
         std::lock_guard lock(m_queueMutex);
-        m_queue.clear();
-        ++m_generation;
-        m_dataEnded = false;
+        DropQueuedChunks();
         const std::uint64_t current = m_current.load();
         const std::uint64_t step = static_cast<std::uint64_t>(frames < 0 ? -frames : frames);
         if (frames >= 0)
@@ -184,13 +174,14 @@ bool CMgrPlayer::HasState(int bits) const {
     return CStateUtil::HasState(bits);
 }
 
+void CMgrPlayer::DropQueuedChunks() {
+    m_queue.clear();
+    ++m_generation;
+    m_dataEnded = false;
+}
+
 bool CMgrPlayer::StartReader(unsigned framesPerChunk, int channels) {
-    {
-        std::lock_guard lock(m_queueMutex);
-        m_queue.clear();
-        ++m_generation;
-        m_dataEnded = false;
-    }
+    // The queue is empty here: Play stopped the previous run first.
     std::string path;
     {
         std::lock_guard lock(m_infoMutex);

@@ -66,6 +66,8 @@ private:
     bool OpenStream(int rate, int channels, unsigned long framesPerChunk);
     bool StartReader(unsigned framesPerChunk, int channels);
     void StopReader();
+    // Caller holds m_queueMutex; a chunk still being read is dropped by the generation.
+    void DropQueuedChunks();
     void ReaderThread(std::string path, unsigned framesPerChunk, int channels);
     bool WaitToRead();
     void WakeReader();

@@ -1,4 +1,5 @@
 #include "engine/codec/CAudioFormat.h"
+#include "CodecTestUtil.h"
 #include "engine/codec/EncoderCaps.h"
 
 #include <gtest/gtest.h>
@@ -76,8 +77,8 @@ TEST(EncoderCaps, RatesAndChannels) {
 }
 
 TEST(EncoderCaps, AppendFile) {
-    auto dir = std::filesystem::temp_directory_path() / "tme-append";
-    std::filesystem::create_directories(dir);
+    CTempDir temp;
+    const std::filesystem::path& dir = temp.Path();
     auto src = dir / "src.bin";
     std::ofstream(src) << "hello";
     auto dst = dir / "dst.bin";
@@ -89,5 +90,4 @@ TEST(EncoderCaps, AppendFile) {
     EXPECT_FALSE(AppendFile(nullptr, src.wstring()));
     fclose(out);
     EXPECT_EQ(std::filesystem::file_size(dst), 10u);
-    std::filesystem::remove_all(dir);
 }

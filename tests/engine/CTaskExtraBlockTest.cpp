@@ -29,10 +29,10 @@ Built RunJob(const std::wstring& peak, const std::wstring& working, int channels
 } // namespace
 
 TEST(CTaskExtraBlock, TenMonoSamplesInBlocksOfFour) {
-    CTempFolder dir;
-    const std::wstring working = dir.Path(L"1.pcm");
+    CTempDir dir;
+    const std::wstring working = (dir / "1.pcm");
     // all positive, all negative, then a shorter all-zero block
-    WriteSamples(working, {5, 1, 9, 9, -3, -7, -1, -7, 0, 0});
+    WriteRaw(working, {5, 1, 9, 9, -3, -7, -1, -7, 0, 0});
     Built built = RunJob(working + L".block", working, 1, 4);
     EXPECT_TRUE(built.complete);
     EXPECT_FALSE(built.building);
@@ -44,10 +44,10 @@ TEST(CTaskExtraBlock, TenMonoSamplesInBlocksOfFour) {
 
 // Blocks larger and smaller than one read, across read boundaries.
 TEST(CTaskExtraBlock, MatchesAPlainScanForAnyBlockSize) {
-    CTempFolder dir;
-    const std::wstring working = dir.Path(L"2.pcm");
+    CTempDir dir;
+    const std::wstring working = (dir / "2.pcm");
     const auto samples = NoiseSamples(1348577, 7); // over one read, odd count
-    WriteSamples(working, samples);
+    WriteRaw(working, samples);
     for (int channels : {1, 2}) {
         for (int perBlock : {1, 22, 700001, 2000000}) {
             SCOPED_TRACE(std::to_string(channels) + " channels, " + std::to_string(perBlock));
@@ -61,9 +61,9 @@ TEST(CTaskExtraBlock, MatchesAPlainScanForAnyBlockSize) {
 
 // The building flag used to stay set, or the job crashed, on these exits.
 TEST(CTaskExtraBlock, EveryFailedExitClearsTheFlagAndNotifiesNobody) {
-    CTempFolder dir;
-    const std::wstring working = dir.Path(L"3.pcm");
-    WriteSamples(working, {1, 2, 3, 4});
+    CTempDir dir;
+    const std::wstring working = (dir / "3.pcm");
+    WriteRaw(working, {1, 2, 3, 4});
     struct Case {
         const char* what;
         std::wstring peak;
@@ -71,10 +71,10 @@ TEST(CTaskExtraBlock, EveryFailedExitClearsTheFlagAndNotifiesNobody) {
         bool stopFirst;
     };
     const Case cases[] = {
-        {"missing working file", dir.Path(L"none.pcm.block"), dir.Path(L"none.pcm"), false},
-        {"peak file cannot be created", dir.Path(L"no/such/folder.block"), working, false},
-        {"stopped before it ran", dir.Path(L"stopped.block"), working, true},
-        {"empty working path", dir.Path(L".block"), L"", false},
+        {"missing working file", (dir / "none.pcm.block"), (dir / "none.pcm"), false},
+        {"peak file cannot be created", (dir / "no/such/folder.block"), working, false},
+        {"stopped before it ran", (dir / "stopped.block"), working, true},
+        {"empty working path", (dir / ".block"), L"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

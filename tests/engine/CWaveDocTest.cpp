@@ -15,9 +15,9 @@ namespace {
 
 // A mono working file opened in a document whose view is owner.
 struct OpenDoc {
-    OpenDoc(const CTempFolder& dir, const std::wstring& name, std::vector<std::int16_t> data)
-        : path(dir.Path(name)), samples(std::move(data)) {
-        WriteSamples(path, samples);
+    OpenDoc(const CTempDir& dir, const std::wstring& name, std::vector<std::int16_t> data)
+        : path(dir / WideToUtf8(name)), samples(std::move(data)) {
+        WriteRaw(path, samples);
         EXPECT_TRUE(doc.OpenPcm(path, 44100, 1));
         doc.SetOwner(&owner);
     }
@@ -49,7 +49,7 @@ TEST(CWaveDoc, FreshRecord) {
 }
 
 TEST(CWaveDoc, BuildPlansBlocksForTheViewWidthAndNotifiesTheView) {
-    CTempFolder dir;
+    CTempDir dir;
     OpenDoc open(dir, L"1.pcm", NoiseSamples(441000, 1));
     open.doc.BuildBlocks(true, 1000.0f);
     EXPECT_EQ(open.doc.File().GetSamplesPerBlock(), 22);
@@ -75,7 +75,7 @@ TEST(CWaveDoc, BuildPlansBlocksForTheViewWidthAndNotifiesTheView) {
 }
 
 TEST(CWaveDoc, NoColumnsWhileBuildingAndCopiesKeepTheirOwnPool) {
-    CTempFolder dir;
+    CTempDir dir;
     OpenDoc open(dir, L"2.pcm", NoiseSamples(441000, 2));
     // The working file becomes a pipe, so the build waits until this test feeds it.
     std::filesystem::remove(open.path);
@@ -108,10 +108,10 @@ TEST(CWaveDoc, EmptyWorkingPathStartsNoJob) {
 }
 
 TEST(CWaveDoc, OpenPcmKeepsTheOldFormatForAMissingFile) {
-    CTempFolder dir;
+    CTempDir dir;
     OpenDoc open(dir, L"3.pcm", NoiseSamples(1001, 3));
     EXPECT_EQ(open.doc.File().GetFrames(), 1001u);
-    EXPECT_FALSE(open.doc.OpenPcm(dir.Path(L"missing.pcm"), 8000, 6));
+    EXPECT_FALSE(open.doc.OpenPcm((dir / "missing.pcm"), 8000, 6));
     EXPECT_TRUE(open.doc.File().GetPath().empty());
     EXPECT_EQ(open.doc.File().GetSize(), 0u);
     EXPECT_EQ(open.doc.File().GetRate(), 44100);
@@ -124,7 +124,7 @@ TEST(CWaveDoc, OpenPcmKeepsTheOldFormatForAMissingFile) {
 
 // The import's result record and the view's document build the same peak file.
 TEST(CWaveDoc, TwoDocumentsNeverWriteOnePeakFileTogether) {
-    CTempFolder dir;
+    CTempDir dir;
     OpenDoc first(dir, L"4.pcm", NoiseSamples(3000000, 4));
     for (int round = 0; round < 5; ++round) {
         CWaveDoc second;
@@ -141,7 +141,7 @@ TEST(CWaveDoc, TwoDocumentsNeverWriteOnePeakFileTogether) {
 }
 
 TEST(CWaveDoc, AssignmentsAndOwners) {
-    CTempFolder dir;
+    CTempDir dir;
     OpenDoc open(dir, L"5.pcm", NoiseSamples(100, 5));
     open.doc.SetSelection(40, 10);
     open.doc.SetZoom(4.0f);
@@ -162,7 +162,7 @@ TEST(CWaveDoc, AssignmentsAndOwners) {
 }
 
 TEST(CWaveFile, ColumnsFromTheWorkingFileBelowZoomOne) {
-    CTempFolder dir;
+    CTempDir dir;
     OpenDoc open(dir, L"6.pcm", {3, -4, 0, 0, 7, 1, -2, -9});
     const CWaveFile& file = open.doc.File(); // never built: one frame per block
     EXPECT_EQ(Columns(file, 0.5f, 0, 3), (std::vector<CRangeSample>{{0, 3}, {-4, 0}, {0, 0}}));
@@ -175,8 +175,8 @@ TEST(CWaveFile, ColumnsFromTheWorkingFileBelowZoomOne) {
 }
 
 TEST(CWaveFile, WorkingFilesBeyondFourGiB) {
-    CTempFolder dir;
-    const std::wstring path = dir.Path(L"big.pcm");
+    CTempDir dir;
+    const std::wstring path = (dir / "big.pcm");
     const std::uint64_t size = 10ull << 30;
     const std::uint64_t at = 5ull << 30; // a stereo frame boundary
     const std::int16_t frame[4] = {-100, 200, 300, -400};
@@ -195,7 +195,7 @@ TEST(CWaveFile, WorkingFilesBeyondFourGiB) {
 }
 
 TEST(CWaveFile, FramePixelAndTimeConversions) {
-    CTempFolder dir;
+    CTempDir dir;
     OpenDoc open(dir, L"7.pcm", NoiseSamples(441000, 6));
     open.doc.BuildBlocks(true, 1000.0f); // 22 frames per block, 440 per pixel at zoom 20
     const CWaveFile& file = open.doc.File();

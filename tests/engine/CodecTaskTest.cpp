@@ -2,6 +2,7 @@
 #include "engine/codec/CTaskDecodeAudio.h"
 #include "engine/codec/CTaskEncodeAudio.h"
 #include "foundation/CTaskPool.h"
+#include "foundation/FileUtil.h"
 #include "platform/messages/RecordingTarget.h"
 
 #include <gtest/gtest.h>
@@ -40,10 +41,6 @@ std::unique_ptr<CStateMessage> RunHere(CCodecTask& task, CRecordingTarget& targe
     return TakeResult(target, kind);
 }
 
-bool Exists(const std::wstring& path) {
-    return std::filesystem::exists(Narrow(path));
-}
-
 } // namespace
 
 TEST(TaskDecodeAudio, ImportsOnThePoolAndPostsTheDocument) {
@@ -80,7 +77,7 @@ TEST(TaskDecodeAudio, FailureAndCancelRemoveTheWorkingFile) {
         auto record = RunHere(task, target, c.stop, TASK_RESULT_DECODE);
         ASSERT_TRUE(record);
         EXPECT_EQ(record->status, c.status) << c.source;
-        EXPECT_FALSE(Exists(dir / "w.pcm")) << c.source;
+        EXPECT_FALSE(PathExists(dir / "w.pcm")) << c.source;
         EXPECT_EQ(record->doc.File().GetFrames(), 0u);
     }
 }
@@ -95,7 +92,7 @@ TEST(TaskDecodeAudio, GoneWindowGetsNothingAndTheRecordIsFreed) {
     }
     CTaskDecodeAudio task(gone, dir / "good.wav", dir / "w.pcm", 800);
     task.Run(); // LeakSanitizer sees a record that was not freed
-    EXPECT_TRUE(Exists(dir / "w.pcm"));
+    EXPECT_TRUE(PathExists(dir / "w.pcm"));
 }
 
 TEST(TaskEncodeAudio, ExportsIntoANewFolderAndReplacesAnOldFile) {

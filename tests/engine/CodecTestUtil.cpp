@@ -1,10 +1,12 @@
 #include "CodecTestUtil.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <random>
+#include <stdlib.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,9 +17,10 @@ extern "C" {
 namespace fs = std::filesystem;
 
 CTempDir::CTempDir() {
-    std::random_device rd;
-    m_path = fs::temp_directory_path() / ("tme-codec-" + std::to_string(rd()));
-    fs::create_directories(m_path);
+    // mkdtemp: a name no other test run can hold at the same time
+    std::string pattern = (fs::temp_directory_path() / "tme-codec-XXXXXX").string();
+    if (mkdtemp(pattern.data()))
+        m_path = pattern;
 }
 
 CTempDir::~CTempDir() {
@@ -56,6 +59,7 @@ std::string Narrow(const std::wstring& path) {
 void WriteRaw(const std::wstring& path, const std::vector<int16_t>& samples) {
     std::ofstream out(fs::path(path), std::ios::binary);
     out.write(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
+    ASSERT_TRUE(out.good());
 }
 
 std::vector<int16_t> ReadRaw(const std::wstring& path) {

@@ -9,35 +9,11 @@
 #include <fstream>
 #include <random>
 #include <thread>
-#include <unistd.h>
-
-CTempFolder::CTempFolder() {
-    static std::atomic<int> counter{0};
-    m_dir = std::filesystem::temp_directory_path() /
-            ("tme-doc-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::create_directories(m_dir);
-}
-
-CTempFolder::~CTempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_dir, ignored);
-}
-
-std::wstring CTempFolder::Path(const std::wstring& name) const {
-    return Utf8ToWide(m_dir.string()) + L"/" + name;
-}
 
 bool CCountingOwner::OnNotify(int code, int) {
     lastCode = code;
     ++notified;
     return true;
-}
-
-void WriteSamples(const std::wstring& path, const std::vector<std::int16_t>& samples) {
-    std::ofstream out(WideToUtf8(path), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(samples.data()),
-              static_cast<std::streamsize>(samples.size() * sizeof(std::int16_t)));
-    ASSERT_TRUE(out.good());
 }
 
 std::vector<std::int16_t> NoiseSamples(std::size_t count, unsigned seed) {

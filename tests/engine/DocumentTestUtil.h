@@ -1,26 +1,15 @@
 #pragma once
 // Working files and a view stand-in for the document tests.
+#include "CodecTestUtil.h"
 #include "engine/document/CRangeSample.h"
 #include "engine/document/ICallbackConnectUI.h"
 
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
-
-// A fresh folder removed with the object.
-class CTempFolder {
-public:
-    CTempFolder();
-    ~CTempFolder();
-    std::wstring Path(const std::wstring& name) const;
-
-private:
-    std::filesystem::path m_dir;
-};
 
 class CCountingOwner : public ICallbackConnectUI {
 public:
@@ -29,7 +18,6 @@ public:
     std::atomic<int> lastCode{-1};
 };
 
-void WriteSamples(const std::wstring& path, const std::vector<std::int16_t>& samples);
 std::vector<std::int16_t> NoiseSamples(std::size_t count, unsigned seed);
 std::vector<CRangeSample> ReadPeakFile(const std::wstring& path);
 // The records a peak file of these samples must hold.

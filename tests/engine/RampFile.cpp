@@ -1,6 +1,6 @@
 #include "RampFile.h"
 
-#include <filesystem>
+#include "foundation/FileUtil.h"
 
 std::int16_t RampSample(std::uint64_t frame, int channel) {
     const auto level = static_cast<std::int16_t>(frame % 32768);
@@ -22,6 +22,5 @@ void WriteRamp(const std::wstring& path, std::uint64_t frames, int channels) {
 }
 
 bool FileExists(const std::wstring& path) {
-    std::error_code ec;
-    return std::filesystem::exists(std::filesystem::path(path), ec);
+    return PathExists(path);
 }
