@@ -92,7 +92,7 @@ bool SHostWidget::AcceptDrag(QDropEvent* e, bool drop) {
     std::vector<SStringW> files;
     for (const QUrl& url : e->mimeData()->urls())
         if (url.isLocalFile())
-            files.push_back(url.toLocalFile().toStdWString());
+            files.push_back(FromQ(url.toLocalFile()));
     if (files.empty())
         return false;
     QPoint pt = e->position().toPoint();

@@ -311,6 +311,11 @@ void SWindow::GetPadding(int out[4]) const {
         out[i] = ToPx(m_padding[i]);
 }
 
+void SWindow::GetExtend(int out[4]) const {
+    for (int i = 0; i < 4; ++i)
+        out[i] = ToPx(m_extend[i]);
+}
+
 void SWindow::GetInset(int out[4]) const {
     for (int i = 0; i < 4; ++i)
         out[i] = ToPx(m_inset[i]);

@@ -100,6 +100,7 @@ public:
     int ToPx(const SLayoutSize& size) const { return size.ToPx(GetScale()); }
     void GetPadding(int out[4]) const;
     void GetInset(int out[4]) const;
+    void GetExtend(int out[4]) const;
     // The size this window asks of its parent; limits below 0 mean unbounded.
     virtual QSize GetDesiredSize(int wLimit, int hLimit) const;
     void Move(const QRect& rc);

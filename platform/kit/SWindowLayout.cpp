@@ -72,8 +72,7 @@ QSize SWindow::MeasureChildren(int wLimit, int hLimit) const {
         if (!c->m_visible)
             continue;
         int ext[4];
-        for (int i = 0; i < 4; ++i)
-            ext[i] = c->ToPx(c->m_extend[i]);
+        c->GetExtend(ext);
         QSize s = c->GetDesiredSize(-1, -1);
         int x = 0, y = 0;
         if (c->m_pos.size() >= 2) {
@@ -93,8 +92,7 @@ QSize SWindow::MeasureLinear(int wLimit, int hLimit, bool horz) const {
         if (!c->m_visible)
             continue;
         int e[4];
-        for (int i = 0; i < 4; ++i)
-            e[i] = c->ToPx(c->m_extend[i]);
+        c->GetExtend(e);
         int eMain = horz ? e[0] + e[2] : e[1] + e[3];
         int eCross = horz ? e[1] + e[3] : e[0] + e[2];
         int cl = crossLimit < 0 ? -1 : std::max(0, crossLimit - eCross);
@@ -132,8 +130,7 @@ void SWindow::LayoutLinear(const QRect& rc, bool horz) {
             continue;
         }
         Item it{c.get(), {}, 0, 0, 0};
-        for (int i = 0; i < 4; ++i)
-            it.e[i] = c->ToPx(c->m_extend[i]);
+        c->GetExtend(it.e);
         int eMain = horz ? it.e[0] + it.e[2] : it.e[1] + it.e[3];
         int eCross = horz ? it.e[1] + it.e[3] : it.e[0] + it.e[2];
         int crossAvail = std::max(0, avCross - eCross);
@@ -179,8 +176,7 @@ void SWindow::LayoutAbsolute(const QRect& rc) {
             continue;
         }
         int e[4];
-        for (int i = 0; i < 4; ++i)
-            e[i] = c->ToPx(c->m_extend[i]);
+        c->GetExtend(e);
         QRect inner = rc.adjusted(e[0], e[1], -e[2], -e[3]);
         int scale = GetScale();
         int x = inner.left(), y = inner.top();
