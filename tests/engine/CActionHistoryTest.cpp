@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <thread>
 
 namespace {
@@ -17,6 +18,7 @@ class CFakeAction : public IAction {
 public:
     CFakeAction(bool produce, bool waitForCancel) : m_produce(produce), m_wait(waitForCancel) {}
     int Do() override {
+        started.set_value();
         while (m_wait && IsRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (!m_produce)
@@ -25,6 +27,8 @@ public:
         OpenResultAsAfter();
         return 0;
     }
+
+    std::promise<void> started;
 
 private:
     bool m_produce;
@@ -179,8 +183,10 @@ TEST_F(HistoryTest, TaskNamesCountUpAlsoForTasksRunAtOnce) {
 }
 
 TEST_F(HistoryTest, AJobCancelledAfterWritingItsResultIsPushedAsCancelled) {
-    history->SubmitTask(false, MakeEdit(true, true));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto task = MakeEdit(true, true);
+    auto running = static_cast<CFakeAction&>(*task->Action()).started.get_future();
+    history->SubmitTask(false, task);
+    running.wait();
     history->StopAll(true);
     auto results = TakeResults(target);
     ASSERT_EQ(results.size(), 1u);
