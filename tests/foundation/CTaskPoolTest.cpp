@@ -519,3 +519,72 @@ TEST(CTaskPoolPause, PauseOfAFinishingJobLapses) {
     own.RunOnCurrentThread();
     EXPECT_TRUE(own.ended);
 }
+
+namespace {
+
+// Works in short steps, passing the pause point before each, and counts how
+// many jobs of the pool are working (not parked) at once.
+class StepJob : public ITask {
+public:
+    explicit StepJob(Probe& probe) : m_probe(probe) {}
+    bool Run() override {
+        for (int step = 0; step < 20; ++step) {
+            CTaskPool::PausePoint();
+            int now = ++m_probe.running;
+            for (int seen = m_probe.maxRunning; now > seen;)
+                m_probe.maxRunning.compare_exchange_weak(seen, now);
+            std::this_thread::sleep_for(100us);
+            --m_probe.running;
+        }
+        ++m_probe.finished;
+        return true;
+    }
+    void Stop() override {}
+
+private:
+    Probe& m_probe;
+};
+
+} // namespace
+
+// Pauses and resumes racing with adds, parking and finishing jobs never let
+// more jobs work than the limit, and one ResumeAll at the end lets all finish.
+TEST(CTaskPoolPause, RacingPausesNeitherStrandJobsNorPassTheLimit) {
+    for (int maxThreads : {1, 2}) {
+        for (int round = 0; round < 20; ++round) {
+            Probe probe;
+            CTaskPool pool(maxThreads);
+            const int count = 6;
+            std::atomic<bool> adding{true};
+            std::thread chaos([&] {
+                for (int i = 0; adding || i < 50; ++i) {
+                    const std::wstring name = Name(i % count);
+                    switch (i % 4) {
+                    case 0:
+                        pool.PauseTask(name);
+                        break;
+                    case 1:
+                        pool.ResumeTask(name);
+                        break;
+                    case 2:
+                        pool.PauseAll();
+                        break;
+                    default:
+                        pool.ResumeAll();
+                        break;
+                    }
+                    std::this_thread::sleep_for(50us);
+                }
+            });
+            for (int i = 0; i < count; ++i)
+                pool.AddTask(Name(i), std::make_shared<StepJob>(probe));
+            adding = false;
+            chaos.join();
+            pool.ResumeAll();
+            ASSERT_TRUE(WaitUntil([&] { return probe.finished == count && !pool.IsBusy(); }))
+                << "max " << maxThreads << " round " << round << ": " << probe.finished << " of "
+                << count << " ran";
+            EXPECT_LE(probe.maxRunning, maxThreads);
+        }
+    }
+}
