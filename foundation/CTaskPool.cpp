@@ -7,6 +7,8 @@
 #include <sstream>
 #include <system_error>
 
+thread_local CTaskPool::RunningJob CTaskPool::t_running;
+
 CTaskPool::~CTaskPool() {
     StopAll(true);
 }
@@ -22,7 +24,7 @@ bool CTaskPool::AddTask(const std::wstring& name, std::shared_ptr<ITask> job) {
     }
     // A worker that is leaving looks for ready jobs again after giving back its
     // slot, so either it or a worker started here runs the new job.
-    StartWorker();
+    SpawnWorker();
     return true;
 }
 
@@ -132,8 +134,12 @@ bool CTaskPool::StopTask(const std::wstring& name) {
 }
 
 void CTaskPool::StartPending() {
-    while (FindFirstTask(TASK_READY) && StartWorker()) {
+    while (HasWork() && SpawnWorker()) {
     }
+}
+
+bool CTaskPool::HasWork() const {
+    return FindFirstTask(TASK_READY) || FindFirstTask(TASK_RESUME_REQUEST | TASK_PAUSED);
 }
 
 void CTaskPool::SetNotifyWindow(HWND hwnd) {
@@ -146,7 +152,7 @@ void CTaskPool::SetNotifyParam(std::shared_ptr<void> param) {
     m_notifyParam = std::move(param);
 }
 
-bool CTaskPool::StartWorker() {
+bool CTaskPool::SpawnWorker() {
     // The slot is taken here rather than by the new thread, so quick successive
     // adds start no surplus workers and the pool reads busy at once.
     if (!m_counter.TryStartWorker())
@@ -167,22 +173,27 @@ bool CTaskPool::StartWorker() {
 void CTaskPool::WorkerProc(Worker* self) {
     CStateUtil ended;
     do {
-        RunReadyJobs();
+        RunJobs();
         ended = m_counter.EndWorker();
-        // A job added after the last look may have found this worker still
-        // counted and started none of its own.
-    } while (FindFirstTask(TASK_READY) && m_counter.TryStartWorker());
-    if (ended.HasState(CThreadCounter::NO_RUNNING))
-        Notify(UM_TASKPOOL_NO_RUNNING);
-    if (ended.HasState(CThreadCounter::NO_ALIVE))
-        Notify(UM_TASKPOOL_NO_THREADS);
+        // Work that arrived after the last look may have found this worker
+        // still counted and started none of its own.
+    } while (HasWork() && m_counter.TryStartWorker());
+    NotifyCounts(ended);
     std::lock_guard lock(m_workersMutex);
     self->finished = true;
 }
 
-void CTaskPool::RunReadyJobs() {
-    while (std::shared_ptr<ITask> job = FindFirstTask(TASK_READY))
-        Execute(job);
+void CTaskPool::RunJobs() {
+    // Parked jobs asked to resume go first; each takes over this worker's
+    // slot, and a worker left over the limit by that leaves.
+    while (!m_counter.IsOverMax()) {
+        if (std::shared_ptr<ITask> waiting = FindFirstTask(TASK_RESUME_REQUEST | TASK_PAUSED))
+            DoResume(waiting);
+        else if (std::shared_ptr<ITask> job = FindFirstTask(TASK_READY))
+            Execute(job);
+        else
+            return;
+    }
 }
 
 void CTaskPool::Execute(const std::shared_ptr<ITask>& job) {
@@ -193,7 +204,11 @@ void CTaskPool::Execute(const std::shared_ptr<ITask>& job) {
         job->SetState((job->GetState() & ~TASK_READY) | TASK_RUNNING);
     }
     job->SetWorkerThread(std::this_thread::get_id());
+    t_running = {this, job.get()};
     job->Run();
+    t_running = {};
+    // A job parks only inside Run, so it is never TASK_PAUSED here: a pause
+    // asked while it was finishing simply lapses.
     RemoveTask(job);
 }
 
@@ -209,13 +224,20 @@ bool CTaskPool::RequestStop(const std::shared_ptr<ITask>& job) {
 }
 
 void CTaskPool::DoStop(const std::shared_ptr<ITask>& job) {
+    bool parked = false;
     {
         std::lock_guard lock(job->StateMutex());
         if (!job->HasState(TASK_STOP_REQUEST))
             return;
+        parked = job->HasState(TASK_PAUSED);
+        if (parked)
+            Unpark(*job);
         job->SetState((job->GetState() & ~TASK_STOP_REQUEST) | TASK_STOPPING);
     }
     job->Stop();
+    // Woken after Stop, so the job sees its stop flag at once.
+    if (parked)
+        job->Resume();
 }
 
 void CTaskPool::JoinWorkers() {
@@ -243,6 +265,13 @@ void CTaskPool::JoinFinishedWorkers() {
     }
     for (auto& worker : finished)
         JoinWorker(std::move(worker));
+}
+
+void CTaskPool::NotifyCounts(CStateUtil counts) {
+    if (counts.HasState(CThreadCounter::NO_RUNNING))
+        Notify(UM_TASKPOOL_NO_RUNNING);
+    if (counts.HasState(CThreadCounter::NO_ALIVE))
+        Notify(UM_TASKPOOL_NO_THREADS);
 }
 
 void CTaskPool::Notify(UINT message) {

@@ -43,7 +43,24 @@ public:
     void RemoveTask(const std::shared_ptr<ITask>& job);
     void RemoveTask(const std::wstring& name);
     bool StopTask(const std::wstring& name);
+    // Starts workers, up to the limit, while a job is ready or waits to be woken.
     void StartPending();
+
+    // Pausing is cooperative: a running job parks at its next PausePoint and
+    // only then gives its worker slot back, so a queued job can run meanwhile.
+    // A queued job is held back instead until it is resumed. Stopping a parked
+    // job wakes it to stop. Both return false when the name is not held.
+    bool PauseTask(const std::wstring& name);
+    // Takes back a pause the job has not parked for yet, wakes a parked job as
+    // soon as a worker slot is free, or makes a held-back job ready again.
+    bool ResumeTask(const std::wstring& name);
+    void PauseAll();
+    void ResumeAll();
+
+    // Called by a job's body wherever it checks its stop flag: while a pause is
+    // asked for the pool job that this thread runs, waits here until that job
+    // is resumed or stopped. Does nothing on any other thread.
+    static void PausePoint();
 
     void SetNotifyWindow(HWND hwnd);
     void SetNotifyParam(std::shared_ptr<void> param);
@@ -58,12 +75,34 @@ private:
         bool finished = false; // guarded by m_workersMutex
     };
 
-    bool StartWorker();
+    // The pool job that the calling thread runs, if any.
+    struct RunningJob {
+        CTaskPool* pool = nullptr;
+        ITask* job = nullptr;
+    };
+    static thread_local RunningJob t_running;
+
+    bool SpawnWorker();
     void WorkerProc(Worker* self);
-    void RunReadyJobs();
+    void RunJobs();
+    // A ready job, or a parked one asked to resume.
+    bool HasWork() const;
     void Execute(const std::shared_ptr<ITask>& job);
     bool RequestStop(const std::shared_ptr<ITask>& job);
     void DoStop(const std::shared_ptr<ITask>& job);
+    // True when a running job was asked to pause; a queued job is held back.
+    bool RequestPause(const std::shared_ptr<ITask>& job);
+    // True when the job needs a worker (ready again, or to be woken) and the
+    // pool is below its limit.
+    bool RequestResume(const std::shared_ptr<ITask>& job);
+    // Wakes a parked job asked to resume; it takes over the caller's slot.
+    bool DoResume(const std::shared_ptr<ITask>& job);
+    // TASK_PAUSED becomes TASK_RESUMED and the job counts as running again; the
+    // caller holds the job's state mutex and then calls ITask::Resume.
+    void Unpark(ITask& job);
+    // On the job's own thread: parks it when a pause was asked and no stop.
+    void Park(ITask& job);
+    void NotifyCounts(CStateUtil counts);
     void JoinWorkers();
     void JoinFinishedWorkers();
     static void JoinWorker(std::unique_ptr<Worker> worker);

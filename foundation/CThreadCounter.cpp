@@ -10,9 +10,21 @@ bool CThreadCounter::TryStartWorker() {
 }
 
 CStateUtil CThreadCounter::EndWorker() {
+    return Change(-1, -1);
+}
+
+CStateUtil CThreadCounter::Paused() {
+    return Change(0, -1);
+}
+
+CStateUtil CThreadCounter::Resumed() {
+    return Change(0, +1);
+}
+
+CStateUtil CThreadCounter::Change(int alive, int running) {
     std::lock_guard lock(m_mutex);
-    --m_alive;
-    --m_running;
+    m_alive += alive;
+    m_running += running;
     CStateUtil result;
     if (m_running <= 0)
         result.AddState(NO_RUNNING);
@@ -24,6 +36,11 @@ CStateUtil CThreadCounter::EndWorker() {
 bool CThreadCounter::IsMax() const {
     std::lock_guard lock(m_mutex);
     return m_running >= m_max;
+}
+
+bool CThreadCounter::IsOverMax() const {
+    std::lock_guard lock(m_mutex);
+    return m_running > m_max;
 }
 
 int CThreadCounter::Running() const {

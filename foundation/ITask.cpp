@@ -12,3 +12,11 @@ bool ITask::RunOnCurrentThread() {
     SetWorkerThread(std::this_thread::get_id());
     return Run();
 }
+
+void ITask::Suspend(std::unique_lock<std::mutex>& lock) {
+    m_wake.wait(lock, [this] { return !HasState(TASK_PAUSED); });
+}
+
+void ITask::Resume() {
+    m_wake.notify_all();
+}

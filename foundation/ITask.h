@@ -1,6 +1,7 @@
 #pragma once
 // A named piece of background work run by a CTaskPool.
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -9,10 +10,10 @@ enum ETaskState : int {
     TASK_RUNNING = 0x02,        // Run has started; never cleared afterwards
     TASK_STOP_REQUEST = 0x04,   // stop asked for a running job, or a queued job withdrawn
     TASK_STOPPING = 0x08,       // Stop has been called
-    TASK_PAUSE_REQUEST = 0x10,  // not used on this platform (a thread cannot be
-    TASK_PAUSED = 0x20,         // suspended safely); kept so the bit values stay
-    TASK_RESUME_REQUEST = 0x40, // what stored states and callers expect
-    TASK_RESUMED = 0x80,
+    TASK_PAUSE_REQUEST = 0x10,  // pause asked; the job parks at its next pause point
+    TASK_PAUSED = 0x20,         // parked: its worker waits in the pause point
+    TASK_RESUME_REQUEST = 0x40, // resume asked; a worker with a free slot wakes it
+    TASK_RESUMED = 0x80,        // woken from a pause
 };
 
 class ITask {
@@ -43,8 +44,15 @@ public:
 
     bool RunOnCurrentThread();
 
+    // On the job's own thread, with the state mutex held by lock: waits while
+    // the job is TASK_PAUSED.
+    void Suspend(std::unique_lock<std::mutex>& lock);
+    // Wakes Suspend once TASK_PAUSED was cleared under the state mutex.
+    void Resume();
+
 private:
     std::mutex m_mutex;
+    std::condition_variable m_wake; // with m_mutex
     std::atomic<int> m_state{TASK_READY};
     std::atomic<std::thread::id> m_thread{};
 };

@@ -4,6 +4,7 @@
 #include "engine/actions/ActionFile.h"
 #include "engine/actions/FrameSplice.h"
 #include "engine/actions/SelectionSplice.h"
+#include "foundation/CTaskPool.h"
 #include "foundation/ProgramFolders.h"
 
 int CEditAction::Channels() const {
@@ -41,7 +42,11 @@ void CEditAction::PostProgress(int percent) const {
 }
 
 IFrameProcessor::KeepGoing CEditAction::KeepGoing() const {
-    return [this] { return m_running.load(); };
+    return [this] {
+        // A paused edit waits here, at the check it already makes every few ms.
+        CTaskPool::PausePoint();
+        return m_running.load();
+    };
 }
 
 int CEditAction::Finish(bool ok, std::int64_t count) {

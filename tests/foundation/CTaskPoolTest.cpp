@@ -50,7 +50,15 @@ public:
         }
         started = true;
         std::unique_lock lock(m_mutex);
-        m_wake.wait(lock, [&] { return !m_gated || m_released || (m_obeysStop && m_stopped); });
+        // Checks its state every millisecond while it waits, as a long edit does.
+        while (!m_wake.wait_for(
+            lock, 1ms, [&] { return !m_gated || m_released || (m_obeysStop && m_stopped); })) {
+            lock.unlock();
+            if (checksPause)
+                CTaskPool::PausePoint();
+            ++checks;
+            lock.lock();
+        }
         lock.unlock();
         --m_probe.running;
         ranOn = std::this_thread::get_id();
@@ -73,6 +81,8 @@ public:
     std::atomic<bool> started{false};
     std::atomic<bool> ended{false};
     std::atomic<int> stops{0};
+    std::atomic<bool> checksPause{true};
+    std::atomic<int> checks{0};
     std::thread::id ranOn;
 
 private:
@@ -351,4 +361,230 @@ TEST(CTaskPool, DestroyingThePoolStopsAndWaitsForItsJob) {
     }
     EXPECT_TRUE(job->ended);
     EXPECT_EQ(job->stops, 1);
+}
+
+namespace {
+
+bool IsParked(const CTaskPool& pool, const std::wstring& name) {
+    return (pool.GetTaskState(name) & TASK_PAUSED) != 0;
+}
+
+// Runs a body given by the test.
+class BodyJob : public ITask {
+public:
+    explicit BodyJob(std::function<void()> body) : m_body(std::move(body)) {}
+    bool Run() override {
+        m_body();
+        ended = true;
+        return true;
+    }
+    void Stop() override {}
+    std::atomic<bool> ended{false};
+
+private:
+    std::function<void()> m_body;
+};
+
+} // namespace
+
+TEST(CTaskPoolPause, ParkedJobGivesItsSlotToAQueuedOneAndWaitsForAFreeSlot) {
+    Probe probe;
+    CTaskPool pool;
+    auto first = std::make_shared<FakeJob>(probe, 1, true);
+    auto second = std::make_shared<FakeJob>(probe, 2, true);
+    ASSERT_TRUE(pool.AddTask(L"a", first));
+    ASSERT_TRUE(WaitUntil([&] { return first->started.load(); }));
+    ASSERT_TRUE(pool.AddTask(L"b", second));
+    EXPECT_FALSE(pool.PauseTask(L"absent"));
+    EXPECT_TRUE(pool.PauseTask(L"a"));
+    ASSERT_TRUE(WaitUntil([&] { return second->started.load(); }));
+    EXPECT_EQ(pool.GetTaskState(L"a"), TASK_RUNNING | TASK_PAUSED);
+    EXPECT_TRUE(pool.IsBusy());
+    // At the limit, the resume waits for the worker of the running job.
+    EXPECT_TRUE(pool.ResumeTask(L"a"));
+    EXPECT_EQ(pool.GetTaskState(L"a"), TASK_RUNNING | TASK_PAUSED | TASK_RESUME_REQUEST);
+    second->Release();
+    ASSERT_TRUE(WaitUntil([&] { return !IsParked(pool, L"a"); }));
+    EXPECT_TRUE(second->ended);
+    EXPECT_EQ(first->GetState(), TASK_RUNNING | TASK_RESUMED);
+    first->Release();
+    ASSERT_TRUE(WaitUntil([&] { return !pool.IsBusy(); }));
+    EXPECT_EQ(probe.order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(pool.GetTaskCount(), 0);
+}
+
+TEST(CTaskPoolPause, ResumeBeforeTheJobParksTakesThePauseBack) {
+    Probe probe;
+    CTaskPool pool;
+    auto job = std::make_shared<FakeJob>(probe, 0, true);
+    job->checksPause = false;
+    ASSERT_TRUE(pool.AddTask(L"a", job));
+    ASSERT_TRUE(WaitUntil([&] { return job->started.load(); }));
+    EXPECT_TRUE(pool.PauseTask(L"a"));
+    EXPECT_EQ(pool.GetTaskState(L"a"), TASK_RUNNING | TASK_PAUSE_REQUEST);
+    EXPECT_TRUE(pool.ResumeTask(L"a"));
+    EXPECT_EQ(pool.GetTaskState(L"a"), TASK_RUNNING);
+    job->checksPause = true;
+    const int seen = job->checks;
+    ASSERT_TRUE(WaitUntil([&] { return job->checks > seen + 2; }));
+    EXPECT_EQ(pool.GetTaskState(L"a"), TASK_RUNNING);
+    job->Release();
+    ASSERT_TRUE(WaitUntil([&] { return !pool.IsBusy(); }));
+}
+
+TEST(CTaskPoolPause, StoppingOrDestroyingThePoolReleasesAParkedJob) {
+    for (bool destroy : {false, true}) {
+        Probe probe;
+        auto job = std::make_shared<FakeJob>(probe, 0, true);
+        {
+            CTaskPool pool;
+            ASSERT_TRUE(pool.AddTask(L"a", job));
+            ASSERT_TRUE(WaitUntil([&] { return job->started.load(); }));
+            pool.PauseTask(L"a");
+            ASSERT_TRUE(WaitUntil([&] { return IsParked(pool, L"a"); }));
+            if (!destroy) {
+                EXPECT_TRUE(pool.StopTask(L"a"));
+                ASSERT_TRUE(WaitUntil([&] { return !pool.IsBusy(); }));
+                EXPECT_FALSE(pool.HasTask(L"a"));
+            }
+        }
+        EXPECT_TRUE(job->ended) << destroy;
+        EXPECT_EQ(job->stops, 1) << destroy;
+        EXPECT_EQ(job->GetState(), TASK_RUNNING | TASK_STOPPING | TASK_RESUMED) << destroy;
+    }
+}
+
+TEST(CTaskPoolPause, PauseAllHoldsQueuedJobsBackUntilResumeAll) {
+    CRecordingTarget target;
+    Probe probe;
+    CTaskPool pool;
+    pool.SetNotifyWindow(target.Handle());
+    auto running = std::make_shared<FakeJob>(probe, 0, true);
+    ASSERT_TRUE(pool.AddTask(L"a", running));
+    ASSERT_TRUE(WaitUntil([&] { return running->started.load(); }));
+    std::vector<std::shared_ptr<FakeJob>> queued;
+    for (int i = 1; i <= 2; ++i) {
+        queued.push_back(std::make_shared<FakeJob>(probe, i));
+        ASSERT_TRUE(pool.AddTask(Name(i), queued.back()));
+    }
+    pool.PauseAll();
+    ASSERT_TRUE(WaitUntil([&] { return IsParked(pool, L"a"); }));
+    // The last running worker parked: nothing runs, but its thread is alive.
+    ASSERT_TRUE(target.WaitFor(UM_TASKPOOL_NO_RUNNING));
+    EXPECT_TRUE(target.Messages(UM_TASKPOOL_NO_THREADS).empty());
+    EXPECT_TRUE(pool.IsBusy());
+    for (int i = 1; i <= 2; ++i)
+        EXPECT_EQ(pool.GetTaskState(Name(i)), 0);
+    pool.ResumeAll();
+    ASSERT_TRUE(WaitUntil([&] { return !IsParked(pool, L"a"); }));
+    running->Release();
+    ASSERT_TRUE(WaitUntil([&] { return !pool.IsBusy() && pool.GetTaskCount() == 0; }));
+    EXPECT_EQ(probe.order, (std::vector<int>{0, 1, 2}));
+    ASSERT_TRUE(target.WaitFor(UM_TASKPOOL_NO_THREADS));
+    EXPECT_EQ(target.Messages(UM_TASKPOOL_NO_RUNNING).size(), 2u);
+}
+
+TEST(CTaskPoolPause, PausingAQueuedJobHoldsItBackUntilItIsResumed) {
+    Probe probe;
+    CTaskPool pool;
+    auto gate = std::make_shared<FakeJob>(probe, 0, true);
+    auto queued = std::make_shared<FakeJob>(probe, 1);
+    ASSERT_TRUE(pool.AddTask(L"gate", gate));
+    ASSERT_TRUE(pool.AddTask(L"queued", queued));
+    EXPECT_TRUE(pool.PauseTask(L"queued"));
+    gate->Release();
+    ASSERT_TRUE(WaitUntil([&] { return !pool.IsBusy(); }));
+    EXPECT_TRUE(pool.HasTask(L"queued"));
+    EXPECT_FALSE(queued->started);
+    EXPECT_TRUE(pool.ResumeTask(L"queued"));
+    ASSERT_TRUE(WaitUntil([&] { return queued->ended && !pool.IsBusy(); }));
+    EXPECT_EQ(probe.order, (std::vector<int>{0, 1}));
+}
+
+// A pause asked while the job is past its last check lapses with the job; and
+// a pause point waits only on a pool's worker.
+TEST(CTaskPoolPause, PauseOfAFinishingJobLapses) {
+    CTaskPool pool;
+    auto job = std::make_shared<BodyJob>([&] { pool.PauseTask(L"a"); });
+    ASSERT_TRUE(pool.AddTask(L"a", job));
+    ASSERT_TRUE(WaitUntil([&] { return job->ended && !pool.IsBusy(); }));
+    EXPECT_EQ(pool.GetTaskCount(), 0);
+    EXPECT_EQ(job->GetState(), TASK_RUNNING | TASK_PAUSE_REQUEST);
+    auto next = std::make_shared<BodyJob>([] {});
+    ASSERT_TRUE(pool.AddTask(L"b", next));
+    ASSERT_TRUE(WaitUntil([&] { return next->ended.load(); }));
+
+    BodyJob own([] { CTaskPool::PausePoint(); });
+    own.SetState(TASK_RUNNING | TASK_PAUSE_REQUEST);
+    own.RunOnCurrentThread();
+    EXPECT_TRUE(own.ended);
+}
+
+namespace {
+
+// Works in short steps, passing the pause point before each, and counts how
+// many jobs of the pool are working (not parked) at once.
+class StepJob : public ITask {
+public:
+    explicit StepJob(Probe& probe) : m_probe(probe) {}
+    bool Run() override {
+        for (int step = 0; step < 20; ++step) {
+            CTaskPool::PausePoint();
+            int now = ++m_probe.running;
+            for (int seen = m_probe.maxRunning; now > seen;)
+                m_probe.maxRunning.compare_exchange_weak(seen, now);
+            std::this_thread::sleep_for(100us);
+            --m_probe.running;
+        }
+        ++m_probe.finished;
+        return true;
+    }
+    void Stop() override {}
+
+private:
+    Probe& m_probe;
+};
+
+} // namespace
+
+// Pauses and resumes racing with adds, parking and finishing jobs never let
+// more jobs work than the limit, and one ResumeAll at the end lets all finish.
+TEST(CTaskPoolPause, RacingPausesNeitherStrandJobsNorPassTheLimit) {
+    for (int maxThreads : {1, 2}) {
+        for (int round = 0; round < 20; ++round) {
+            Probe probe;
+            CTaskPool pool(maxThreads);
+            const int count = 6;
+            std::atomic<bool> adding{true};
+            std::thread chaos([&] {
+                for (int i = 0; adding || i < 50; ++i) {
+                    const std::wstring name = Name(i % count);
+                    switch (i % 4) {
+                    case 0:
+                        pool.PauseTask(name);
+                        break;
+                    case 1:
+                        pool.ResumeTask(name);
+                        break;
+                    case 2:
+                        pool.PauseAll();
+                        break;
+                    default:
+                        pool.ResumeAll();
+                        break;
+                    }
+                    std::this_thread::sleep_for(50us);
+                }
+            });
+            for (int i = 0; i < count; ++i)
+                pool.AddTask(Name(i), std::make_shared<StepJob>(probe));
+            adding = false;
+            chaos.join();
+            pool.ResumeAll();
+            ASSERT_TRUE(WaitUntil([&] { return probe.finished == count && !pool.IsBusy(); }))
+                << "max " << maxThreads << " round " << round << ": " << probe.finished << " of "
+                << count << " ran";
+            EXPECT_LE(probe.maxRunning, maxThreads);
+        }
+    }
 }

@@ -32,3 +32,18 @@ TEST(CThreadCounter, SlotsAreTakenOnlyBelowTheLimit) {
     EXPECT_TRUE(defaulted.TryStartWorker());
     EXPECT_FALSE(defaulted.TryStartWorker());
 }
+
+TEST(CThreadCounter, ParkedWorkersStayAliveAndAResumeMayPassTheLimit) {
+    CThreadCounter counter(1);
+    ASSERT_TRUE(counter.TryStartWorker());
+    CStateUtil parked = counter.Paused();
+    EXPECT_EQ(parked.GetState(), CThreadCounter::NO_RUNNING);
+    EXPECT_EQ(counter.Idle(), 1);
+    EXPECT_TRUE(counter.TryStartWorker()); // the slot is free again
+    EXPECT_EQ(counter.Resumed().GetState(), 0);
+    EXPECT_TRUE(counter.IsOverMax());
+    counter.EndWorker();
+    EXPECT_FALSE(counter.IsOverMax());
+    EXPECT_TRUE(counter.IsMax());
+    EXPECT_EQ(counter.Alive(), 1);
+}
