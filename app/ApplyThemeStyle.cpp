@@ -2,7 +2,7 @@
 
 #include "app/ThemeName.h"
 #include "foundation/TextConvert.h"
-#include "platform/kit/SApplication.h"
+#include "kit/SApplication.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Merges the current theme's style classes of a "themeStyle" section into a pool.
-#include "platform/kit/SStylePool.h"
+#include "kit/SStylePool.h"
 
 #include <pugixml.hpp>
 

@@ -1,6 +1,6 @@
 #include "app/CDlgStack.h"
 
-#include "platform/kit/SHostWnd.h"
+#include "kit/SHostWnd.h"
 
 #include <algorithm>
 

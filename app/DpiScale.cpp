@@ -1,6 +1,6 @@
 #include "app/DpiScale.h"
 
-#include "platform/kit/SApplication.h"
+#include "kit/SApplication.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // DPI scale of the program's windows: the kit scale step for a window's DPI
 // percentage, and moving a window to a new scale.
-#include "platform/kit/SHostWnd.h"
+#include "kit/SHostWnd.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The named-ID table: every control name of the layouts with its fixed id.
-#include "platform/kit/SApplication.h"
-#include "platform/kit/SNamedID.h"
+#include "kit/SApplication.h"
+#include "kit/SNamedID.h"
 
 extern const SNamedID g_namedIds[];
 extern const int g_namedIdCount;

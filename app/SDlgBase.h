@@ -3,7 +3,7 @@
 // program's top-level windows stay disabled until the last dialog has ended.
 #include "app/IDlgRecall.h"
 #include "app/SDlgShared.h"
-#include "platform/kit/SHostDialog.h"
+#include "kit/SHostDialog.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // Base of the program's non-modal host windows (main window, tip window, mask).
 // It never enters CDlgStack. It is the host of the main-thread dispatcher's tasks.
 #include "app/SDlgShared.h"
-#include "platform/kit/SHostWnd.h"
+#include "kit/SHostWnd.h"
 
 class SDlgBaseWnd : public SHostWnd {
 public:

@@ -2,7 +2,7 @@
 
 #include "app/ApplyThemeStyle.h"
 #include "app/DpiScale.h"
-#include "platform/kit/SApplication.h"
+#include "kit/SApplication.h"
 
 #include <algorithm>
 

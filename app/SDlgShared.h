@@ -1,8 +1,8 @@
 #pragma once
 // What both dialog bases add to a kit host window: a style pool filled from the
 // layout's theme section, message receivers, the program's tooltip and DPI handling.
-#include "platform/kit/SHostWnd.h"
-#include "platform/kit/SStylePool.h"
+#include "kit/SHostWnd.h"
+#include "kit/SStylePool.h"
 
 #include <functional>
 #include <memory>

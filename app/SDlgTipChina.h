@@ -2,7 +2,7 @@
 // The program's modal message box: title, optional icon, lines of text in a
 // scrolling area and up to two buttons. Ends with 1 (OK), 2 (No), 8 (close).
 #include "app/SDlgBase.h"
-#include "platform/kit/SScrollView.h"
+#include "kit/SScrollView.h"
 
 #include <functional>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "app/ApplyThemeStyle.h"
 #include "app/ResourceNames.h"
-#include "platform/kit/SApplication.h"
+#include "kit/SApplication.h"
 
 #include <cstring>
 

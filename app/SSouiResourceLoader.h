@@ -2,7 +2,7 @@
 // Loaders of the shared UI definitions (skins, styles, theme styles, colours,
 // strings) and of the language tables.
 #include "foundation/SString.h"
-#include "platform/kit/SResProvider.h"
+#include "kit/SResProvider.h"
 
 #include <QString>
 #include <memory>

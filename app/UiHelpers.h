@@ -1,7 +1,7 @@
 #pragma once
 // Helpers over kit controls shared by several dialogs.
-#include "platform/kit/SControls.h"
-#include "platform/kit/SHostWnd.h"
+#include "kit/SControls.h"
+#include "kit/SHostWnd.h"
 
 #include <QRect>
 #include <QSize>

@@ -1,6 +1,6 @@
 #include "KitTestApp.h"
-#include "platform/kit/SFontResolver.h"
-#include "platform/kit/SHostWnd.h"
+#include "kit/SFontResolver.h"
+#include "kit/SHostWnd.h"
 
 #include <QFontDatabase>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "KitTestApp.h"
-#include "platform/kit/SControls.h"
-#include "platform/kit/SHostWnd.h"
+#include "kit/SControls.h"
+#include "kit/SHostWnd.h"
 
 #include <gtest/gtest.h>
 

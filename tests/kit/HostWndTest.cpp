@@ -1,6 +1,6 @@
 #include "KitTestApp.h"
-#include "platform/kit/SControls.h"
-#include "platform/kit/SHostDialog.h"
+#include "kit/SControls.h"
+#include "kit/SHostDialog.h"
 
 #include <QApplication>
 #include <QMouseEvent>

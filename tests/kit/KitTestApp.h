@@ -1,8 +1,8 @@
 #pragma once
 // One kit application for the whole test program, with an in-memory provider
 // for the layouts the tests write.
-#include "platform/kit/SApplication.h"
-#include "platform/kit/SResProvider.h"
+#include "kit/SApplication.h"
+#include "kit/SResProvider.h"
 
 SApplication* TestApp();
 SResProviderMemory& TestResources();

@@ -1,5 +1,5 @@
 #include "KitTestApp.h"
-#include "platform/kit/SHostWnd.h"
+#include "kit/SHostWnd.h"
 
 #include <gtest/gtest.h>
 

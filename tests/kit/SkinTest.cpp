@@ -1,5 +1,5 @@
 #include "KitTestApp.h"
-#include "platform/kit/SSkin.h"
+#include "kit/SSkin.h"
 
 #include <QBuffer>
 #include <QImage>

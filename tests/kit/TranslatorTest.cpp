@@ -1,4 +1,4 @@
-#include "platform/kit/STranslator.h"
+#include "kit/STranslator.h"
 
 #include <gtest/gtest.h>
 

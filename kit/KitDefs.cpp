@@ -1,0 +1,65 @@
+#include "kit/KitDefs.h"
+
+#include <cwctype>
+
+SStringW ToLower(const SStringW& s) {
+    SStringW out(s);
+    for (auto& c : out)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return out;
+}
+
+bool EqualNoCase(const SStringW& a, const SStringW& b) {
+    return ToLower(a) == ToLower(b);
+}
+
+std::vector<SStringW> SplitText(const SStringW& text, wchar_t sep) {
+    std::vector<SStringW> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t at = text.find(sep, start);
+        parts.push_back(text.substr(start, at == SStringW::npos ? SStringW::npos : at - start));
+        if (at == SStringW::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+bool ParseQuad(const SStringW& text, int out[4]) {
+    auto parts = SplitText(text, L',');
+    if (parts.size() != 1 && parts.size() != 4)
+        return false;
+    for (size_t i = 0; i < 4; ++i) {
+        const SStringW& p = parts[parts.size() == 1 ? 0 : i];
+        wchar_t* end = nullptr;
+        long v = std::wcstol(p.c_str(), &end, 10);
+        if (end == p.c_str())
+            return false;
+        out[i] = static_cast<int>(v);
+    }
+    return true;
+}
+
+bool ParseColor(const SStringW& text, SColor& out) {
+    if (text.size() != 7 && text.size() != 9)
+        return false;
+    if (text[0] != L'#')
+        return false;
+    unsigned v[4] = {0, 0, 0, 255};
+    for (size_t i = 0; i + 1 < text.size(); i += 2) {
+        unsigned byte = 0;
+        for (size_t k = 1; k <= 2; ++k) {
+            wchar_t c = text[i + k];
+            int d = std::iswdigit(c) ? c - L'0'
+                    : (std::towlower(c) >= L'a' && std::towlower(c) <= L'f')
+                        ? std::towlower(c) - L'a' + 10
+                        : -1;
+            if (d < 0)
+                return false;
+            byte = byte * 16 + static_cast<unsigned>(d);
+        }
+        v[i / 2] = byte;
+    }
+    out = RGBA(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+    return true;
+}

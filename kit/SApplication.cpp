@@ -1,0 +1,254 @@
+#include "kit/SApplication.h"
+
+#include "foundation/TextConvert.h"
+#include "kit/SControls.h"
+#include "kit/SFontResolver.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+SApplication* g_app = nullptr;
+
+SStringW Attr(pugi::xml_node n, const char* name) {
+    return Utf8ToWide(n.attribute(name).as_string());
+}
+
+QImage RenderSvg(const QByteArray& data, int scale) {
+    QSvgRenderer svg(data);
+    if (!svg.isValid())
+        return {};
+    QSize size = svg.defaultSize();
+    size = QSize(DpToPx(size.width(), scale), DpToPx(size.height(), scale));
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    svg.render(&p);
+    return img;
+}
+} // namespace
+
+SApplication::SApplication(int& argc, char** argv) {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    m_qapp = std::make_unique<QApplication>(argc, argv);
+    m_qapp->setQuitOnLastWindowClosed(false);
+    g_app = this;
+    RegisterBaseControls();
+}
+
+SApplication::~SApplication() {
+    g_app = nullptr;
+}
+
+SApplication* SApplication::Instance() {
+    return g_app;
+}
+
+int SApplication::Run() {
+    return m_qapp->exec();
+}
+
+void SApplication::Quit(int exitCode) {
+    m_qapp->exit(exitCode);
+}
+
+void SApplication::AddResProvider(IResProvider* provider) {
+    if (provider &&
+        std::find(m_providers.begin(), m_providers.end(), provider) == m_providers.end())
+        m_providers.push_back(provider);
+}
+
+void SApplication::RemoveResProvider(IResProvider* provider) {
+    auto it = std::find(m_providers.begin(), m_providers.end(), provider);
+    if (it != m_providers.end())
+        m_providers.erase(it);
+}
+
+bool SApplication::GetRawBuffer(const SStringW& resName, QByteArray& out) const {
+    SStringW type, name;
+    if (!SplitResName(resName, type, name))
+        return false;
+    for (auto it = m_providers.rbegin(); it != m_providers.rend(); ++it)
+        if ((*it)->GetRawBuffer(type, name, out))
+            return true;
+    return false;
+}
+
+bool SApplication::LoadXmlDocument(pugi::xml_document& doc, const SStringW& resName) const {
+    QByteArray data;
+    if (!GetRawBuffer(resName, data))
+        return false;
+    return doc.load_buffer(data.constData(), size_t(data.size()));
+}
+
+QImage SApplication::LoadImage(const SStringW& resName, int scale) {
+    QString key = ToQ(ToLower(resName)) + QLatin1Char('@') + QString::number(scale);
+    auto it = m_images.constFind(key);
+    if (it != m_images.constEnd())
+        return it.value();
+    QByteArray data;
+    QImage img;
+    if (GetRawBuffer(resName, data)) {
+        if (data.contains("<svg"))
+            img = RenderSvg(data, scale);
+        else if (img.loadFromData(data) && scale != 100)
+            img = img.scaled(DpToPx(img.width(), scale), DpToPx(img.height(), scale),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    m_images.insert(key, img);
+    return img;
+}
+
+void SApplication::LoadSkins(pugi::xml_node skinNode) {
+    for (pugi::xml_node def : skinNode.children()) {
+        auto skin = CreateSkin(Utf8ToWide(def.name()));
+        SStringW name = Attr(def, "name");
+        if (skin && !name.empty() && skin->Load(def))
+            m_skins[name] = skin;
+    }
+}
+
+std::shared_ptr<ISkin> SApplication::GetSkin(const SStringW& name) const {
+    auto it = m_skins.find(name);
+    return it == m_skins.end() ? nullptr : it->second;
+}
+
+void SApplication::PushStylePool(SStylePool* pool) {
+    m_styleStack.push_back(pool);
+}
+
+bool SApplication::PopStylePool(SStylePool* pool) {
+    auto it = std::find(m_styleStack.rbegin(), m_styleStack.rend(), pool);
+    if (it == m_styleStack.rend())
+        return false;
+    m_styleStack.erase(std::next(it).base());
+    return true;
+}
+
+const SAttributes* SApplication::FindStyle(const SStringW& name) const {
+    for (auto it = m_styleStack.rbegin(); it != m_styleStack.rend(); ++it)
+        if (const SAttributes* found = (*it)->Find(name))
+            return found;
+    return m_globalStyles.Find(name);
+}
+
+void SApplication::LoadColors(pugi::xml_node colorNode) {
+    for (pugi::xml_node c : colorNode.children()) {
+        SColor value;
+        if (ParseColor(Attr(c, "value"), value))
+            m_colors[Attr(c, "name")] = value;
+    }
+}
+
+void SApplication::LoadStrings(pugi::xml_node stringNode) {
+    for (pugi::xml_node s : stringNode.children())
+        m_strings[Attr(s, "name")] = Attr(s, "value");
+}
+
+bool SApplication::ResolveColor(const SStringW& text, SColor& out) const {
+    if (ParseColor(text, out))
+        return true;
+    SStringW name = text.rfind(L"@color/", 0) == 0 ? SStringW(text.substr(7)) : text;
+    auto it = m_colors.find(name);
+    if (it == m_colors.end())
+        return false;
+    out = it->second;
+    return true;
+}
+
+SStringW SApplication::ResolveString(const SStringW& text) const {
+    if (text.rfind(L"@string/", 0) != 0)
+        return text;
+    auto it = m_strings.find(text.substr(8));
+    return it == m_strings.end() ? text : it->second;
+}
+
+bool SApplication::InitUiDef(const SStringW& resName) {
+    pugi::xml_document doc;
+    if (!LoadXmlDocument(doc, resName))
+        return false;
+    pugi::xml_node root = doc.document_element();
+    if (pugi::xml_node font = root.child("font")) {
+        m_defFontFace = Attr(font, "face");
+        m_defFontSize = font.attribute("size").as_int(m_defFontSize);
+        ResolveColor(Attr(font, "colorText"), m_defTextColor);
+    }
+    if (pugi::xml_node unit = root.child("unit"))
+        m_defUnit = Attr(unit, "unit") == L"dp" ? SLayoutSize::kDp : SLayoutSize::kPx;
+    LoadColors(root.child("color"));
+    LoadStrings(root.child("string"));
+    LoadSkins(root.child("skin"));
+    m_globalStyles.Load(root.child("style"));
+    for (pugi::xml_node obj : root.child("objattr").children())
+        m_objDefaults[ToLower(Utf8ToWide(obj.name()))] = ReadAttributes(obj);
+    return true;
+}
+
+const SAttributes* SApplication::ObjectDefaults(const SStringW& tag) const {
+    auto it = m_objDefaults.find(ToLower(tag));
+    return it == m_objDefaults.end() ? nullptr : &it->second;
+}
+
+QFont SApplication::GetFont(const SStringW& desc, int scale) const {
+    SStringW face = m_defFontFace;
+    int size = m_defFontSize;
+    bool bold = false, italic = false, underline = false;
+    for (const SStringW& field : SplitText(desc, L',')) {
+        auto kv = SplitText(field, L':');
+        if (kv.size() != 2)
+            continue;
+        if (kv[0] == L"face")
+            face = kv[1];
+        else if (kv[0] == L"size")
+            size = std::max(1, static_cast<int>(std::wcstol(kv[1].c_str(), nullptr, 10)));
+        else if (kv[0] == L"bold")
+            bold = kv[1] != L"0";
+        else if (kv[0] == L"italic")
+            italic = kv[1] != L"0";
+        else if (kv[0] == L"underline")
+            underline = kv[1] != L"0";
+    }
+    QFont font(ResolveFontFamily(ToQ(face)));
+    font.setPixelSize(std::max(1, DpToPx(size, scale)));
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    return font;
+}
+
+void SApplication::UpdateFontsFromTranslator() {
+    SStringW face = m_translator.FontFace(L"default");
+    if (!face.empty())
+        m_defFontFace = face;
+}
+
+void SApplication::RegisterFactory(const SStringW& tag, Factory factory) {
+    m_factories[ToLower(tag)] = std::move(factory);
+}
+
+SWindow* SApplication::CreateWindowByName(const SStringW& tag) const {
+    auto it = m_factories.find(ToLower(tag));
+    return it == m_factories.end() ? nullptr : it->second();
+}
+
+void SApplication::RegisterBaseControls() {
+    RegisterWindowClass<SWindow>();
+    RegisterWindowClass<SStatic>();
+    RegisterWindowClass<SButton>();
+    RegisterWindowClass<SImageButton>();
+    RegisterWindowClass<SImageWnd>();
+    RegisterWindowClass<SIconWnd>();
+    RegisterWindowClass<SCheckBox>();
+    RegisterWindowClass<SRadioBox>();
+    RegisterWindowClass<SEdit>();
+    RegisterWindowClass<SSliderBar>();
+    RegisterWindowClass<SComboBox>();
+    RegisterWindowClass<STabCtrl>();
+    RegisterWindowClass<STabPage>();
+    RegisterWindowClass<SScrollView>();
+    RegisterWindowClass<SCaption>();
+}

@@ -1,0 +1,115 @@
+#include "kit/SComboBox.h"
+
+#include "foundation/TextConvert.h"
+#include "kit/SHostWnd.h"
+
+#include <QComboBox>
+#include <QPainter>
+#include <QSignalBlocker>
+
+SComboBox::~SComboBox() {
+    delete m_combo;
+}
+
+bool SComboBox::OnChildXml(pugi::xml_node node) {
+    if (std::string(node.name()) != "items")
+        return false;
+    for (pugi::xml_node item : node.children("item"))
+        m_items.push_back(Utf8ToWide(item.attribute("text").as_string()));
+    m_initialSel = node.attribute("curSel").as_int(-1);
+    m_cur = m_initialSel < GetCount() ? m_initialSel : -1;
+    SyncItems();
+    return true;
+}
+
+void SComboBox::OnHostAttached(SHostWnd* host) {
+    if (!host || !host->Widget() || m_combo)
+        return;
+    m_combo = new QComboBox(host->Widget());
+    m_combo->setStyleSheet(QStringLiteral(
+        "QComboBox{border:1px solid #d4d6dc;border-radius:4px;padding:0 "
+        "8px;background:#ffffff;color:#333333;}"
+        "QComboBox:hover{border-color:#3b82f6;}"
+        "QComboBox::drop-down{border:none;width:22px;}"
+        "QComboBox QAbstractItemView{border:1px solid #d4d6dc;selection-background-color:#e8f0fe;"
+        "selection-color:#1f2937;background:#ffffff;outline:0;}"));
+    QObject::connect(m_combo, qOverload<int>(&QComboBox::activated), m_combo,
+                     [this](int index) { OnUserSelect(index); });
+    SyncItems();
+}
+
+void SComboBox::SyncItems() {
+    if (!m_combo)
+        return;
+    QSignalBlocker block(m_combo);
+    m_combo->clear();
+    for (const SStringW& item : m_items)
+        m_combo->addItem(ToQ(item));
+    m_combo->setCurrentIndex(m_cur);
+    m_combo->setFont(GetFont());
+}
+
+void SComboBox::OnHostGeometry() {
+    if (!m_combo)
+        return;
+    bool show = IsVisible(true) && !GetWindowRect().isEmpty();
+    m_combo->setVisible(show);
+    if (show)
+        m_combo->setGeometry(GetClientRect());
+    m_combo->setEnabled(!IsDisabled(true));
+}
+
+bool SComboBox::SetCurSel(int index) {
+    if (index < -1 || index >= GetCount())
+        return false;
+    m_cur = index;
+    if (m_combo) {
+        QSignalBlocker block(m_combo);
+        m_combo->setCurrentIndex(index);
+    }
+    Invalidate();
+    return true;
+}
+
+SStringW SComboBox::GetLBText(int index) const {
+    return index >= 0 && index < GetCount() ? m_items[size_t(index)] : SStringW();
+}
+
+int SComboBox::InsertItem(int index, const SStringW& text) {
+    if (index < 0 || index > GetCount())
+        index = GetCount();
+    m_items.insert(m_items.begin() + index, text);
+    if (m_cur >= index)
+        ++m_cur;
+    SyncItems();
+    return index;
+}
+
+void SComboBox::ResetContent() {
+    m_items.clear();
+    m_cur = -1;
+    SyncItems();
+}
+
+void SComboBox::OnUserSelect(int index) {
+    m_cur = index;
+    EventCBSelChange evt(this, index);
+    FireEvent(evt);
+}
+
+void SComboBox::SimulateUserSelect(int index) {
+    if (index < -1 || index >= GetCount())
+        return;
+    if (m_combo) {
+        QSignalBlocker block(m_combo);
+        m_combo->setCurrentIndex(index);
+    }
+    OnUserSelect(index);
+}
+
+void SComboBox::OnPaint(QPainter& p) {
+    // Without an embedded box (no host widget yet) the current text is painted.
+    DrawBackground(p, GetWindowRect());
+    if (!m_combo)
+        DrawText(p, GetClientRect(), GetLBText(m_cur));
+}

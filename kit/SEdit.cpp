@@ -1,0 +1,208 @@
+#include "kit/SEdit.h"
+
+#include "kit/SHostWnd.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+
+namespace {
+// Reports the line edit's focus changes to the control.
+class FocusWatcher : public QObject {
+public:
+    FocusWatcher(QObject* parent, std::function<void(bool)> onChange)
+        : QObject(parent), m_onChange(std::move(onChange)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+            m_onChange(e->type() == QEvent::FocusIn);
+        return false;
+    }
+
+private:
+    std::function<void(bool)> m_onChange;
+};
+
+// The visible part of a control: its rectangle clipped by every ancestor.
+QRect VisiblePart(const SWindow* w) {
+    QRect r = w->GetWindowRect();
+    for (const SWindow* p = w->GetParent(); p; p = p->GetParent())
+        r &= p->GetWindowRect();
+    return r;
+}
+} // namespace
+
+SEdit::SEdit() = default;
+
+SEdit::~SEdit() {
+    delete m_edit;
+}
+
+bool SEdit::SetAttribute(const SStringW& name, const SStringW& value, bool loading) {
+    if (name == L"readonly" || name == L"readOnly")
+        m_readOnly = value != L"0";
+    else if (name == L"number")
+        m_numberOnly = value != L"0";
+    else if (name == L"maxBuf")
+        m_maxLength = static_cast<int>(std::wcstol(value.c_str(), nullptr, 10));
+    else if (name == L"wantChange")
+        m_eventMask = value != L"0" ? m_eventMask | ENM_CHANGE : m_eventMask & ~ENM_CHANGE;
+    else
+        return SWindow::SetAttribute(name, value, loading);
+    if (!loading)
+        EnsureLineEdit();
+    ApplyEditOptions();
+    return true;
+}
+
+void SEdit::EnsureLineEdit() {
+    SHostWnd* host = GetHost();
+    if (m_edit || m_readOnly || !host || !host->Widget())
+        return;
+    m_edit = new QLineEdit(host->Widget());
+    m_edit->setFrame(false);
+    m_edit->setAttribute(Qt::WA_TranslucentBackground);
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;}"));
+    m_edit->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(m_edit, &QLineEdit::textEdited, m_edit, [this] { OnUserEdited(); });
+    QObject::connect(
+        m_edit, &QLineEdit::customContextMenuRequested, m_edit,
+        [this](const QPoint& pt) { OnContextMenu(m_edit->mapTo(m_edit->window(), pt)); });
+    // The host's focused control follows the line edit's keyboard focus, so each
+    // change fires one set-focus or kill-focus event.
+    m_edit->installEventFilter(new FocusWatcher(m_edit, [this](bool in) {
+        SHostWnd* host = GetHost();
+        if (!host)
+            return;
+        if (in)
+            host->SetFocus(this);
+        else if (host->GetFocus() == this)
+            host->SetFocus(nullptr);
+    }));
+    m_edit->setText(ToQ(SWindow::GetWindowText()));
+    ApplyEditOptions();
+}
+
+void SEdit::OnContextMenu(const QPoint& pt) {
+    EventCtxMenu evt(this, pt);
+    FireEvent(evt);
+    if (evt.bCancel || !m_edit)
+        return;
+    std::unique_ptr<QMenu> menu(m_edit->createStandardContextMenu());
+    menu->exec(m_edit->mapToGlobal(pt - m_edit->pos()));
+}
+
+void SEdit::ApplyEditOptions() {
+    if (!m_edit)
+        return;
+    m_edit->setVisible(!m_readOnly && IsVisible(true) && !VisiblePart(this).isEmpty());
+    m_edit->setReadOnly(m_readOnly);
+    m_edit->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
+    if (m_numberOnly)
+        m_edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edit));
+    else
+        m_edit->setValidator(nullptr);
+    m_edit->setFont(GetFont());
+    QPalette pal = m_edit->palette();
+    pal.setColor(QPalette::Text, ToQColor(GetTextColor()));
+    m_edit->setPalette(pal);
+}
+
+void SEdit::OnScaleChanged() {
+    ApplyEditOptions();
+    SWindow::OnScaleChanged();
+}
+
+void SEdit::OnHostGeometry() {
+    // Made at the first layout, once the attributes say whether it is read-only.
+    EnsureLineEdit();
+    if (!m_edit)
+        return;
+    QRect visible = VisiblePart(this);
+    bool show = !m_readOnly && IsVisible(true) && !visible.isEmpty();
+    m_edit->setVisible(show);
+    if (!show)
+        return;
+    int in[4];
+    GetInset(in);
+    QRect r = GetClientRect().adjusted(in[0], in[1], -in[2], -in[3]);
+    m_edit->setGeometry(r);
+    if (visible.contains(r))
+        m_edit->clearMask();
+    else
+        m_edit->setMask(QRegion(visible.translated(-r.topLeft())));
+    m_edit->setEnabled(!IsDisabled(true));
+}
+
+SStringW SEdit::GetWindowText() const {
+    return m_edit ? FromQ(m_edit->text()) : SWindow::GetWindowText();
+}
+
+void SEdit::SetWindowText(const SStringW& text) {
+    SWindow::SetWindowText(text);
+    if (m_edit) {
+        // setText fires no textEdited, so code writes stay silent.
+        m_edit->setText(ToQ(text));
+    }
+}
+
+void SEdit::OnUserEdited() {
+    SWindow::SetWindowText(FromQ(m_edit->text()));
+    if (m_eventMask & ENM_CHANGE) {
+        EventRENotify evt(this, EN_CHANGE);
+        FireEvent(evt);
+    }
+}
+
+void SEdit::SimulateUserInput(const SStringW& text) {
+    if (!m_edit || m_readOnly)
+        return;
+    QString q = ToQ(text);
+    int pos = 0;
+    if (m_edit->validator() && m_edit->validator()->validate(q, pos) == QValidator::Invalid)
+        return;
+    m_edit->setText(q.left(m_edit->maxLength()));
+    OnUserEdited();
+}
+
+void SEdit::GetSel(int& start, int& end) const {
+    start = end = 0;
+    if (!m_edit)
+        return;
+    if (m_edit->hasSelectedText()) {
+        start = m_edit->selectionStart();
+        end = m_edit->selectionEnd();
+    } else {
+        start = end = m_edit->cursorPosition();
+    }
+}
+
+void SEdit::SetSel(int start, int end) {
+    if (m_edit)
+        m_edit->setSelection(start, end - start);
+}
+
+bool SEdit::IsFocused() const {
+    return m_edit ? m_edit->hasFocus() : SWindow::IsFocused();
+}
+
+void SEdit::SetFocus() {
+    SWindow::SetFocus();
+    if (m_edit)
+        m_edit->setFocus(Qt::OtherFocusReason);
+}
+
+void SEdit::OnKillFocus() {
+    // Focus moved to another control of the host: the line edit lets go too.
+    if (m_edit && m_edit->hasFocus() && GetHost() && GetHost()->Widget())
+        GetHost()->Widget()->setFocus(Qt::OtherFocusReason);
+    SWindow::OnKillFocus();
+}
+
+void SEdit::OnPaint(QPainter& p) {
+    DrawBackground(p, GetWindowRect());
+    if (m_readOnly || !m_edit)
+        DrawText(p, GetClientRect(), SWindow::GetWindowText());
+}

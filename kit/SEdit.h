@@ -1,0 +1,51 @@
+#pragma once
+// Edit field. An editable field embeds a Qt line edit; a read-only one paints its
+// text. Only text typed by the user fires EVT_RE_NOTIFY (EN_CHANGE), and only
+// when the change mask asks for it; text written by code fires nothing.
+#include "kit/SWindow.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+class SEdit : public SWindow {
+    SKIT_CLASS(SEdit, SWindow, L"edit")
+public:
+    SEdit();
+    ~SEdit() override;
+    bool SetAttribute(const SStringW& name, const SStringW& value, bool loading = false) override;
+    SStringW GetWindowText() const override;
+    void SetWindowText(const SStringW& text) override;
+    void SetEventMask(unsigned mask) { m_eventMask = mask; }
+    unsigned GetEventMask() const { return m_eventMask; }
+    bool IsReadOnly() const { return m_readOnly; }
+    bool IsFocusable() const override { return !m_readOnly; }
+    // Selection as character positions [start, end).
+    void GetSel(int& start, int& end) const;
+    void SetSel(int start, int end);
+    bool IsFocused() const override;
+    // Gives the embedded line edit the keyboard focus as well.
+    void SetFocus() override;
+    QLineEdit* LineEdit() const { return m_edit; }
+    // As if the user typed: replaces the text and notifies (for tests and key routing).
+    void SimulateUserInput(const SStringW& text);
+
+protected:
+    void OnHostGeometry() override;
+    void OnVisibleChanged() override { OnHostGeometry(); }
+    void OnPaint(QPainter& p) override;
+    void OnScaleChanged() override;
+    void OnKillFocus() override;
+
+    void OnContextMenu(const QPoint& pt) override;
+
+private:
+    void EnsureLineEdit();
+    void ApplyEditOptions();
+    void OnUserEdited();
+
+    QPointer<QLineEdit> m_edit;
+    bool m_readOnly = false;
+    bool m_numberOnly = false;
+    int m_maxLength = 0;
+    unsigned m_eventMask = 0;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// A modal host window: DoModal runs a nested loop until EndDialog.
+#include "kit/SHostWnd.h"
+
+class QEventLoop;
+
+class SHostDialog : public SHostWnd {
+public:
+    explicit SHostDialog(const SStringW& layoutName = SStringW());
+    // Makes the window, shows it centred on its owner with the owner disabled,
+    // and returns the code given to EndDialog; -1 when the window cannot be made.
+    virtual int DoModal(HWND owner = 0);
+    virtual void EndDialog(int code);
+    bool IsModalRunning() const { return m_loop != nullptr; }
+    // Clicks on the ids 1, 2 and 8 end the dialog with that id.
+    bool OnFireEvent(EventArgs& evt) override;
+
+protected:
+    // The window manager's close ends the dialog with IDCANCEL.
+    void OnClose() override;
+
+private:
+    QEventLoop* m_loop = nullptr;
+    bool m_ended = false;
+    int m_code = 0;
+};

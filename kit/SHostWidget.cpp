@@ -1,0 +1,124 @@
+#include "kit/SHostWidget.h"
+
+#include "kit/SHostWnd.h"
+
+#include <QCloseEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+
+SHostWidget::SHostWidget(SHostWnd* host) : m_host(host) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setAcceptDrops(true);
+}
+
+bool SHostWidget::event(QEvent* e) {
+    if (e->type() == QEvent::DeferredDelete)
+        return QWidget::event(e); // deletes this
+    ++m_busy;
+    bool done = QWidget::event(e);
+    --m_busy;
+    return done;
+}
+
+void SHostWidget::paintEvent(QPaintEvent*) {
+    if (!m_host)
+        return;
+    QPainter p(this);
+    if (testAttribute(Qt::WA_TranslucentBackground)) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(rect(), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    m_host->OnPaint(p);
+}
+
+void SHostWidget::mousePressEvent(QMouseEvent* e) {
+    if (m_host)
+        m_host->OnMousePress(e->position().toPoint(), e->button() == Qt::RightButton);
+}
+
+void SHostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (m_host && e->button() == Qt::LeftButton)
+        m_host->OnMousePress(e->position().toPoint(), false, true);
+}
+
+void SHostWidget::mouseReleaseEvent(QMouseEvent* e) {
+    if (m_host && e->button() == Qt::LeftButton)
+        m_host->OnMouseRelease(e->position().toPoint());
+}
+
+void SHostWidget::mouseMoveEvent(QMouseEvent* e) {
+    if (m_host)
+        m_host->OnMouseMove(e->position().toPoint(), e->globalPosition().toPoint());
+}
+
+void SHostWidget::leaveEvent(QEvent*) {
+    if (m_host)
+        m_host->OnMouseLeave();
+}
+
+void SHostWidget::wheelEvent(QWheelEvent* e) {
+    if (m_host)
+        m_host->OnWheel(e->position().toPoint(), e->angleDelta().y());
+}
+
+void SHostWidget::keyPressEvent(QKeyEvent* e) {
+    if (!m_host || !m_host->OnKey(e->key(), e->modifiers(), e->text()))
+        QWidget::keyPressEvent(e);
+}
+
+void SHostWidget::closeEvent(QCloseEvent* e) {
+    // The host decides: a disabled window refuses, others close through their map.
+    e->ignore();
+    if (m_host)
+        m_host->OnCloseRequest();
+}
+
+void SHostWidget::resizeEvent(QResizeEvent*) {
+    if (m_host)
+        m_host->OnResized();
+}
+
+void SHostWidget::timerEvent(QTimerEvent* e) {
+    if (m_host)
+        m_host->OnQtTimer(e->timerId());
+}
+
+bool SHostWidget::AcceptDrag(QDropEvent* e, bool drop) {
+    if (!m_host || !e->mimeData()->hasUrls())
+        return false;
+    std::vector<SStringW> files;
+    for (const QUrl& url : e->mimeData()->urls())
+        if (url.isLocalFile())
+            files.push_back(FromQ(url.toLocalFile()));
+    if (files.empty())
+        return false;
+    QPoint pt = e->position().toPoint();
+    IDropTargetKit* target = m_host->DropDispatcher().TargetFor(m_host->HitAt(pt));
+    if (!target)
+        return false;
+    return drop ? target->OnDrop(files, pt) : target->OnDragOver(files, pt);
+}
+
+void SHostWidget::dragEnterEvent(QDragEnterEvent* e) {
+    if (AcceptDrag(e, false))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void SHostWidget::dragMoveEvent(QDragMoveEvent* e) {
+    if (AcceptDrag(e, false))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void SHostWidget::dropEvent(QDropEvent* e) {
+    if (AcceptDrag(e, true))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}

@@ -1,0 +1,154 @@
+#pragma once
+// A host window: one Qt widget holding a windowless control tree built from an
+// XML layout. It is a window-message target, so posts from any thread reach
+// it on the UI thread.
+#include "foundation/SString.h"
+#include "kit/IToolTip.h"
+#include "kit/KitDefs.h"
+#include "kit/SDropDispatcher.h"
+#include "kit/SWindow.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <map>
+#include <memory>
+#include <pugixml.hpp>
+
+#include "kit/SHostWidget.h"
+class QWidget;
+
+class SHostWnd : public IMessageTarget {
+public:
+    explicit SHostWnd(const SStringW& layoutName = SStringW());
+    ~SHostWnd() override;
+    SHostWnd(const SHostWnd&) = delete;
+    SHostWnd& operator=(const SHostWnd&) = delete;
+
+    // Makes the window from the layout; 0 when the layout does not load.
+    // WM_CREATE and WM_INITDIALOG are sent before it returns.
+    HWND Create(HWND owner = 0);
+    // Sends WM_DESTROY; call it before a derived object goes, so its map sees it.
+    void DestroyWindow();
+    HWND GetHwnd() const { return m_hwnd; }
+    HWND GetOwner() const { return m_owner; }
+    static SHostWnd* FromHwnd(HWND hwnd);
+    QWidget* Widget() const;
+    SWindow* GetRoot() const { return m_root.get(); }
+    const SStringW& GetLayoutName() const { return m_layoutName; }
+    SWindow* FindChildByName(const SStringW& name, int depth = -1) const;
+    SWindow* FindChildByID(int id, int depth = -1) const;
+    template <class T> T* FindChildByName2(const SStringW& name, int depth = -1) const {
+        return m_root ? m_root->FindChildByName2<T>(name, depth) : nullptr;
+    }
+
+    // ---- window operations (screen coordinates)
+    void ShowWindow(bool show);
+    bool IsWindowVisible() const;
+    bool IsIconic() const;
+    void Minimize();
+    void Restore();
+    void EnableWindow(bool enable);
+    bool IsWindowEnabled() const;
+    void CenterWindow(HWND parent = 0);
+    QRect GetWindowRect() const;
+    void MoveWindow(const QRect& rc);
+    void SetWindowTitle(const SStringW& title);
+    SStringW GetWindowTitle() const;
+    void SetOpacity(int alpha); // 0..255
+    void SetToolWindow(bool tool);
+    void SetTopmost(bool topmost);
+    void BringToFront();
+
+    // ---- layout and scale
+    int GetScale() const { return m_scale; }
+    void SetScale(int scale);
+    // The screen's DPI as a percentage of 96.
+    int GetScreenDpiPercent() const;
+    // Sends WM_DPICHANGED for the screen's DPI, with the current window rectangle
+    // as the suggested one; called when the window moves to another screen.
+    void OnScreenChanged(QScreen* screen);
+    QSize GetMinSize(int scale) const;
+    void RequestRelayout();
+    void Invalidate();
+    // Lays the tree out now (and fits a content-sized window).
+    void UpdateLayout();
+    SStringW TranslateText(const SStringW& text) const;
+
+    // ---- focus, events, messages, timers
+    SWindow* GetFocus() const { return m_focus; }
+    void SetFocus(SWindow* control);
+    // The host's event map; true when handled.
+    virtual bool OnFireEvent(EventArgs& evt);
+    virtual bool ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    LRESULT SendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+    bool SetTimer(int id, int ms);
+    void KillTimer(int id);
+    bool SetControlTimer(SWindow* control, int id, int ms);
+    void KillControlTimer(SWindow* control, int id);
+    void OnControlDestroyed(SWindow* control);
+
+    void SetToolTip(std::unique_ptr<IToolTip> tip);
+    IToolTip* GetToolTip() const { return m_tip.get(); }
+    std::unique_ptr<IToolTip> TakeToolTip() { return std::move(m_tip); }
+    SDropDispatcher& DropDispatcher() { return m_drop; }
+    // A left press on a caption starts moving the window.
+    void BeginDragMove(const QPoint& globalPos);
+    void ToggleMaximize();
+
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void WakeUp() override;
+
+protected:
+    // Reads the host attributes and builds the control tree from "root".
+    virtual bool InitFromXml(pugi::xml_node node);
+    // The window manager asked to close an enabled window.
+    virtual void OnClose();
+
+private:
+    friend class SHostWidget;
+    void OnPaint(QPainter& p);
+    void OnMousePress(const QPoint& pt, bool right, bool dblClick = false);
+    void RelayToTip(UINT msg, const QPoint& pt);
+    // A press on a passive child of a caption goes to the caption.
+    static SWindow* PressTarget(SWindow* hit);
+    void OnMouseRelease(const QPoint& pt);
+    void OnMouseMove(const QPoint& pt, const QPoint& global);
+    void OnMouseLeave();
+    void OnWheel(const QPoint& pt, int delta);
+    bool OnKey(int key, Qt::KeyboardModifiers mods, const QString& text);
+    void OnCloseRequest();
+    void OnResized();
+    void OnQtTimer(int qtId);
+    void SetHover(SWindow* control);
+    SWindow* FindAccel(SWindow* w, const SStringW& accel) const;
+    SWindow* HitAt(const QPoint& pt);
+
+    SStringW m_layoutName;
+    HWND m_hwnd = 0;
+    HWND m_owner = 0;
+    QPointer<SHostWidget> m_widget;
+    std::unique_ptr<SWindow> m_root;
+    std::unique_ptr<IToolTip> m_tip;
+    SDropDispatcher m_drop;
+    SStringW m_trCtx;
+    SStringW m_title;
+    SLayoutSize m_width, m_height;
+    SLayoutSize m_minWidth{0, SLayoutSize::kPx}, m_minHeight{0, SLayoutSize::kPx};
+    bool m_translucent = false;
+    bool m_resizable = false;
+    int m_scale = 100;
+    int m_layoutScale = 100; // the scale the window was last sized at
+    bool m_layoutDirty = false;
+    bool m_inLayout = false;
+    SWindow* m_focus = nullptr;
+    SWindow* m_hover = nullptr;
+    SWindow* m_capture = nullptr;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+    struct TimerSlot {
+        SWindow* control;
+        int id;
+    };
+    std::map<int, TimerSlot> m_timers; // Qt timer id -> owner
+};

@@ -1,0 +1,44 @@
+#pragma once
+// Progress bar and slider. A slider's thumb moved by the user fires
+// EVT_SLIDER_POS for every new value; SetValue from code fires nothing.
+// Skins: "skinBkgnd" (rail), "skinPos" (filled part), "skinThumb".
+#include "kit/SWindow.h"
+
+class SProgress : public SWindow {
+    SKIT_CLASS(SProgress, SWindow, L"progress")
+public:
+    bool SetAttribute(const SStringW& name, const SStringW& value, bool loading = false) override;
+    void SetRange(int minValue, int maxValue);
+    void GetRange(int& minValue, int& maxValue) const;
+    int GetValue() const { return m_value; }
+    // Clamped into the range; no event.
+    void SetValue(int value);
+
+protected:
+    void OnPaint(QPainter& p) override;
+    QRect RailRect() const;
+    int ValueToPos(int value, const QRect& rail) const;
+    std::shared_ptr<ISkin> m_skinBkgnd, m_skinPos;
+    int m_min = 0, m_max = 100, m_value = 0;
+};
+
+class SSliderBar : public SProgress {
+    SKIT_CLASS(SSliderBar, SProgress, L"sliderbar")
+public:
+    bool SetAttribute(const SStringW& name, const SStringW& value, bool loading = false) override;
+    void OnLButtonDown(const QPoint& pt) override;
+    void OnMouseMove(const QPoint& pt) override;
+    void OnLButtonUp(const QPoint& pt) override;
+    bool IsThumbDragging() const { return m_dragging; }
+
+protected:
+    void OnPaint(QPainter& p) override;
+    void FirePos();
+
+private:
+    QRect ThumbRect() const;
+    int PosToValue(int x) const;
+    void MoveTo(const QPoint& pt);
+    std::shared_ptr<ISkin> m_skinThumb;
+    bool m_dragging = false;
+};

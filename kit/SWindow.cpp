@@ -1,0 +1,526 @@
+#include "kit/SWindow.h"
+
+#include "foundation/TextConvert.h"
+#include "kit/SApplication.h"
+#include "kit/SHostWnd.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+EventArgs::EventArgs(int id_, SWindow* sender_)
+    : id(id_), sender(sender_), idFrom(sender_ ? sender_->GetID() : 0),
+      nameFrom(sender_ ? sender_->GetName() : SStringW()) {}
+
+int EventIdFromName(const SStringW& name) {
+    static const std::pair<const wchar_t*, int> names[] = {
+        {L"on_command", EVT_CMD},
+        {L"on_context_menu", EVT_CTXMENU},
+        {L"on_set_focus", EVT_SETFOCUS},
+        {L"on_kill_focus", EVT_KILLFOCUS},
+        {L"on_richedit_notify", EVT_RE_NOTIFY},
+        {L"on_slider_pos", EVT_SLIDER_POS},
+        {L"on_combobox_sel_change", EVT_CB_SELCHANGE},
+    };
+    for (auto& n : names)
+        if (name == n.first)
+            return n.second;
+    return 0;
+}
+
+SWindow::SWindow() {
+    for (int i = 0; i < 4; ++i)
+        m_extend[i] = m_padding[i] = m_inset[i] = SLayoutSize{0, SLayoutSize::kPx};
+}
+
+SWindow::~SWindow() {
+    m_children.clear();
+    if (m_host)
+        m_host->OnControlDestroyed(this);
+}
+
+void SWindow::InsertChild(SWindow* child) {
+    child->m_parent = this;
+    m_children.emplace_back(child);
+    if (m_host)
+        child->AttachHost(m_host);
+}
+
+void SWindow::DestroyChild(SWindow* child) {
+    auto it = std::find_if(m_children.begin(), m_children.end(),
+                           [child](const auto& c) { return c.get() == child; });
+    if (it != m_children.end()) {
+        m_children.erase(it);
+        RequestRelayout();
+    }
+}
+
+void SWindow::AttachHost(SHostWnd* host) {
+    m_host = host;
+    for (auto& c : m_children)
+        c->AttachHost(host);
+    OnHostAttached(host);
+}
+
+void SWindow::OnHostAttached(SHostWnd*) {}
+
+SWindow* SWindow::CreateChildren(const SStringW& markup) {
+    pugi::xml_document doc;
+    std::string utf8 = WideToUtf8(L"<children>" + markup + L"</children>");
+    if (!doc.load_buffer(utf8.data(), utf8.size()))
+        return nullptr;
+    size_t before = m_children.size();
+    CreateChildrenFromXml(doc.document_element());
+    RequestRelayout();
+    return m_children.size() > before ? m_children.back().get() : nullptr;
+}
+
+bool SWindow::CreateChildrenFromXml(pugi::xml_node parent) {
+    SApplication* app = SApplication::Instance();
+    for (pugi::xml_node node : parent.children()) {
+        if (node.type() != pugi::node_element || OnChildXml(node))
+            continue;
+        if (EqualNoCase(Utf8ToWide(node.name()), L"include")) {
+            pugi::xml_document inc;
+            if (app->LoadXmlDocument(inc, Utf8ToWide(node.attribute("src").as_string())))
+                CreateChildrenFromXml(inc.document_element());
+            continue;
+        }
+        SWindow* child = app->CreateWindowByName(Utf8ToWide(node.name()));
+        if (!child)
+            continue;
+        InsertChild(child);
+        child->InitFromXml(node);
+    }
+    return true;
+}
+
+SWindow* SWindow::FindChild(const std::function<bool(const SWindow&)>& match, int depth) const {
+    if (depth == 0)
+        return nullptr;
+    for (auto& c : m_children)
+        if (match(*c))
+            return c.get();
+    for (auto& c : m_children)
+        if (SWindow* found = c->FindChild(match, depth - 1))
+            return found;
+    return nullptr;
+}
+
+SWindow* SWindow::FindChildByName(const SStringW& name, int depth) const {
+    return FindChild([&name](const SWindow& w) { return w.m_name == name; }, depth);
+}
+
+SWindow* SWindow::FindChildByID(int id, int depth) const {
+    return FindChild([id](const SWindow& w) { return w.m_id == id; }, depth);
+}
+
+void SWindow::ApplyAttributes(const SAttributes& attrs, bool loading) {
+    for (auto& a : attrs)
+        SetAttribute(a.first, a.second, loading);
+}
+
+bool SWindow::InitFromXml(pugi::xml_node node) {
+    SApplication* app = SApplication::Instance();
+    if (const SAttributes* defaults = app->ObjectDefaults(GetObjectClass()))
+        ApplyAttributes(*defaults, true);
+    SAttributes own = ReadAttributes(node);
+    for (auto& a : own)
+        if (a.first == L"class")
+            if (const SAttributes* style = app->FindStyle(a.second))
+                ApplyAttributes(*style, true);
+    ApplyAttributes(own, true);
+    if (m_id == 0 && !m_name.empty())
+        m_id = app->NamedIds().NameToId(m_name);
+    SStringW body = Utf8ToWide(node.text().as_string());
+    if (!body.empty() && m_text.empty())
+        SetAttribute(L"text", body, true);
+    CreateChildrenFromXml(node);
+    return true;
+}
+
+namespace {
+SWindow::Gravity ParseGravity(const SStringW& v) {
+    if (v == L"center")
+        return SWindow::kCenter;
+    if (v == L"right" || v == L"bottom")
+        return SWindow::kEnd;
+    return SWindow::kStart;
+}
+
+bool ParseSizes(const SStringW& v, SLayoutSize* out, int count) {
+    auto parts = SplitText(v, L',');
+    if (int(parts.size()) != count && parts.size() != 1)
+        return false;
+    SLayoutSize::Unit unit = SApplication::Instance()->DefaultUnit();
+    for (int i = 0; i < count; ++i)
+        if (!SLayoutSize::Parse(parts[parts.size() == 1 ? 0 : i], unit, out[i]))
+            return false;
+    return true;
+}
+} // namespace
+
+bool SWindow::SetAttribute(const SStringW& name, const SStringW& value, bool loading) {
+    SApplication* app = SApplication::Instance();
+    m_attrs[name] = value;
+    bool known = true;
+    SLayoutSize::Unit unit = app->DefaultUnit();
+    if (name == L"name")
+        m_name = value;
+    else if (name == L"id")
+        m_id = static_cast<int>(std::wcstol(value.c_str(), nullptr, 10));
+    else if (name == L"text")
+        m_text = app->ResolveString(loading && m_host ? m_host->TranslateText(value) : value);
+    else if (name == L"tip")
+        m_tip = app->ResolveString(loading && m_host ? m_host->TranslateText(value) : value);
+    else if (name == L"class")
+        known = true;
+    else if (name == L"visible" || name == L"show")
+        m_visible = value != L"0" && value != L"false";
+    else if (name == L"enable")
+        m_enabled = value != L"0" && value != L"false";
+    else if (name == L"size") {
+        SLayoutSize wh[2];
+        if ((known = ParseSizes(value, wh, 2)))
+            m_width = wh[0], m_height = wh[1];
+    } else if (name == L"width")
+        known = SLayoutSize::Parse(value, unit, m_width);
+    else if (name == L"height")
+        known = SLayoutSize::Parse(value, unit, m_height);
+    else if (name == L"minWidth")
+        known = SLayoutSize::Parse(value, unit, m_minWidth);
+    else if (name == L"minHeight")
+        known = SLayoutSize::Parse(value, unit, m_minHeight);
+    else if (name == L"extend")
+        known = ParseSizes(value, m_extend, 4);
+    else if (name == L"extend_left" || name == L"extend_top" || name == L"extend_right" ||
+             name == L"extend_bottom") {
+        int i = name == L"extend_left"    ? 0
+                : name == L"extend_top"   ? 1
+                : name == L"extend_right" ? 2
+                                          : 3;
+        known = SLayoutSize::Parse(value, unit, m_extend[i]);
+    } else if (name == L"padding")
+        known = ParseSizes(value, m_padding, 4);
+    else if (name == L"inset")
+        known = ParseSizes(value, m_inset, 4);
+    else if (name == L"interval")
+        known = SLayoutSize::Parse(value, unit, m_interval);
+    else if (name == L"pos")
+        m_pos = SplitText(value, L',');
+    else if (name == L"weight")
+        m_weight = std::wcstof(value.c_str(), nullptr);
+    else if (name == L"layout")
+        m_layout = value == L"vbox" ? kVBox : value == L"hbox" ? kHBox : kAbsolute;
+    else if (name == L"gravity")
+        m_gravity = ParseGravity(value);
+    else if (name == L"layout_gravity")
+        m_layoutGravity = ParseGravity(value);
+    else if (name == L"skin")
+        m_skin = app->GetSkin(value);
+    else if (name == L"colorBkgnd")
+        known = app->ResolveColor(value, m_bkColor);
+    else if (name == L"colorText")
+        known = app->ResolveColor(value, m_textColor);
+    else if (name == L"colorTextDisable")
+        known = app->ResolveColor(value, m_textColorDisabled);
+    else if (name == L"font")
+        m_font = value;
+    else if (name == L"align")
+        m_align = value == L"center"  ? int(Qt::AlignHCenter)
+                  : value == L"right" ? int(Qt::AlignRight)
+                                      : 0;
+    else if (name == L"dotted")
+        m_dotted = value != L"0";
+    else if (name == L"accel")
+        m_accel = ToLower(value);
+    else if (name == L"checked")
+        SetCheck(value != L"0");
+    else
+        known = false;
+    if (!loading && known) {
+        RequestRelayout();
+        Invalidate();
+    }
+    return known;
+}
+
+SStringW SWindow::GetAttribute(const SStringW& name) const {
+    auto it = m_attrs.find(name);
+    return it == m_attrs.end() ? SStringW() : it->second;
+}
+
+void SWindow::SetWindowText(const SStringW& text) {
+    m_text = text;
+    Invalidate();
+}
+
+void SWindow::SetVisible(bool visible) {
+    if (m_visible == visible)
+        return;
+    m_visible = visible;
+    NotifyVisibility();
+    RequestRelayout();
+    Invalidate();
+}
+
+void SWindow::NotifyVisibility() {
+    OnVisibleChanged();
+    for (auto& c : m_children)
+        c->NotifyVisibility();
+}
+
+bool SWindow::IsVisible(bool checkParent) const {
+    if (!m_visible)
+        return false;
+    return !checkParent || !m_parent || m_parent->IsVisible(true);
+}
+
+void SWindow::EnableWindow(bool enable) {
+    m_enabled = enable;
+    NotifyVisibility();
+    Invalidate();
+}
+
+bool SWindow::IsDisabled(bool checkParent) const {
+    if (!m_enabled)
+        return true;
+    return checkParent && m_parent && m_parent->IsDisabled(true);
+}
+
+void SWindow::SetCheck(bool checked) {
+    m_checked = checked;
+    Invalidate();
+}
+
+bool SWindow::IsFocused() const {
+    return m_host && m_host->GetFocus() == this;
+}
+
+void SWindow::SetFocus() {
+    if (m_host)
+        m_host->SetFocus(this);
+}
+
+int SWindow::GetScale() const {
+    return m_host ? m_host->GetScale() : 100;
+}
+
+void SWindow::GetPadding(int out[4]) const {
+    for (int i = 0; i < 4; ++i)
+        out[i] = ToPx(m_padding[i]);
+}
+
+void SWindow::GetExtend(int out[4]) const {
+    for (int i = 0; i < 4; ++i)
+        out[i] = ToPx(m_extend[i]);
+}
+
+void SWindow::GetInset(int out[4]) const {
+    for (int i = 0; i < 4; ++i)
+        out[i] = ToPx(m_inset[i]);
+}
+
+QRect SWindow::GetClientRect() const {
+    int p[4];
+    GetPadding(p);
+    return m_rect.adjusted(p[0], p[1], -p[2], -p[3]);
+}
+
+void SWindow::Move(const QRect& rc) {
+    m_rect = rc;
+    UpdateChildrenPosition();
+    OnHostGeometry();
+}
+
+void SWindow::UpdateChildrenPosition() {
+    LayoutChildrenIn(GetClientRect());
+}
+
+void SWindow::RequestRelayout() {
+    if (m_host)
+        m_host->RequestRelayout();
+}
+
+void SWindow::Invalidate() {
+    if (m_host)
+        m_host->Invalidate();
+}
+
+QFont SWindow::GetFont() const {
+    for (const SWindow* w = this; w; w = w->m_parent)
+        if (!w->m_font.empty())
+            return SApplication::Instance()->GetFont(w->m_font, GetScale());
+    return SApplication::Instance()->GetFont(SStringW(), GetScale());
+}
+
+SColor SWindow::GetTextColor() const {
+    if (IsDisabled(true) && m_textColorDisabled != CR_INVALID)
+        return m_textColorDisabled;
+    for (const SWindow* w = this; w; w = w->m_parent)
+        if (w->m_textColor != CR_INVALID)
+            return w->m_textColor;
+    return SApplication::Instance()->DefaultTextColor();
+}
+
+int SWindow::GetState() const {
+    if (IsDisabled(true))
+        return 3;
+    if (m_pushed)
+        return 2;
+    return m_hover ? 1 : 0;
+}
+
+void SWindow::Draw(QPainter& p) {
+    if (!m_visible || m_rect.isEmpty())
+        return;
+    p.save();
+    p.setClipRect(m_rect, Qt::IntersectClip);
+    OnPaint(p);
+    for (auto& c : m_children)
+        c->Draw(p);
+    OnPaintOver(p);
+    p.restore();
+}
+
+void SWindow::OnPaint(QPainter& p) {
+    DrawBackground(p, m_rect);
+    if (!m_text.empty())
+        DrawText(p, GetClientRect(), m_text);
+}
+
+void SWindow::DrawBackground(QPainter& p, const QRect& rc) {
+    if (m_bkColor != CR_INVALID)
+        p.fillRect(rc, ToQColor(m_bkColor));
+    if (m_skin)
+        m_skin->Draw(p, rc, GetState(), GetScale());
+}
+
+void SWindow::DrawText(QPainter& p, const QRect& rc, const SStringW& text) {
+    int in[4];
+    GetInset(in);
+    QRect r = rc.adjusted(in[0], in[1], -in[2], -in[3]);
+    p.setFont(GetFont());
+    p.setPen(ToQColor(GetTextColor()));
+    QString t = ToQ(text);
+    // Measured as layout measures, so text sized to fit is never cut.
+    QFontMetrics fm(GetFont());
+    if (m_dotted && fm.horizontalAdvance(t) > r.width())
+        t = fm.elidedText(t, Qt::ElideRight, r.width());
+    int align = (m_align ? m_align : int(Qt::AlignLeft)) | Qt::AlignVCenter;
+    p.drawText(r, align | Qt::TextSingleLine, t);
+}
+
+QSize SWindow::MeasureTextSize(const SStringW& text) const {
+    QFontMetrics fm(GetFont());
+    int in[4];
+    GetInset(in);
+    QSize s(fm.horizontalAdvance(ToQ(text)), fm.height());
+    return s + QSize(in[0] + in[2], in[1] + in[3]);
+}
+
+SWindow* SWindow::HitTest(const QPoint& pt) {
+    if (!m_visible || !m_rect.contains(pt))
+        return nullptr;
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
+        if (SWindow* hit = (*it)->HitTest(pt))
+            return hit;
+    return this;
+}
+
+void SWindow::OnLButtonDown(const QPoint&) {
+    m_pushed = true;
+    if (IsFocusable())
+        SetFocus();
+    Invalidate();
+}
+
+void SWindow::OnLButtonUp(const QPoint&) {
+    m_pushed = false;
+    Invalidate();
+}
+
+void SWindow::OnMouseMove(const QPoint&) {}
+
+void SWindow::OnMouseHover() {
+    m_hover = true;
+    Invalidate();
+}
+
+void SWindow::OnMouseLeave() {
+    m_hover = false;
+    Invalidate();
+}
+
+bool SWindow::OnMouseWheel(int delta) {
+    return m_parent && m_parent->OnMouseWheel(delta);
+}
+
+bool SWindow::OnKeyDown(int, const QString&) {
+    return false;
+}
+
+void SWindow::OnSetFocus() {
+    EventSetFocus evt(this);
+    FireEvent(evt);
+}
+
+void SWindow::OnKillFocus() {
+    EventKillFocus evt(this);
+    FireEvent(evt);
+}
+
+void SWindow::OnTimer(int) {}
+
+void SWindow::OnContextMenu(const QPoint& pt) {
+    EventCtxMenu evt(this, pt);
+    FireEvent(evt);
+}
+
+void SWindow::OnScaleChanged() {
+    for (auto& c : m_children)
+        c->OnScaleChanged();
+}
+
+int SWindow::SubscribeEvent(int eventId, EventHandler handler) {
+    int token = m_nextToken++;
+    m_subscribers[eventId].push_back({token, std::move(handler)});
+    return token;
+}
+
+int SWindow::SubscribeEvent(const SStringW& eventName, EventHandler handler) {
+    int id = EventIdFromName(eventName);
+    return id ? SubscribeEvent(id, std::move(handler)) : 0;
+}
+
+void SWindow::UnsubscribeEvent(int eventId, int token) {
+    auto& list = m_subscribers[eventId];
+    std::erase_if(list, [token](const Subscription& s) { return s.token == token; });
+}
+
+bool SWindow::FireEvent(EventArgs& evt) {
+    auto it = m_subscribers.find(evt.id);
+    if (it != m_subscribers.end()) {
+        auto handlers = it->second; // a handler may unsubscribe
+        for (auto& s : handlers)
+            if (s.handler(&evt))
+                evt.handled = true;
+    }
+    if (!evt.handled && m_host)
+        evt.handled = m_host->OnFireEvent(evt);
+    return evt.handled;
+}
+
+bool SWindow::FireCommand() {
+    EventCmd evt(this);
+    return FireEvent(evt);
+}
+
+bool SWindow::SetTimer(int id, int ms) {
+    return m_host && m_host->SetControlTimer(this, id, ms);
+}
+
+void SWindow::KillTimer(int id) {
+    if (m_host)
+        m_host->KillControlTimer(this, id);
+}
