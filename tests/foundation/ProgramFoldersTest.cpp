@@ -14,15 +14,25 @@ namespace {
 // Points the XDG variables and HOME at a scratch folder and puts them back after.
 class ProgramFoldersTest : public ::testing::Test {
 protected:
+    static constexpr const char* kVariables[] = {
+        "XDG_DATA_HOME",   "XDG_CONFIG_HOME",   "XDG_MUSIC_DIR",    "XDG_DOWNLOAD_DIR",
+        "XDG_DESKTOP_DIR", "XDG_DOCUMENTS_DIR", "XDG_PICTURES_DIR", "XDG_VIDEOS_DIR"};
+
     void SetUp() override {
-        for (const char* name :
-             {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_MUSIC_DIR", "XDG_DOWNLOAD_DIR"})
+        for (const char* name : kVariables)
             unsetenv(name);
         setenv("HOME", m_scratch.Path("home").c_str(), 1);
     }
 
-    ScopedEnvironment m_environment{"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_MUSIC_DIR",
-                                    "XDG_DOWNLOAD_DIR"};
+    ScopedEnvironment m_environment{"HOME",
+                                    "XDG_DATA_HOME",
+                                    "XDG_CONFIG_HOME",
+                                    "XDG_MUSIC_DIR",
+                                    "XDG_DOWNLOAD_DIR",
+                                    "XDG_DESKTOP_DIR",
+                                    "XDG_DOCUMENTS_DIR",
+                                    "XDG_PICTURES_DIR",
+                                    "XDG_VIDEOS_DIR"};
     ScratchFolder m_scratch;
 };
 
@@ -57,6 +67,49 @@ TEST_F(ProgramFoldersTest, FoldersFallBackToUserDirsAndHome) {
 
     unsetenv("HOME");
     EXPECT_EQ(GetProgramDataFolder(), L"/TallowmereAudioEditor/");
+}
+
+TEST_F(ProgramFoldersTest, EverySpecialFolderHasItsXdgOrSystemCounterpart) {
+    setenv("XDG_DATA_HOME", m_scratch.Path("data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", m_scratch.Path("config").c_str(), 1);
+    std::filesystem::create_directories(m_scratch.Path("config"));
+    m_scratch.WriteFile("config/user-dirs.dirs",
+                        "XDG_DESKTOP_DIR=\"$HOME/Desk\"\nXDG_DOCUMENTS_DIR=\"/srv/docs\"\n");
+    const std::wstring home = m_scratch.WidePath("home/");
+    const std::wstring data = m_scratch.WidePath("data/");
+    const std::wstring config = m_scratch.WidePath("config/");
+    const std::pair<int, std::wstring> cases[] = {
+        {CSIDL_APPDATA, config},
+        {CSIDL_COMMON_APPDATA, data},
+        {CSIDL_LOCAL_APPDATA, data},
+        {CSIDL_PROFILE, home},
+        {CSIDL_DESKTOP, home + L"Desk/"},
+        {CSIDL_DESKTOPDIRECTORY, home + L"Desk/"},
+        {CSIDL_COMMON_DESKTOPDIRECTORY, home + L"Desk/"},
+        {CSIDL_PERSONAL, L"/srv/docs/"},
+        {CSIDL_MYMUSIC, home + L"Music/"},
+        {CSIDL_COMMON_MUSIC, home + L"Music/"},
+        {CSIDL_MYPICTURES, home + L"Pictures/"},
+        {CSIDL_MYVIDEO, home + L"Videos/"},
+        {CSIDL_DOWNLOADS, home + L"Downloads/"},
+        {CSIDL_PROGRAMS, data + L"applications/"},
+        {CSIDL_STARTUP, config + L"autostart/"},
+        {CSIDL_RECENT, data + L"RecentDocuments/"},
+        {CSIDL_COMMON_PROGRAMS, L"/usr/share/applications/"},
+        {CSIDL_FONTS, L"/usr/share/fonts/"},
+        {CSIDL_PROGRAM_FILES, L"/opt/"},
+        {CSIDL_WINDOWS, L"/usr/"},
+        {CSIDL_FAVORITES, L""},
+        {-1, L""},
+    };
+    for (const auto& [folder, expected] : cases) {
+        SCOPED_TRACE(folder);
+        std::wstring found = L"stale";
+        EXPECT_EQ(CSysSpecialFolder::FindPath(folder, found), !expected.empty());
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(CSysSpecialFolder::GetPath(folder), expected);
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_scratch.Path("home")));
 }
 
 TEST(NewTempName, CountsUpByOne) {
