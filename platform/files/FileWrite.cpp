@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +33,12 @@ bool KeepMode(int fd, const std::string& path) {
     return fchmod(fd, old.st_mode & 07777) == 0;
 }
 
+// A linked file is replaced where it lives; the link stays.
+std::string LinkTarget(const std::string& path) {
+    std::unique_ptr<char, void (*)(void*)> real(realpath(path.c_str(), nullptr), std::free);
+    return real ? std::string(real.get()) : path;
+}
+
 } // namespace
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
@@ -47,7 +55,8 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
+bool ReplaceFileContents(const std::string& linkOrPath, std::string_view bytes) {
+    const std::string path = LinkTarget(linkOrPath);
     std::string temp;
     int fd = CreateTempBeside(path, temp);
     if (fd < 0)
