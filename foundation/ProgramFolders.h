@@ -1,7 +1,7 @@
 #pragma once
 // The places on disk the program names itself: the program-data folder, the
-// settings file, the temp folder and the names of working and output files.
-// Folder texts end in '/'.
+// settings file, the temp folder and the names of working and output files;
+// and the upkeep of folders (ProgramFolderUpkeep.cpp). Folder texts end in '/'.
 #include "foundation/SString.h"
 
 #include <atomic>
