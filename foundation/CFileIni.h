@@ -16,6 +16,9 @@ public:
     void UseAppSection() { m_section = L"App"; }
     const wchar_t* GetPath() const { return m_path.c_str(); }
     const wchar_t* GetSection() const { return m_section.c_str(); }
+    // A text the caller keeps with the file; no read or write uses it.
+    void SetSpareText(const std::wstring& text) { m_spareText = text; }
+    const wchar_t* GetSpareText() const { return m_spareText.c_str(); }
 
     // A key that is missing or empty gives the default.
     std::wstring ReadString(const std::wstring& key, const std::wstring& defaultValue) const;
@@ -47,4 +50,5 @@ private:
 
     std::wstring m_path;
     std::wstring m_section;
+    std::wstring m_spareText;
 };

@@ -68,3 +68,19 @@ bool GetDiskSpace(const std::wstring& path, std::uint64_t* freeForCaller, std::u
     *total = static_cast<std::uint64_t>(volume.f_blocks) * volume.f_frsize;
     return true;
 }
+
+bool GetDiskFreeRatio(const std::wstring& path, float* ratio, std::wstring& error) {
+    std::uint64_t freeForCaller = 0, total = 0;
+    bool known = GetDiskSpace(path, &freeForCaller, &total, error);
+    *ratio =
+        known && total > 0
+            ? static_cast<float>(static_cast<double>(freeForCaller) / static_cast<double>(total))
+            : 0.0f;
+    return known;
+}
+
+bool HasDiskFreeSpace(const std::wstring& path, std::uint64_t needed) {
+    std::uint64_t freeForCaller = 0, total = 0;
+    std::wstring error;
+    return GetDiskSpace(path, &freeForCaller, &total, error) && freeForCaller >= needed;
+}

@@ -24,3 +24,8 @@ std::uint64_t GetDiskFreeBytes(const std::wstring& path);
 // error for a path that is not absolute or a volume that cannot be queried.
 bool GetDiskSpace(const std::wstring& path, std::uint64_t* freeForCaller, std::uint64_t* total,
                   std::wstring& error);
+// Bytes free for this user as a share of the volume's size (0 for a volume of
+// no size); false with ratio 0 when GetDiskSpace fails.
+bool GetDiskFreeRatio(const std::wstring& path, float* ratio, std::wstring& error);
+// GetDiskSpace succeeded and at least needed bytes are free for this user.
+bool HasDiskFreeSpace(const std::wstring& path, std::uint64_t needed);

@@ -35,11 +35,16 @@ fs::path Destination(const fs::path& source, const fs::path& to, bool renameOnCo
     return target;
 }
 
-void CopyItem(const fs::path& source, const fs::path& target) {
-    if (fs::is_directory(source)) {
+// The item the caller named is followed when it is a link; a link found inside
+// a folder is copied as a link, so the copy never reaches outside the folder.
+void CopyItem(const fs::path& source, const fs::path& target, bool followLink = true) {
+    if (!followLink && fs::is_symlink(source)) {
+        fs::remove(target);
+        fs::copy_symlink(source, target);
+    } else if (fs::is_directory(source)) {
         fs::create_directories(target);
         for (const fs::directory_entry& entry : fs::directory_iterator(source))
-            CopyItem(entry.path(), target / entry.path().filename());
+            CopyItem(entry.path(), target / entry.path().filename(), false);
     } else {
         fs::copy_file(source, target, fs::copy_options::overwrite_existing);
     }
@@ -90,7 +95,9 @@ bool MovePath(const std::wstring& from, const std::wstring& to, bool renameOnCol
 }
 
 bool CopyPath(const std::wstring& from, const std::wstring& to, bool renameOnCollision) {
-    return Transfer(from, to, renameOnCollision, CopyItem);
+    return Transfer(
+        from, to, renameOnCollision,
+        [](const fs::path& source, const fs::path& target) { CopyItem(source, target); });
 }
 
 bool DeletePath(const std::wstring& path) {

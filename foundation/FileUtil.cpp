@@ -3,6 +3,7 @@
 #include "foundation/PathUtil.h"
 #include "foundation/TextConvert.h"
 #include "foundation/TextEdit.h"
+#include "platform/files/FileWrite.h"
 
 #include <cerrno>
 #include <cstring>
@@ -139,19 +140,7 @@ bool WriteWholeFile(std::wstring path, const void* data, unsigned size) {
     if (path.empty() || !data || size == 0)
         return false;
     Descriptor file = OpenPath(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (!file.Valid())
-        return false;
-    const char* next = static_cast<const char*>(data);
-    for (size_t left = size; left > 0;) {
-        ssize_t written = write(file.Get(), next, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        next += written;
-        left -= static_cast<size_t>(written);
-    }
-    return file.Close();
+    return file.Valid() && WriteAll(file.Get(), data, size) && file.Close();
 }
 
 bool ReadUtf16File(std::wstring& out, std::wstring path) {

@@ -1,5 +1,6 @@
 #include "foundation/ProgramFolders.h"
 
+#include "foundation/CFileInfo.h"
 #include "foundation/CSysSpecialFolder.h"
 #include "foundation/FileUtil.h"
 #include "foundation/PathUtil.h"
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <filesystem>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,19 +18,14 @@ std::atomic<int> g_nTempNameCounter{0};
 
 namespace {
 
-namespace fs = std::filesystem;
-
 const std::wstring kProgramFolder = L"TallowmereAudioEditor";
 
 std::mutex g_mtxUniqueName;
+std::mutex g_uniquePathMutex;
+std::atomic<int> g_tempNameCounter{0};
 
 std::wstring WithoutTrailingSlash(std::wstring path) {
     return RemoveTrailingSeparator(path);
-}
-
-// Creates the folder when nothing of that name exists.
-bool MakeFolderIfMissing(const std::wstring& path) {
-    return PathExists(path) || mkdir(WideToUtf8(path).c_str(), 0777) == 0 || errno == EEXIST;
 }
 
 // Creates the file only when no file of that name exists; false when it does. A
@@ -44,14 +39,31 @@ bool CreateEmptyFileExclusive(const std::wstring& path) {
     return true;
 }
 
-// The n-th name after path itself: title + suffix, then title + suffix + "(0)", ...
-std::wstring NumberedName(const SStringW& path, const std::wstring& suffix, int n) {
+// The n-th name after path itself: title + suffix, then title + suffix + the
+// number n - 1, in parentheses or bare.
+std::wstring NumberedName(const std::wstring& path, const std::wstring& suffix, int n,
+                          bool parenthesised) {
     std::wstring name = GetDirectoryPart(path) + GetFileNameNoExt(path) + suffix;
-    if (n > 0)
-        name += L"(" + std::to_wstring(n - 1) + L")";
+    if (n > 0) {
+        std::wstring number = std::to_wstring(n - 1);
+        name += parenthesised ? L"(" + number + L")" : number;
+    }
     // A name without extension gets no dangling dot.
     SStringW ext = GetFileExtension(path);
     return ext.empty() ? name : name + L"." + ext;
+}
+
+std::wstring UniqueName(const std::wstring& path, bool addConvert, std::mutex& mutex,
+                        bool parenthesised) {
+    std::lock_guard lock(mutex);
+    std::wstring suffix = addConvert ? L"_convert" : L"";
+    std::wstring candidate = path;
+    for (int n = 0; n < INT_MAX; candidate = NumberedName(path, suffix, n++, parenthesised)) {
+        // Exclusive creation also keeps out another process racing for the name.
+        if (!PathExists(candidate) && CreateEmptyFileExclusive(candidate))
+            break;
+    }
+    return candidate;
 }
 
 } // namespace
@@ -85,43 +97,16 @@ SStringW NewTempName() {
     return std::to_wstring(g_nTempNameCounter++);
 }
 
+std::wstring NextTempName() {
+    return std::to_wstring(g_tempNameCounter++);
+}
+
 SStringW MakeUniqueOutputName(const SStringW& path, bool addConvert) {
-    std::lock_guard lock(g_mtxUniqueName);
-    std::wstring suffix = addConvert ? L"_convert" : L"";
-    std::wstring candidate = path;
-    for (int n = 0; n < INT_MAX; candidate = NumberedName(path, suffix, n++)) {
-        // Exclusive creation also keeps out another process racing for the name.
-        if (!PathExists(candidate) && CreateEmptyFileExclusive(candidate))
-            break;
-    }
-    return candidate;
+    return UniqueName(path, addConvert, g_mtxUniqueName, true);
 }
 
-bool DeleteFolderFiles(const SStringW& dir) {
-    std::error_code error;
-    for (fs::directory_iterator it(WideToUtf8(dir), error), end; !error && it != end;
-         it.increment(error)) {
-        std::error_code typeError;
-        if (!it->is_directory(typeError) || it->is_symlink(typeError))
-            fs::remove(it->path(), typeError);
-    }
-    return true;
-}
-
-bool CreateFolderTree(const SStringW& path) {
-    // The root folder "/" is the empty prefix before the first separator.
-    for (std::size_t slash = path.find(L'/', 1); slash != std::wstring::npos;
-         slash = path.find(L'/', slash + 1)) {
-        if (!MakeFolderIfMissing(path.substr(0, slash + 1)))
-            return false;
-    }
-    return !path.empty() && MakeFolderIfMissing(path);
-}
-
-int CreateDirectoryChain(const wchar_t* path) {
-    if (!path)
-        return 22;
-    return CreateFolderTree(SStringW(path)) ? 0 : -1;
+std::wstring MakeUniqueOutputPath(const std::wstring& path, bool addConvert) {
+    return UniqueName(path, addConvert, g_uniquePathMutex, false);
 }
 
 SStringW GetDirectoryPart(const SStringW& path) {
@@ -147,4 +132,8 @@ std::uint64_t GetFileLength(const SStringW& path) {
     if (stat(WideToUtf8(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return UINT64_MAX;
     return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::uint64_t GetFileSizeByFind(const std::wstring& path) {
+    return CFileInfo(path).GetSize();
 }

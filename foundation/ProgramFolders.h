@@ -1,7 +1,7 @@
 #pragma once
 // The places on disk the program names itself: the program-data folder, the
-// settings file, the temp folder and the names of working and output files.
-// Folder texts end in '/'.
+// settings file, the temp folder and the names of working and output files;
+// and the upkeep of folders (ProgramFolderUpkeep.cpp). Folder texts end in '/'.
 #include "foundation/SString.h"
 
 #include <atomic>
@@ -25,12 +25,17 @@ void InitTempFolder();
 SStringW GetTempDir();
 // The next working-file name: "0", "1", ... Callers add the folder and ".pcm".
 SStringW NewTempName();
+// The same from a counter of its own.
+std::wstring NextTempName();
 
 // path when no file or folder of that name exists, else the first free name of
 // title + ("_convert" when addConvert) + "", "(0)", "(1)", ... in the same
 // folder. The chosen name is created empty before this returns, so two threads
 // never get the same one.
 SStringW MakeUniqueOutputName(const SStringW& path, bool addConvert);
+// The same under a lock of its own, numbering without parentheses:
+// title_convert.ext, title_convert0.ext, title_convert1.ext, ...
+std::wstring MakeUniqueOutputPath(const std::wstring& path, bool addConvert);
 
 // Deletes every file directly in dir; subfolders and their contents stay, and a
 // file that cannot be deleted is left. Always true.
@@ -40,6 +45,17 @@ bool DeleteFolderFiles(const SStringW& dir);
 bool CreateFolderTree(const SStringW& path);
 // The same job in C-runtime terms: 0 on success, 22 for a null path, else -1.
 int CreateDirectoryChain(const wchar_t* path);
+// 0 when path exists; otherwise creates the folder that holds path with every
+// missing parent: 0 on success, -1 when a folder cannot be made or path is null.
+// (CreateDirectoryChain does the same for a folder itself.)
+int CreateFolderOfPath(const wchar_t* path);
+
+// Deletes every file below path and empties each subfolder, removing it too
+// when removeSubfolders; what cannot be deleted is left. A symbolic link is
+// deleted as a link, never followed out of the folder. Always true.
+bool DeleteFolderContents(const wchar_t* path, bool removeSubfolders);
+// DeleteFolderContents, then removes path itself; true when that succeeds.
+bool DeleteFolder(const wchar_t* path, bool removeSubfolders);
 
 // The text up to and including the last '/'; empty without one.
 SStringW GetDirectoryPart(const SStringW& path);
@@ -50,3 +66,5 @@ SStringW GetFileNameNoExt(const SStringW& path);
 SStringW GetFileExtension(const SStringW& path);
 // The size of the file, or all ones when it cannot be read.
 std::uint64_t GetFileLength(const SStringW& path);
+// The size its directory entry gives: 0 for a folder or when nothing is found.
+std::uint64_t GetFileSizeByFind(const std::wstring& path);

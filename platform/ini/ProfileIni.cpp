@@ -1,10 +1,12 @@
 #include "platform/ini/ProfileIni.h"
 
+#include "platform/files/FileWrite.h"
+#include "platform/files/TextRecode.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cwctype>
-#include <iconv.h>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -12,50 +14,15 @@
 namespace {
 
 const std::string kBom = "\xFF\xFE";
-constexpr char kWide[] = "WCHAR_T";
 
 std::mutex g_fileMutex;
 
-// Converts with glibc's iconv. An input unit that cannot be converted is
-// skipped and `invalid` (bytes in the target charset) stands in its place, so a
-// damaged file still reads.
-std::string Recode(const char* from, const char* to, const std::string& in, std::size_t unit,
-                   const std::string& invalid) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return {};
-    std::unique_ptr<void, int (*)(iconv_t)> guard(cd, iconv_close);
-    std::string out;
-    char buffer[4096];
-    char* src = const_cast<char*>(in.data());
-    std::size_t srcLeft = in.size();
-    while (srcLeft > 0) {
-        char* dst = buffer;
-        std::size_t dstLeft = sizeof(buffer);
-        std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        out.append(buffer, dst);
-        if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            std::size_t skip = std::min(unit, srcLeft);
-            src += skip;
-            srcLeft -= skip;
-            out += invalid;
-        }
-    }
-    return out;
+std::wstring Decode(std::string_view bytes, bool utf16) {
+    return utf16 ? DecodeUtf16Le(bytes) : DecodeUtf8(bytes);
 }
 
-std::wstring Decode(const std::string& bytes, bool utf16) {
-    const wchar_t replacement = 0xFFFD;
-    std::string invalid(reinterpret_cast<const char*>(&replacement), sizeof(replacement));
-    std::string wide = Recode(utf16 ? "UTF-16LE" : "UTF-8", kWide, bytes, utf16 ? 2 : 1, invalid);
-    return std::wstring(reinterpret_cast<const wchar_t*>(wide.data()),
-                        wide.size() / sizeof(wchar_t));
-}
-
-std::string Encode(const std::wstring& text, bool utf16) {
-    std::string wide(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
-    std::string invalid = utf16 ? std::string("?\0", 2) : std::string("?");
-    return Recode(kWide, utf16 ? "UTF-16LE" : "UTF-8", wide, sizeof(wchar_t), invalid);
+std::string Encode(std::wstring_view text, bool utf16) {
+    return utf16 ? EncodeUtf16Le(text) : EncodeUtf8(text);
 }
 
 struct IniText {
@@ -64,7 +31,7 @@ struct IniText {
 };
 
 std::string NativePath(const std::wstring& path) {
-    return Encode(path, false);
+    return EncodeUtf8(path);
 }
 
 // Reads the whole file; false only when it exists and cannot be read.
@@ -80,7 +47,8 @@ bool Load(const std::wstring& path, IniText& text) {
     if (std::ferror(file.get()))
         return false;
     text.utf16 = bytes.compare(0, kBom.size(), kBom) == 0;
-    std::wstring all = Decode(text.utf16 ? bytes.substr(kBom.size()) : bytes, text.utf16);
+    std::wstring all =
+        Decode(std::string_view(bytes).substr(text.utf16 ? kBom.size() : 0), text.utf16);
     for (std::size_t start = 0; start < all.size();) {
         std::size_t end = std::min(all.find(L'\n', start), all.size());
         std::wstring line = all.substr(start, end - start);
@@ -97,11 +65,8 @@ bool Save(const std::wstring& path, const IniText& text) {
     for (const auto& line : text.lines)
         all += line + L"\r\n";
     std::string bytes = (text.utf16 ? kBom : std::string()) + Encode(all, text.utf16);
-    FILE* file = std::fopen(NativePath(path).c_str(), "wb");
-    if (!file)
-        return false;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    // Never truncate in place: a full disk or a crash would lose every setting.
+    return ReplaceFileContents(NativePath(path), bytes);
 }
 
 std::wstring Trim(const std::wstring& text) {

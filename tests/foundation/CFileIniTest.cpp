@@ -1,9 +1,11 @@
 #include "foundation/CFileIni.h"
 #include "ScratchFolder.h"
+#include "engine/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 
 namespace {
 
@@ -102,6 +104,20 @@ TEST_F(CFileIniTest, TextOutsideTheBasicPlaneAndFilesWithoutMarkKeepTheirEncodin
     EXPECT_EQ(plain.ReadString(L"name", L""), L"é");
     EXPECT_TRUE(plain.WriteInt(L"guide", 1));
     EXPECT_EQ(m_scratch.ReadFile("plain.ini"), "[App]\r\nname=é\r\nguide=1\r\n");
+}
+
+TEST_F(CFileIniTest, SaveThatCannotCompleteKeepsTheOldFileByteForByte) {
+    const std::string old = Utf16File("[App]\r\nguide=1\r\n");
+    m_scratch.WriteFile("config.ini", old);
+    CFileIni ini = OpenOn("config.ini");
+    {
+        CFileSizeLimit cap(old.size() / 2);
+        EXPECT_FALSE(ini.WriteString(L"name", std::wstring(100, L'x')));
+    }
+    EXPECT_EQ(m_scratch.ReadFile("config.ini"), old);
+    auto entries = std::filesystem::directory_iterator(m_scratch.Path());
+    EXPECT_EQ(std::distance(begin(entries), end(entries)), 1) << "a temp file was left";
+    EXPECT_EQ(ini.ReadInt(L"guide"), 1);
 }
 
 } // namespace

@@ -24,6 +24,16 @@ TEST(DiskSpace, KnownVolumeMatchesStatvfsAlsoForAPathNotYetWritten) {
     EXPECT_GT(total, 0u);
     EXPECT_LE(freeForCaller, total);
     EXPECT_TRUE(error.empty());
+
+    float ratio = -1;
+    EXPECT_TRUE(GetDiskFreeRatio(scratch.WidePath(), &ratio, error));
+    EXPECT_GT(ratio, 0.0f);
+    EXPECT_LE(ratio, 1.0f);
+    EXPECT_TRUE(HasDiskFreeSpace(scratch.WidePath(), 1));
+    EXPECT_FALSE(HasDiskFreeSpace(scratch.WidePath(), UINT64_MAX));
+    // A volume of no size has no share free rather than a division by zero.
+    EXPECT_TRUE(GetDiskFreeRatio(L"/proc", &ratio, error));
+    EXPECT_EQ(ratio, 0.0f);
 }
 
 TEST(DiskSpace, FailedQueryIsUnknownAndNeverRefusesWork) {
@@ -46,6 +56,10 @@ TEST(DiskSpace, FailedQueryIsUnknownAndNeverRefusesWork) {
               L"Err:GetDiskSpace,无法获取磁盘容量," + underFile + L"," + std::to_wstring(ENOTDIR));
     EXPECT_FALSE(GetDiskSpace(L"c", &freeForCaller, &total, error));
     EXPECT_EQ(error, L"Err:GetDiskSpace,路径非法,c");
+    float ratio = 1;
+    EXPECT_FALSE(GetDiskFreeRatio(underFile, &ratio, error));
+    EXPECT_EQ(ratio, 0.0f);
+    EXPECT_FALSE(HasDiskFreeSpace(underFile, 0));
 }
 
 } // namespace

@@ -135,6 +135,19 @@ TEST_F(FileUtilTest, CopyMoveDelete) {
     EXPECT_FALSE(DeletePath(Path("moved")));
 }
 
+TEST_F(FileUtilTest, FolderCopyKeepsLinksInsideAsLinks) {
+    fs::create_directories(m_root / "outside");
+    Write("outside/secret.txt", "x");
+    fs::create_directories(m_root / "album");
+    Write("album/take.wav", "wav");
+    fs::create_directory_symlink(m_root / "outside", m_root / "album/elsewhere");
+    ASSERT_TRUE(CopyPath(Path("album"), Path("copy"), false));
+    EXPECT_EQ(Read(Path("copy/take.wav")), "wav");
+    EXPECT_TRUE(fs::is_symlink(m_root / "copy/elsewhere"));
+    ASSERT_TRUE(DeletePath(Path("copy")));
+    EXPECT_TRUE(PathExists(Path("outside/secret.txt")));
+}
+
 TEST_F(FileUtilTest, FileInfo) {
     CFileInfo missing(Path("missing.tar.gz"));
     EXPECT_EQ(missing.GetSize(), 0u);

@@ -14,15 +14,25 @@ namespace {
 // Points the XDG variables and HOME at a scratch folder and puts them back after.
 class ProgramFoldersTest : public ::testing::Test {
 protected:
+    static constexpr const char* kVariables[] = {
+        "XDG_DATA_HOME",   "XDG_CONFIG_HOME",   "XDG_MUSIC_DIR",    "XDG_DOWNLOAD_DIR",
+        "XDG_DESKTOP_DIR", "XDG_DOCUMENTS_DIR", "XDG_PICTURES_DIR", "XDG_VIDEOS_DIR"};
+
     void SetUp() override {
-        for (const char* name :
-             {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_MUSIC_DIR", "XDG_DOWNLOAD_DIR"})
+        for (const char* name : kVariables)
             unsetenv(name);
         setenv("HOME", m_scratch.Path("home").c_str(), 1);
     }
 
-    ScopedEnvironment m_environment{"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_MUSIC_DIR",
-                                    "XDG_DOWNLOAD_DIR"};
+    ScopedEnvironment m_environment{"HOME",
+                                    "XDG_DATA_HOME",
+                                    "XDG_CONFIG_HOME",
+                                    "XDG_MUSIC_DIR",
+                                    "XDG_DOWNLOAD_DIR",
+                                    "XDG_DESKTOP_DIR",
+                                    "XDG_DOCUMENTS_DIR",
+                                    "XDG_PICTURES_DIR",
+                                    "XDG_VIDEOS_DIR"};
     ScratchFolder m_scratch;
 };
 
@@ -59,9 +69,54 @@ TEST_F(ProgramFoldersTest, FoldersFallBackToUserDirsAndHome) {
     EXPECT_EQ(GetProgramDataFolder(), L"/TallowmereAudioEditor/");
 }
 
-TEST(NewTempName, CountsUpByOne) {
+TEST_F(ProgramFoldersTest, EverySpecialFolderHasItsXdgOrSystemCounterpart) {
+    setenv("XDG_DATA_HOME", m_scratch.Path("data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", m_scratch.Path("config").c_str(), 1);
+    std::filesystem::create_directories(m_scratch.Path("config"));
+    m_scratch.WriteFile("config/user-dirs.dirs",
+                        "XDG_DESKTOP_DIR=\"$HOME/Desk\"\nXDG_DOCUMENTS_DIR=\"/srv/docs\"\n");
+    const std::wstring home = m_scratch.WidePath("home/");
+    const std::wstring data = m_scratch.WidePath("data/");
+    const std::wstring config = m_scratch.WidePath("config/");
+    const std::pair<int, std::wstring> cases[] = {
+        {CSIDL_APPDATA, config},
+        {CSIDL_COMMON_APPDATA, data},
+        {CSIDL_LOCAL_APPDATA, data},
+        {CSIDL_PROFILE, home},
+        {CSIDL_DESKTOP, home + L"Desk/"},
+        {CSIDL_DESKTOPDIRECTORY, home + L"Desk/"},
+        {CSIDL_COMMON_DESKTOPDIRECTORY, home + L"Desk/"},
+        {CSIDL_PERSONAL, L"/srv/docs/"},
+        {CSIDL_MYMUSIC, home + L"Music/"},
+        {CSIDL_COMMON_MUSIC, home + L"Music/"},
+        {CSIDL_MYPICTURES, home + L"Pictures/"},
+        {CSIDL_MYVIDEO, home + L"Videos/"},
+        {CSIDL_DOWNLOADS, home + L"Downloads/"},
+        {CSIDL_PROGRAMS, data + L"applications/"},
+        {CSIDL_STARTUP, config + L"autostart/"},
+        {CSIDL_RECENT, data + L"RecentDocuments/"},
+        {CSIDL_COMMON_PROGRAMS, L"/usr/share/applications/"},
+        {CSIDL_FONTS, L"/usr/share/fonts/"},
+        {CSIDL_PROGRAM_FILES, L"/opt/"},
+        {CSIDL_WINDOWS, L"/usr/"},
+        {CSIDL_FAVORITES, L""},
+        {-1, L""},
+    };
+    for (const auto& [folder, expected] : cases) {
+        SCOPED_TRACE(folder);
+        std::wstring found = L"stale";
+        EXPECT_EQ(CSysSpecialFolder::FindPath(folder, found), !expected.empty());
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(CSysSpecialFolder::GetPath(folder), expected);
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_scratch.Path("home")));
+}
+
+TEST(NewTempName, EachFormCountsUpByOneOnItsOwnCounter) {
     int first = std::stoi(NewTempName());
+    int firstOwn = std::stoi(NextTempName());
     EXPECT_EQ(NewTempName(), std::to_wstring(first + 1));
+    EXPECT_EQ(NextTempName(), std::to_wstring(firstOwn + 1));
     EXPECT_EQ(NewTempName(), std::to_wstring(first + 2));
 }
 
@@ -113,6 +168,16 @@ TEST(MakeUniqueOutputName, FreeNameFirstThenNumberedAndEachCreatedEmpty) {
     }
 }
 
+TEST(MakeUniqueOutputPath, NumbersWithoutParentheses) {
+    ScratchFolder scratch;
+    std::wstring dir = scratch.WidePath();
+    for (const wchar_t* expected :
+         {L"a.mp3", L"a_convert.mp3", L"a_convert0.mp3", L"a_convert1.mp3"})
+        EXPECT_EQ(MakeUniqueOutputPath(dir + L"a.mp3", true), dir + expected);
+    EXPECT_EQ(MakeUniqueOutputPath(dir + L"a.mp3", false), dir + L"a0.mp3");
+    EXPECT_EQ(GetFileLength(dir + L"a0.mp3"), 0u);
+}
+
 TEST(MakeUniqueOutputName, TwoThreadsNeverGetTheSameName) {
     ScratchFolder scratch;
     SStringW path = scratch.WidePath("out.m4a");
@@ -162,6 +227,61 @@ TEST(FolderUpkeep, CreateFolderTreeMakesEveryLevelAndStopsAtAFile) {
     EXPECT_EQ(CreateDirectoryChain(nullptr), 22);
 }
 
+TEST(FolderUpkeep, CreateFolderOfPathMakesTheFoldersButNotTheFile) {
+    ScratchFolder scratch;
+    EXPECT_EQ(CreateFolderOfPath(scratch.WidePath("a/b/song.mp3").c_str()), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(scratch.Path("a/b")));
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path("a/b/song.mp3")));
+    scratch.WriteFile("file", "x");
+    EXPECT_EQ(CreateFolderOfPath(scratch.WidePath("file").c_str()), 0);
+    EXPECT_EQ(CreateFolderOfPath(scratch.WidePath("file/sub/song.mp3").c_str()), -1);
+    EXPECT_EQ(CreateFolderOfPath(nullptr), -1);
+}
+
+// temp/ holds files, a nested folder, a link to a folder outside and a link to
+// a file outside; what the links point at must survive.
+class DeleteFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(m_scratch.Path("temp/sub/deeper"));
+        std::filesystem::create_directories(m_scratch.Path("outside"));
+        for (const char* name : {"temp/0.pcm", "temp/sub/1.pcm", "temp/sub/deeper/2.pcm",
+                                 "outside/keep.pcm", "outside.txt"})
+            m_scratch.WriteFile(name, "x");
+        std::filesystem::create_directory_symlink(m_scratch.Path("outside"),
+                                                  m_scratch.Path("temp/sub/folder-link"));
+        std::filesystem::create_symlink(m_scratch.Path("outside.txt"),
+                                        m_scratch.Path("temp/file-link"));
+    }
+    void ExpectOutsideKept() const {
+        EXPECT_TRUE(std::filesystem::exists(m_scratch.Path("outside/keep.pcm")));
+        EXPECT_TRUE(std::filesystem::exists(m_scratch.Path("outside.txt")));
+    }
+    bool Exists(const char* name) const {
+        return std::filesystem::exists(std::filesystem::symlink_status(m_scratch.Path(name)));
+    }
+    ScratchFolder m_scratch;
+};
+
+TEST_F(DeleteFolderTest, ContentsGoFolderByFolderAndLinksAreNeverFollowed) {
+    EXPECT_TRUE(DeleteFolderContents(m_scratch.WidePath("temp").c_str(), false));
+    ExpectOutsideKept();
+    for (const char* gone : {"temp/0.pcm", "temp/file-link", "temp/sub/1.pcm",
+                             "temp/sub/folder-link", "temp/sub/deeper/2.pcm"})
+        EXPECT_FALSE(Exists(gone)) << gone;
+    EXPECT_TRUE(Exists("temp/sub/deeper"));
+    EXPECT_FALSE(DeleteFolder(m_scratch.WidePath("temp").c_str(), false));
+    EXPECT_TRUE(Exists("temp/sub"));
+}
+
+TEST_F(DeleteFolderTest, DeleteFolderWithSubfoldersRemovesAllButWhatLinksPointAt) {
+    EXPECT_TRUE(DeleteFolder(m_scratch.WidePath("temp/").c_str(), true));
+    EXPECT_FALSE(Exists("temp"));
+    ExpectOutsideKept();
+    EXPECT_FALSE(DeleteFolder(m_scratch.WidePath("temp").c_str(), true));
+    EXPECT_TRUE(DeleteFolderContents(nullptr, true));
+}
+
 TEST(GetFileLength, MissingIsAllOnesAndLargeIsFull) {
     ScratchFolder scratch;
     EXPECT_EQ(GetFileLength(scratch.WidePath("missing")), UINT64_MAX);
@@ -170,6 +290,9 @@ TEST(GetFileLength, MissingIsAllOnesAndLargeIsFull) {
     scratch.WriteFile("large", "");
     ASSERT_EQ(truncate(scratch.Path("large").c_str(), static_cast<off_t>(large)), 0);
     EXPECT_EQ(GetFileLength(scratch.WidePath("large")), large);
+    EXPECT_EQ(GetFileSizeByFind(scratch.WidePath("large")), large);
+    EXPECT_EQ(GetFileSizeByFind(scratch.WidePath("missing")), 0u);
+    EXPECT_EQ(GetFileSizeByFind(scratch.WidePath()), 0u);
 }
 
 } // namespace

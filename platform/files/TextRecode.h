@@ -1,0 +1,16 @@
+#pragma once
+// UTF-8 and UTF-16 to and from the program's wide text (UTF-32 here), for file
+// names and for the file formats that store either. Whole buffers: a NUL is an
+// ordinary character. Invalid or unpaired sequences become U+FFFD, so damaged
+// input still decodes and never fails.
+#include <string>
+#include <string_view>
+
+std::wstring DecodeUtf8(std::string_view bytes);
+std::string EncodeUtf8(std::wstring_view text);
+std::wstring DecodeUtf16(std::u16string_view units);
+std::u16string EncodeUtf16(std::wstring_view text);
+
+// UTF-16LE bytes as files store them; an odd last byte decodes as U+FFFD.
+std::wstring DecodeUtf16Le(std::string_view bytes);
+std::string EncodeUtf16Le(std::wstring_view text);
