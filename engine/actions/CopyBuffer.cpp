@@ -3,6 +3,7 @@
 #include "engine/actions/ActionFile.h"
 #include "engine/actions/CopyFrames.h"
 #include "engine/codec/ConvertRawPcm.h"
+#include "foundation/FileOperations.h"
 
 #include <cstdio>
 
@@ -20,32 +21,52 @@ bool IsValid(const ClipFormat& format) {
     return format.rate > 0 && format.channels > 0;
 }
 
+std::wstring StagedPath(const std::wstring& clipPath) {
+    return clipPath + L".new";
+}
+
 } // namespace
 
 std::wstring ClipFormatPath(const std::wstring& clipPath) {
     return clipPath + L".fmt";
 }
 
-bool WriteClip(std::FILE* source, std::uint64_t begin, std::uint64_t count,
+bool StageClip(std::FILE* source, std::uint64_t begin, std::uint64_t count,
                const ClipFormat& format, const std::wstring& clipPath) {
-    // The old clip goes first and the new format is written last, so that a
-    // clip left half-written has no format and is never taken as a clip.
-    RemoveClip(clipPath);
+    const std::wstring staged = StagedPath(clipPath);
+    DiscardStagedClip(clipPath);
     if (!source || !IsValid(format))
         return false;
-    FilePtr clip = OpenFile(clipPath, "wb");
+    FilePtr clip = OpenFile(staged, "wb");
     const unsigned frameBytes = static_cast<unsigned>(format.channels) * 2;
     const bool written = clip && CopyFrames(source, begin, clip.get(), count, frameBytes) >= 0;
-    if (CloseChecked(clip) && written && WriteClipFormat(clipPath, format))
+    if (CloseChecked(clip) && written && WriteClipFormat(staged, format))
         return true;
-    RemoveClip(clipPath);
+    DiscardStagedClip(clipPath);
     return false;
+}
+
+bool CommitClip(const std::wstring& clipPath) {
+    const std::wstring staged = StagedPath(clipPath);
+    // The old format goes first and the new one comes last, so that frames are
+    // never read with a format that is not theirs.
+    RemoveFile(ClipFormatPath(clipPath));
+    if (MovePath(staged, clipPath, false) &&
+        MovePath(ClipFormatPath(staged), ClipFormatPath(clipPath), false))
+        return true;
+    DiscardStagedClip(clipPath);
+    return false;
+}
+
+void DiscardStagedClip(const std::wstring& clipPath) {
+    RemoveClip(StagedPath(clipPath));
 }
 
 bool SaveClip(const std::wstring& sourcePath, std::uint64_t begin, std::uint64_t end,
               const ClipFormat& format, const std::wstring& clipPath) {
     FilePtr source = OpenFile(sourcePath, "rb");
-    return end >= begin && WriteClip(source.get(), begin, end - begin + 1, format, clipPath);
+    return end >= begin && StageClip(source.get(), begin, end - begin + 1, format, clipPath) &&
+           CommitClip(clipPath);
 }
 
 bool ReadClipFormat(const std::wstring& clipPath, ClipFormat& format) {

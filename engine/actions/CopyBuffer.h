@@ -16,11 +16,20 @@ struct ClipFormat {
 
 std::wstring ClipFormatPath(const std::wstring& clipPath);
 
-// Writes count frames from frame begin of the open source as the clip. On any
-// failure no clip remains (and the earlier one is gone).
-bool WriteClip(std::FILE* source, std::uint64_t begin, std::uint64_t count,
+// A new clip is written beside the clip first (staged) and only then put in
+// its place, so that a copy or cut that fails keeps the earlier clip.
+//
+// Writes count frames from frame begin of the open source as the staged clip.
+// False on any failure; nothing staged then remains.
+bool StageClip(std::FILE* source, std::uint64_t begin, std::uint64_t count,
                const ClipFormat& format, const std::wstring& clipPath);
-// The Copy command: frames begin .. end (inclusive) of a working file.
+// Replaces the clip with the staged one. False when it cannot be moved; the
+// staged clip is then removed.
+bool CommitClip(const std::wstring& clipPath);
+// Removes a staged clip that is not wanted after all.
+void DiscardStagedClip(const std::wstring& clipPath);
+// The Copy command: frames begin .. end (inclusive) of a working file become
+// the clip. On failure the earlier clip stays.
 bool SaveClip(const std::wstring& sourcePath, std::uint64_t begin, std::uint64_t end,
               const ClipFormat& format, const std::wstring& clipPath);
 

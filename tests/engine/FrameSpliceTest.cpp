@@ -101,6 +101,21 @@ TEST_F(FrameSpliceTest, FullDiskLeavesNoResultAndNoClip) {
     EXPECT_FALSE(FileExists(dir / "out.pcm"));
 }
 
+TEST_F(FrameSpliceTest, ACutWhoseTailFailsKeepsTheEarlierClip) {
+    ASSERT_TRUE(SaveClip(dir / "src.pcm", 10, 19, {22050, 2}, dir / "copy.pcm"));
+    {
+        // Head and clip fit; the tail of the result does not.
+        CFileSizeLimit limit(64 * 1024);
+        EXPECT_FALSE(
+            SpliceCut(dir / "src.pcm", dir / "out.pcm", dir / "copy.pcm", kStereo, 100, 199));
+    }
+    EXPECT_EQ(ReadRaw(dir / "copy.pcm"), RampSamples(10, 10));
+    ClipFormat format;
+    ASSERT_TRUE(ReadClipFormat(dir / "copy.pcm", format));
+    EXPECT_EQ(format, (ClipFormat{22050, 2}));
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"copy.pcm", "copy.pcm.fmt", "src.pcm"}));
+}
+
 TEST(CopyBuffer, PreparesOnlyAClipOfItsOwnFormatUnconverted) {
     CTempDir dir;
     std::wstring usable, error;
