@@ -192,6 +192,33 @@ TEST(CopyFramesCallback, SeesChunksOfAMillionFramesAndMayChangeOrStop) {
     EXPECT_EQ(ReadRaw(dir / "out.pcm"), RampSamples(3, 4, 1));
 }
 
+TEST(CopyFramesReporting, TellsEachPieceAndMayStop) {
+    CTempDir dir;
+    const std::uint64_t frames = kCopyChunkFrames + 5;
+    WriteRamp(dir / "src.pcm", frames, 1);
+    auto in = Open(dir / "src.pcm", "rb");
+    auto out = Open(dir / "out.pcm", "wb");
+    const std::int16_t marker = 7;
+    ASSERT_EQ(std::fwrite(&marker, 2, 1, out.get()), 1u);
+    std::vector<std::uint64_t> seen;
+    const auto note = [&](std::uint64_t copied) {
+        seen.push_back(copied);
+        return true;
+    };
+    EXPECT_EQ(CopyAllFramesReporting(in.get(), out.get(), 2, note),
+              static_cast<std::int64_t>(frames));
+    EXPECT_EQ(seen, (std::vector<std::uint64_t>{kCopyChunkFrames, frames}));
+    out.reset();
+    auto expected = RampSamples(0, frames, 1);
+    expected.insert(expected.begin(), marker);
+    EXPECT_TRUE(ReadRaw(dir / "out.pcm") == expected);
+
+    in = Open(dir / "src.pcm", "rb");
+    out = Open(dir / "out.pcm", "wb");
+    EXPECT_EQ(CopyAllFramesReporting(in.get(), out.get(), 2, [](std::uint64_t) { return false; }),
+              -1);
+}
+
 TEST(ReadFrames, ReadsWholeUnitsInChunksUntilStopped) {
     CTempDir dir;
     auto samples = RampSamples(0, 25);
