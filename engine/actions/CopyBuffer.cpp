@@ -25,48 +25,63 @@ std::wstring StagedPath(const std::wstring& clipPath) {
     return clipPath + L".new";
 }
 
+std::wstring EarlierPath(const std::wstring& clipPath) {
+    return clipPath + L".old";
+}
+
+// Moves a clip, its format first so that frames never meet a format that is
+// not theirs; what was at to is removed. Nothing moves when from is no clip.
+bool MoveClip(const std::wstring& from, const std::wstring& to) {
+    RemoveClip(to);
+    return !PathExists(ClipFormatPath(from)) ||
+           (MovePath(ClipFormatPath(from), ClipFormatPath(to), false) && MovePath(from, to, false));
+}
+
+bool WriteStagedClip(std::FILE* source, std::uint64_t begin, std::uint64_t count,
+                     const ClipFormat& format, const std::wstring& staged) {
+    RemoveClip(staged);
+    if (!source || !IsValid(format))
+        return false;
+    FilePtr clip = OpenFile(staged, "wb");
+    const unsigned frameBytes = static_cast<unsigned>(format.channels) * 2;
+    const bool written = clip && CopyFrames(source, begin, clip.get(), count, frameBytes) >= 0;
+    return CloseChecked(clip) && written && WriteClipFormat(staged, format);
+}
+
 } // namespace
 
 std::wstring ClipFormatPath(const std::wstring& clipPath) {
     return clipPath + L".fmt";
 }
 
-bool StageClip(std::FILE* source, std::uint64_t begin, std::uint64_t count,
-               const ClipFormat& format, const std::wstring& clipPath) {
+bool ReplaceClip(std::FILE* source, std::uint64_t begin, std::uint64_t count,
+                 const ClipFormat& format, const std::wstring& clipPath) {
     const std::wstring staged = StagedPath(clipPath);
-    DiscardStagedClip(clipPath);
-    if (!source || !IsValid(format))
-        return false;
-    FilePtr clip = OpenFile(staged, "wb");
-    const unsigned frameBytes = static_cast<unsigned>(format.channels) * 2;
-    const bool written = clip && CopyFrames(source, begin, clip.get(), count, frameBytes) >= 0;
-    if (CloseChecked(clip) && written && WriteClipFormat(staged, format))
-        return true;
-    DiscardStagedClip(clipPath);
-    return false;
+    bool ok = WriteStagedClip(source, begin, count, format, staged) &&
+              MoveClip(clipPath, EarlierPath(clipPath));
+    if (ok && !MoveClip(staged, clipPath)) {
+        RestoreEarlierClip(clipPath);
+        ok = false;
+    }
+    RemoveClip(staged);
+    return ok;
 }
 
-bool CommitClip(const std::wstring& clipPath) {
-    const std::wstring staged = StagedPath(clipPath);
-    // The old format goes first and the new one comes last, so that frames are
-    // never read with a format that is not theirs.
-    RemoveFile(ClipFormatPath(clipPath));
-    if (MovePath(staged, clipPath, false) &&
-        MovePath(ClipFormatPath(staged), ClipFormatPath(clipPath), false))
-        return true;
-    DiscardStagedClip(clipPath);
-    return false;
+void RestoreEarlierClip(const std::wstring& clipPath) {
+    MoveClip(EarlierPath(clipPath), clipPath);
 }
 
-void DiscardStagedClip(const std::wstring& clipPath) {
-    RemoveClip(StagedPath(clipPath));
+void DropEarlierClip(const std::wstring& clipPath) {
+    RemoveClip(EarlierPath(clipPath));
 }
 
 bool SaveClip(const std::wstring& sourcePath, std::uint64_t begin, std::uint64_t end,
               const ClipFormat& format, const std::wstring& clipPath) {
     FilePtr source = OpenFile(sourcePath, "rb");
-    return end >= begin && StageClip(source.get(), begin, end - begin + 1, format, clipPath) &&
-           CommitClip(clipPath);
+    const bool ok =
+        end >= begin && ReplaceClip(source.get(), begin, end - begin + 1, format, clipPath);
+    DropEarlierClip(clipPath);
+    return ok;
 }
 
 bool ReadClipFormat(const std::wstring& clipPath, ClipFormat& format) {

@@ -27,18 +27,17 @@ bool SpliceCut(const std::wstring& source, const std::wstring& result, const std
     if (!IsInside(source, frameBytes, begin, end))
         return false;
     FilePtr in = OpenFile(source, "rb");
-    FilePtr out = OpenFile(result, "wb");
-    // The cut frames become the clip only once the whole result is written.
-    bool ok = in && out && CopyFrames(in.get(), 0, out.get(), begin, frameBytes) >= 0 &&
-              StageClip(in.get(), begin, end - begin + 1, format, clip) &&
-              CopyFrames(in.get(), end + 1, out.get(), kAllFrames, frameBytes) >= 0;
-    if (!Finish(out, result, ok)) {
-        DiscardStagedClip(clip);
+    // The clip goes first: file operations right after a large result is
+    // written wait for the file system to write it out. A failure brings the
+    // earlier clip back.
+    if (!ReplaceClip(in.get(), begin, end - begin + 1, format, clip))
         return false;
-    }
-    if (CommitClip(clip))
+    FilePtr out = OpenFile(result, "wb");
+    const bool ok = in && out && CopyFrames(in.get(), 0, out.get(), begin, frameBytes) >= 0 &&
+                    CopyFrames(in.get(), end + 1, out.get(), kAllFrames, frameBytes) >= 0;
+    if (Finish(out, result, ok))
         return true;
-    RemoveFile(result);
+    RestoreEarlierClip(clip);
     return false;
 }
 

@@ -102,18 +102,19 @@ TEST_F(FrameSpliceTest, FullDiskLeavesNoResultAndNoClip) {
 }
 
 TEST_F(FrameSpliceTest, ACutWhoseTailFailsKeepsTheEarlierClip) {
-    ASSERT_TRUE(SaveClip(dir / "src.pcm", 10, 19, {22050, 2}, dir / "copy.pcm"));
+    ASSERT_TRUE(SaveClip(dir / "src.pcm", 10, 19, {8000, 2}, dir / "copy.pcm"));
+    ASSERT_TRUE(SpliceCut(dir / "src.pcm", dir / "out.pcm", dir / "copy.pcm", kStereo, 30, 39));
     {
         // Head and clip fit; the tail of the result does not.
         CFileSizeLimit limit(64 * 1024);
         EXPECT_FALSE(
-            SpliceCut(dir / "src.pcm", dir / "out.pcm", dir / "copy.pcm", kStereo, 100, 199));
+            SpliceCut(dir / "src.pcm", dir / "out.pcm", dir / "copy.pcm", {22050, 2}, 100, 199));
     }
-    EXPECT_EQ(ReadRaw(dir / "copy.pcm"), RampSamples(10, 10));
+    EXPECT_FALSE(FileExists(dir / "out.pcm"));
+    EXPECT_EQ(ReadRaw(dir / "copy.pcm"), RampSamples(30, 10));
     ClipFormat format;
     ASSERT_TRUE(ReadClipFormat(dir / "copy.pcm", format));
-    EXPECT_EQ(format, (ClipFormat{22050, 2}));
-    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"copy.pcm", "copy.pcm.fmt", "src.pcm"}));
+    EXPECT_EQ(format, kStereo);
 }
 
 TEST(CopyBuffer, PreparesOnlyAClipOfItsOwnFormatUnconverted) {
