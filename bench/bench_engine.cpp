@@ -1,9 +1,12 @@
 // The engine's main road on any audio file, each step against a peer doing the
 // same work in the same run: import (ffmpeg decoding to s16le), peak build (cat
 // of the working file), a 1-second cut in the middle (cp of the working file),
-// its undo (no peer: it writes no file) and export to each format (ffmpeg
-// encoding the working file with the same settings).
+// its undo (no peer: it writes no file), export to wav (cp of the working file:
+// it is a header and the working file) and to each other format (ffmpeg
+// encoding the working file with the same settings). With --hours the working
+// files are generated instead, one of each length, and removed after.
 // Usage: bench_engine AUDIO_FILE [RUNS [FORMAT...]]
+//        bench_engine --hours H[,H...] [RUNS [FORMAT...]]
 #include "bench/BenchUtil.h"
 #include "engine/EngineMessages.h"
 #include "engine/actions/CActionCut.h"
@@ -21,8 +24,13 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <numbers>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -32,6 +40,9 @@ namespace fs = std::filesystem;
 constexpr int kViewWidth = 1000;
 // Slower steps than this are run once.
 constexpr double kCheapSeconds = 20;
+// The generated working files: stereo 44.1 kHz, as most imports give.
+constexpr int kGeneratedRate = 44100;
+constexpr int kGeneratedChannels = 2;
 
 struct Target {
     const char* ext;
@@ -112,6 +123,7 @@ void WaitForPeaks(const CWaveDoc& doc) {
 
 class Session {
 public:
+    // source: the audio file to import; empty for a generated working file.
     explicit Session(std::string source) : m_source(std::move(source)) {
         g_strTempFolder = Utf8ToWide(m_scratch.Path(""));
     }
@@ -135,18 +147,41 @@ public:
         });
     }
 
-    // Describes the working file the import left for the later steps.
-    bool TakeWorkingFile() {
-        const auto [rate, channels] = StreamFormat(m_source);
+    // Describes the working file the import or the generator left for the
+    // later steps.
+    bool TakeWorkingFile(int rate, int channels) {
         std::error_code ec;
         const std::uintmax_t bytes = fs::file_size(Working(), ec);
         if (ec || rate <= 0 || channels <= 0 || bytes == 0)
             return false;
         m_info.SetFormat(rate, 16, channels, std::int64_t(bytes / (2u * channels)));
         m_info.decoded = true;
-        m_info.sourcePath = Utf8ToWide(m_source);
+        m_info.sourcePath = Utf8ToWide(m_source.empty() ? Working() : m_source);
         m_info.workingPath = Utf8ToWide(Working());
         return true;
+    }
+
+    // Writes frames of stereo music-like content (two tones and noise) as the
+    // working file. One second is made once and written again and again, so
+    // that the disk, not the arithmetic, sets the pace.
+    bool GenerateWorkingFile(std::uint64_t frames) const {
+        std::vector<std::int16_t> second(std::size_t(kGeneratedRate) * kGeneratedChannels);
+        for (std::size_t f = 0; f < second.size() / kGeneratedChannels; ++f)
+            for (int c = 0; c < kGeneratedChannels; ++c) {
+                const double t = double(f) / kGeneratedRate;
+                const double v = 6000 * std::sin(2 * std::numbers::pi * (220 + 110 * c) * t) +
+                                 double((f * 2654435761u >> 7) % 2001) - 1000;
+                second[f * kGeneratedChannels + c] = static_cast<std::int16_t>(v);
+            }
+        std::FILE* out = std::fopen(Working().c_str(), "wb");
+        bool ok = out != nullptr;
+        for (std::uint64_t done = 0; ok && done < frames;) {
+            const std::size_t n = std::size_t(
+                std::min<std::uint64_t>(frames - done, second.size() / kGeneratedChannels));
+            ok = std::fwrite(second.data(), 4, n, out) == n;
+            done += n;
+        }
+        return out && std::fclose(out) == 0 && ok;
     }
     const CMediaInfo& Info() const { return m_info; }
 
@@ -295,8 +330,13 @@ void RunEditsAndExports(const Session& s, int runs, const std::vector<std::strin
             std::printf("%-16s failed\n", (std::string("export ") + t.ext).c_str());
             continue;
         }
-        const std::vector<std::string> peerArgs = s.PeerExport(t, ours, peer);
-        Row(std::string("export ") + t.ext,
+        // A wav at the working file's own rate and channels is a header and the
+        // working file: the peer is a copy of it.
+        const bool copyPeer = std::string(t.ext) == "wav";
+        const std::vector<std::string> peerArgs =
+            copyPeer ? std::vector<std::string>{"cp", "--", working, peer}
+                     : s.PeerExport(t, ours, peer);
+        Row(std::string("export ") + t.ext + (copyPeer ? "/cp" : ""),
             bench::Compare(
                 runs, [&] { return s.Export(t, ours); },
                 [&] { return RunAndRemove(peerArgs, peer); }, kCheapSeconds));
@@ -305,17 +345,9 @@ void RunEditsAndExports(const Session& s, int runs, const std::vector<std::strin
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s AUDIO_FILE [RUNS [FORMAT...]]\n", argv[0]);
-        return 2;
-    }
-    av_log_set_level(AV_LOG_ERROR);
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    const std::vector<std::string> only(argv + std::min(argc, 3), argv + argc);
-    Session s(argv[1]);
+// The import of an audio file, then everything after it.
+int RunOnFile(const std::string& source, int runs, const std::vector<std::string>& only) {
+    Session s(source);
     if (!s.Ready()) {
         std::fprintf(stderr, "cannot make a scratch folder in the temp folder\n");
         return 1;
@@ -332,7 +364,8 @@ int main(int argc, char** argv) {
             [&] {
                 return bench::RunProgram(Ffmpeg({"-i", s.Source(), "-f", "s16le", peerRaw}));
             }));
-    if (!s.TakeWorkingFile()) {
+    const auto [rate, channels] = StreamFormat(source);
+    if (!s.TakeWorkingFile(rate, channels)) {
         std::fprintf(stderr, "cannot import %s\n", s.Source().c_str());
         return 1;
     }
@@ -346,4 +379,78 @@ int main(int argc, char** argv) {
     RunEditsAndExports(s, runs, only);
     std::printf("load average %s\n", LoadAverage().c_str());
     return 0;
+}
+
+// Free bytes of the volume that holds path; 0 when unknown.
+std::uint64_t FreeBytes(const std::string& path) {
+    struct statvfs st {};
+    return statvfs(path.c_str(), &st) == 0 ? std::uint64_t(st.f_bavail) * st.f_frsize : 0;
+}
+
+// A generated working file of each length in turn, each removed before the next.
+int RunGenerated(const std::vector<double>& hours, int runs, const std::vector<std::string>& only) {
+    int failed = 0;
+    for (const double h : hours) {
+        Session s("");
+        const auto frames = std::uint64_t(h * 3600 * kGeneratedRate);
+        const std::uint64_t bytes = frames * kGeneratedChannels * 2;
+        // The working file and one copy of it (a cut's result, cp's copy or a
+        // wav export) exist at once, with room to spare for the rest.
+        const std::uint64_t needed = 2 * bytes + (std::uint64_t{2} << 30);
+        std::printf("\n%.1f h generated: %.2f GB working file\n", h, double(bytes) / 1e9);
+        if (!s.Ready() || FreeBytes(s.Path("")) < needed) {
+            std::printf("skipped: %.1f GB free in the temp folder, %.1f GB needed\n",
+                        double(FreeBytes(s.Path(""))) / 1e9, double(needed) / 1e9);
+            ++failed;
+            continue;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (!s.GenerateWorkingFile(frames) ||
+            !s.TakeWorkingFile(kGeneratedRate, kGeneratedChannels)) {
+            std::printf("cannot write the working file\n");
+            ++failed;
+            continue;
+        }
+        std::printf("written in %.1f s; load average %s\n", bench::Since(start),
+                    LoadAverage().c_str());
+        bench::PrintHeader();
+        RunEditsAndExports(s, runs, only);
+        std::printf("load average %s\n", LoadAverage().c_str());
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+std::vector<double> ParseHours(const std::string& list) {
+    std::vector<double> hours;
+    std::stringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        const double h = std::atof(item.c_str());
+        if (h > 0)
+            hours.push_back(h);
+    }
+    return hours;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool generated = argc > 2 && std::string(argv[1]) == "--hours";
+    const int first = generated ? 3 : 2; // the first argument after the input
+    if (argc < first || (generated && ParseHours(argv[2]).empty())) {
+        std::fprintf(stderr,
+                     "usage: %s AUDIO_FILE [RUNS [FORMAT...]]\n"
+                     "       %s --hours H[,H...] [RUNS [FORMAT...]]\n",
+                     argv[0], argv[0]);
+        return 2;
+    }
+    av_log_set_level(AV_LOG_ERROR);
+    const int runs = argc > first ? std::max(1, std::atoi(argv[first])) : 3;
+    std::vector<std::string> only(argv + std::min(argc, first + 1), argv + argc);
+    if (!generated)
+        return RunOnFile(argv[1], runs, only);
+    // Hours of audio make the other formats' exports take many minutes.
+    if (only.empty())
+        only = {"wav"};
+    return RunGenerated(ParseHours(argv[2]), runs, only);
 }

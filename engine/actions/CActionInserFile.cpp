@@ -10,9 +10,7 @@ int CActionInserFile::Do() {
     if (!DecodeToDocumentFormat(insertPath, insert))
         return Fail(); // undecodable or cancelled: no result, no undo step
     const std::uint64_t frames = FileSizeOf(insert) / FrameBytes();
-    std::uint64_t copied = 0;
-    const CopyCallback progress = [&](unsigned char*, unsigned bytes, unsigned frameBytes) {
-        copied += bytes / frameBytes;
+    const CopyProgress progress = [&](std::uint64_t copied) {
         PostProgress(static_cast<int>(static_cast<double>(copied) / frames * 50 + 49));
         return m_running.load();
     };

@@ -3,14 +3,18 @@
 #include "engine/actions/ActionFile.h"
 #include "engine/actions/CopyFrames.h"
 
-std::vector<SilentRange> CActionRemoveMute::FindSilence(std::FILE* source) const {
+std::optional<std::vector<SilentRange>> CActionRemoveMute::FindSilence(std::FILE* source) const {
     const std::int64_t minimumRun = CSilenceScanner::MinimumRun(Rate());
     CSilenceScanner scanner(begin, Channels(), minimumRun);
-    ReadFrames(source, begin, SelectedFrames(), static_cast<unsigned>(minimumRun * 1024),
-               FrameBytes(), [&](void* data, unsigned frames, unsigned, std::uint64_t) {
-                   scanner.Feed(static_cast<const std::int16_t*>(data), frames);
-                   return true;
-               });
+    const std::int64_t read =
+        ReadFrames(source, begin, SelectedFrames(), static_cast<unsigned>(minimumRun * 1024),
+                   FrameBytes(), [&](void* data, unsigned frames, unsigned, std::uint64_t) {
+                       scanner.Feed(static_cast<const std::int16_t*>(data), frames);
+                       return true;
+                   });
+    // A short read is a failed read too: the selection lies inside the file.
+    if (read != static_cast<std::int64_t>(SelectedFrames()))
+        return std::nullopt;
     scanner.Finish();
     return scanner.Ranges();
 }
@@ -33,13 +37,13 @@ int CActionRemoveMute::Do() {
         return Fail();
     FilePtr in = OpenFile(sourcePath, "rb");
     FilePtr out = OpenFile(resultPath, "wb");
-    const std::vector<SilentRange> ranges = in ? FindSilence(in.get()) : std::vector<SilentRange>{};
-    bool ok = in && out && SpliceRanges(in.get(), out.get(), ranges);
+    const auto ranges = FindSilence(in.get());
+    bool ok = ranges && out && SpliceRanges(in.get(), out.get(), *ranges);
     ok = CloseChecked(out) && ok;
-    if (ranges.empty())
+    if (!ok || ranges->empty())
         return Finish(ok);
     std::int64_t removed = 0;
-    for (const auto& [first, last] : ranges)
+    for (const auto& [first, last] : *ranges)
         removed += last - first + 1;
     return Finish(ok, static_cast<std::int64_t>(SelectedFrames()) - removed);
 }

@@ -4,13 +4,15 @@
 #include "engine/actions/CSilenceScanner.h"
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 class CActionRemoveMute : public CEditAction {
 public:
     int Do() override;
-    // The silent ranges inside the selection of the open source, in order.
-    std::vector<SilentRange> FindSilence(std::FILE* source) const;
+    // The silent ranges inside the selection of the open source, in order;
+    // nothing when the source cannot be read (an edit on a guess would drop audio).
+    std::optional<std::vector<SilentRange>> FindSilence(std::FILE* source) const;
 
 private:
     bool SpliceRanges(std::FILE* in, std::FILE* out, const std::vector<SilentRange>& ranges) const;

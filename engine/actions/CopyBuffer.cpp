@@ -3,6 +3,7 @@
 #include "engine/actions/ActionFile.h"
 #include "engine/actions/CopyFrames.h"
 #include "engine/codec/ConvertRawPcm.h"
+#include "foundation/FileOperations.h"
 
 #include <cstdio>
 
@@ -20,32 +21,67 @@ bool IsValid(const ClipFormat& format) {
     return format.rate > 0 && format.channels > 0;
 }
 
+std::wstring StagedPath(const std::wstring& clipPath) {
+    return clipPath + L".new";
+}
+
+std::wstring EarlierPath(const std::wstring& clipPath) {
+    return clipPath + L".old";
+}
+
+// Moves a clip, its format first so that frames never meet a format that is
+// not theirs; what was at to is removed. Nothing moves when from is no clip.
+bool MoveClip(const std::wstring& from, const std::wstring& to) {
+    RemoveClip(to);
+    return !PathExists(ClipFormatPath(from)) ||
+           (MovePath(ClipFormatPath(from), ClipFormatPath(to), false) && MovePath(from, to, false));
+}
+
+bool WriteStagedClip(std::FILE* source, std::uint64_t begin, std::uint64_t count,
+                     const ClipFormat& format, const std::wstring& staged) {
+    RemoveClip(staged);
+    if (!source || !IsValid(format))
+        return false;
+    FilePtr clip = OpenFile(staged, "wb");
+    const unsigned frameBytes = static_cast<unsigned>(format.channels) * 2;
+    const bool written = clip && CopyFrames(source, begin, clip.get(), count, frameBytes) >= 0;
+    return CloseChecked(clip) && written && WriteClipFormat(staged, format);
+}
+
 } // namespace
 
 std::wstring ClipFormatPath(const std::wstring& clipPath) {
     return clipPath + L".fmt";
 }
 
-bool WriteClip(std::FILE* source, std::uint64_t begin, std::uint64_t count,
-               const ClipFormat& format, const std::wstring& clipPath) {
-    // The old clip goes first and the new format is written last, so that a
-    // clip left half-written has no format and is never taken as a clip.
-    RemoveClip(clipPath);
-    if (!source || !IsValid(format))
-        return false;
-    FilePtr clip = OpenFile(clipPath, "wb");
-    const unsigned frameBytes = static_cast<unsigned>(format.channels) * 2;
-    const bool written = clip && CopyFrames(source, begin, clip.get(), count, frameBytes) >= 0;
-    if (CloseChecked(clip) && written && WriteClipFormat(clipPath, format))
-        return true;
-    RemoveClip(clipPath);
-    return false;
+bool ReplaceClip(std::FILE* source, std::uint64_t begin, std::uint64_t count,
+                 const ClipFormat& format, const std::wstring& clipPath) {
+    const std::wstring staged = StagedPath(clipPath);
+    bool ok = WriteStagedClip(source, begin, count, format, staged) &&
+              MoveClip(clipPath, EarlierPath(clipPath));
+    if (ok && !MoveClip(staged, clipPath)) {
+        RestoreEarlierClip(clipPath);
+        ok = false;
+    }
+    RemoveClip(staged);
+    return ok;
+}
+
+void RestoreEarlierClip(const std::wstring& clipPath) {
+    MoveClip(EarlierPath(clipPath), clipPath);
+}
+
+void DropEarlierClip(const std::wstring& clipPath) {
+    RemoveClip(EarlierPath(clipPath));
 }
 
 bool SaveClip(const std::wstring& sourcePath, std::uint64_t begin, std::uint64_t end,
               const ClipFormat& format, const std::wstring& clipPath) {
     FilePtr source = OpenFile(sourcePath, "rb");
-    return end >= begin && WriteClip(source.get(), begin, end - begin + 1, format, clipPath);
+    const bool ok =
+        end >= begin && ReplaceClip(source.get(), begin, end - begin + 1, format, clipPath);
+    DropEarlierClip(clipPath);
+    return ok;
 }
 
 bool ReadClipFormat(const std::wstring& clipPath, ClipFormat& format) {

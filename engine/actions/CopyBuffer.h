@@ -16,11 +16,20 @@ struct ClipFormat {
 
 std::wstring ClipFormatPath(const std::wstring& clipPath);
 
-// Writes count frames from frame begin of the open source as the clip. On any
-// failure no clip remains (and the earlier one is gone).
-bool WriteClip(std::FILE* source, std::uint64_t begin, std::uint64_t count,
-               const ClipFormat& format, const std::wstring& clipPath);
-// The Copy command: frames begin .. end (inclusive) of a working file.
+// Writes count frames from frame begin of the open source as the clip. The
+// earlier clip is kept aside until RestoreEarlierClip puts it back or the next
+// replace or DropEarlierClip removes it, so that an edit that fails after this
+// keeps it; a later removal also spares the edit the file system's wait for
+// removing files while a large result is still being written out. False on
+// any failure, with the earlier clip in place.
+bool ReplaceClip(std::FILE* source, std::uint64_t begin, std::uint64_t count,
+                 const ClipFormat& format, const std::wstring& clipPath);
+// Puts the clip kept aside back in place of the current one (none when there
+// was no earlier clip).
+void RestoreEarlierClip(const std::wstring& clipPath);
+void DropEarlierClip(const std::wstring& clipPath);
+// The Copy command: frames begin .. end (inclusive) of a working file become
+// the clip. On failure the earlier clip stays.
 bool SaveClip(const std::wstring& sourcePath, std::uint64_t begin, std::uint64_t end,
               const ClipFormat& format, const std::wstring& clipPath);
 

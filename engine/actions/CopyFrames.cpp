@@ -1,5 +1,6 @@
 #include "engine/actions/CopyFrames.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +88,8 @@ std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
 
     const std::uint64_t bytes = frames * frameBytes;
     off_t inPos = static_cast<off_t>(startFrame * frameBytes);
+    // As cp does: a wider read-ahead where the input is not in the page cache.
+    posix_fadvise(fileno(in), inPos, static_cast<off_t>(bytes), POSIX_FADV_SEQUENTIAL);
     off_t outPos = outStart;
     std::uint64_t done = 0;
     while (done < bytes) {
@@ -111,6 +114,21 @@ std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
         fseeko(in, static_cast<off_t>(startFrame * frameBytes + whole), SEEK_SET) != 0)
         return -1;
     return static_cast<std::int64_t>(whole / frameBytes);
+}
+
+std::int64_t CopyAllFramesReporting(std::FILE* in, std::FILE* out, unsigned frameBytes,
+                                    const CopyProgress& progress) {
+    std::uint64_t copied = 0;
+    for (;;) {
+        const std::int64_t n = CopyFrames(in, copied, out, kCopyChunkFrames, frameBytes);
+        if (n < 0)
+            return -1;
+        copied += static_cast<std::uint64_t>(n);
+        if (n > 0 && progress && !progress(copied))
+            return -1;
+        if (static_cast<std::uint64_t>(n) < kCopyChunkFrames)
+            return static_cast<std::int64_t>(copied);
+    }
 }
 
 std::int64_t ReadFrames(std::FILE* in, std::uint64_t startUnit, std::uint64_t unitCount,

@@ -36,6 +36,15 @@ std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
                         std::uint64_t frameCount, unsigned frameBytes,
                         const std::function<bool()>& keepGoing = {});
 
+// Gets the number of frames copied so far; false stops the copy.
+using CopyProgress = std::function<bool(std::uint64_t framesCopied)>;
+
+// Copies every frame of in from its start to out with the kernel copy, in
+// pieces of kCopyChunkFrames frames, reporting after each piece. Returns the
+// frames copied, or -1 when stopped or a read or write failed.
+std::int64_t CopyAllFramesReporting(std::FILE* in, std::FILE* out, unsigned frameBytes,
+                                    const CopyProgress& progress);
+
 // Reads unitCount units (kAllFrames: to the end) from startUnit in chunks of
 // chunkUnits. Returns the units read, or -1 when a read failed. A null file or
 // an empty callback reads nothing and returns 0.

@@ -13,26 +13,42 @@ bool Finish(FilePtr& out, const std::wstring& result, bool ok) {
     return ok;
 }
 
+// begin .. end lies inside the file, which holds whole frames of frameBytes.
+bool IsInside(const std::wstring& path, unsigned frameBytes, std::uint64_t begin,
+              std::uint64_t end) {
+    return frameBytes > 0 && begin <= end && end < FileSizeOf(path) / frameBytes;
+}
+
 } // namespace
 
 bool SpliceCut(const std::wstring& source, const std::wstring& result, const std::wstring& clip,
                const ClipFormat& format, std::uint64_t begin, std::uint64_t end) {
     const unsigned frameBytes = static_cast<unsigned>(format.channels) * 2;
+    if (!IsInside(source, frameBytes, begin, end))
+        return false;
     FilePtr in = OpenFile(source, "rb");
+    // The clip goes first: file operations right after a large result is
+    // written wait for the file system to write it out. A failure brings the
+    // earlier clip back.
+    if (!ReplaceClip(in.get(), begin, end - begin + 1, format, clip))
+        return false;
     FilePtr out = OpenFile(result, "wb");
-    const bool ok = in && out && end >= begin && frameBytes > 0 &&
-                    CopyFrames(in.get(), 0, out.get(), begin, frameBytes) >= 0 &&
-                    WriteClip(in.get(), begin, end - begin + 1, format, clip) &&
+    const bool ok = in && out && CopyFrames(in.get(), 0, out.get(), begin, frameBytes) >= 0 &&
                     CopyFrames(in.get(), end + 1, out.get(), kAllFrames, frameBytes) >= 0;
-    return Finish(out, result, ok);
+    if (Finish(out, result, ok))
+        return true;
+    RestoreEarlierClip(clip);
+    return false;
 }
 
 bool SpliceKeep(const std::wstring& source, const std::wstring& result, unsigned frameBytes,
                 std::uint64_t begin, std::uint64_t end) {
+    if (!IsInside(source, frameBytes, begin, end))
+        return false;
     FilePtr in = OpenFile(source, "rb");
     FilePtr out = OpenFile(result, "wb");
-    const bool ok = in && out && end >= begin &&
-                    CopyFrames(in.get(), begin, out.get(), end - begin + 1, frameBytes) >= 0;
+    const bool ok =
+        in && out && CopyFrames(in.get(), begin, out.get(), end - begin + 1, frameBytes) >= 0;
     return Finish(out, result, ok);
 }
 
@@ -40,12 +56,16 @@ bool SpliceReplace(const std::wstring& source, const std::wstring& result,
                    const std::wstring& insert, unsigned frameBytes, std::uint64_t begin,
                    std::uint64_t end, std::uint64_t& pasted,
                    const std::function<bool()>& keepGoing) {
+    // An empty selection at the very end appends the insert.
+    const bool atEnd = begin == end && begin == FileSizeOf(source) / frameBytes;
+    if (!atEnd && !IsInside(source, frameBytes, begin, end))
+        return false;
     FilePtr in = OpenFile(source, "rb");
     FilePtr clip = OpenFile(insert, "rb");
     FilePtr out = OpenFile(result, "wb");
     std::int64_t copied = -1;
     const bool ok =
-        in && clip && out && end >= begin &&
+        in && clip && out &&
         CopyFrames(in.get(), 0, out.get(), begin, frameBytes, keepGoing) >= 0 &&
         (copied = CopyFrames(clip.get(), 0, out.get(), kAllFrames, frameBytes, keepGoing)) >= 0 &&
         CopyFrames(in.get(), end + 1, out.get(), kAllFrames, frameBytes, keepGoing) >= 0;

@@ -46,17 +46,14 @@ std::int64_t StreamSelection(const std::wstring& source, const std::wstring& tar
 
 bool SpliceInsert(const std::wstring& source, const std::wstring& insert,
                   const std::wstring& result, std::uint64_t at, unsigned frameBytes,
-                  const CopyCallback& callback, const IFrameProcessor::KeepGoing& keepGoing) {
+                  const CopyProgress& progress, const IFrameProcessor::KeepGoing& keepGoing) {
     FilePtr in = OpenFile(source, "rb");
     FilePtr middle = OpenFile(insert, "rb");
     FilePtr out = OpenFile(result, "wb");
-    // A callback that stops the copy leaves the insert short: the splice fails
-    // at once instead of copying the tail first.
-    const auto insertFrames = static_cast<std::int64_t>(FileSizeOf(insert) / frameBytes);
-    bool ok =
-        in && middle && out && CopyFrames(in.get(), 0, out.get(), at, frameBytes, keepGoing) >= 0 &&
-        CopyFrames(middle.get(), 0, out.get(), kAllFrames, frameBytes, callback) == insertFrames &&
-        CopyFrames(in.get(), at, out.get(), kAllFrames, frameBytes, keepGoing) >= 0;
+    bool ok = in && middle && out &&
+              CopyFrames(in.get(), 0, out.get(), at, frameBytes, keepGoing) >= 0 &&
+              CopyAllFramesReporting(middle.get(), out.get(), frameBytes, progress) >= 0 &&
+              CopyFrames(in.get(), at, out.get(), kAllFrames, frameBytes, keepGoing) >= 0;
     ok = CloseChecked(out) && ok;
     if (!ok)
         RemoveFile(result);

@@ -27,10 +27,10 @@ std::int64_t StreamSelection(const std::wstring& source, const std::wstring& tar
                              const ProgressReport& progress,
                              const IFrameProcessor::KeepGoing& keepGoing);
 
-// result = source frames [0, at) + all of insert (each chunk shown to the
-// callback, which may stop the copy) + source from at on. False when stopped
-// (by the callback or keepGoing) or on any failed open, read or write; result is
-// then removed.
+// result = source frames [0, at) + all of insert (progress told the frames of
+// it copied so far, and may stop the copy) + source from at on. False when
+// stopped (by progress or keepGoing) or on any failed open, read or write;
+// result is then removed.
 bool SpliceInsert(const std::wstring& source, const std::wstring& insert,
                   const std::wstring& result, std::uint64_t at, unsigned frameBytes,
-                  const CopyCallback& callback, const IFrameProcessor::KeepGoing& keepGoing = {});
+                  const CopyProgress& progress, const IFrameProcessor::KeepGoing& keepGoing = {});

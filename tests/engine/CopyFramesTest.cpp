@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -71,6 +72,27 @@ TEST_P(CopyFramesTest, AppendsAfterEarlierWritesAndLeavesPositionsAfterTheCopy) 
         expected.insert(expected.end(), part.begin(), part.end());
     expected.insert(expected.end(), {7, -7});
     EXPECT_EQ(ReadRaw(dir / "out.pcm"), expected);
+}
+
+// Six-byte frames put every offset off the page grid, and the copy spans more
+// than one step of the kernel copy and one chunk of the chunked one.
+TEST_P(CopyFramesTest, UnalignedOffsetsOverManyStepsCopyExactly) {
+    constexpr int kChannels = 3;
+    constexpr std::uint64_t kFirst = 12345;
+    const std::uint64_t frames = 3u << 20;
+    const auto source = RampSamples(0, frames, kChannels);
+    WriteRaw(dir / "src.pcm", source);
+    auto in = Open(dir / "src.pcm", "rb");
+    auto out = Open(dir / "out.pcm", "wb");
+    const std::int16_t marker = 7; // puts the output off the grid too
+    ASSERT_EQ(std::fwrite(&marker, 2, 1, out.get()), 1u);
+    EXPECT_EQ(Copy(in.get(), kFirst, out.get(), frames - kFirst - 1, 6),
+              static_cast<std::int64_t>(frames - kFirst - 1));
+    out.reset();
+    const auto copied = ReadRaw(dir / "out.pcm");
+    ASSERT_EQ(copied.size(), 1 + (frames - kFirst - 1) * kChannels);
+    EXPECT_EQ(copied[0], marker);
+    EXPECT_TRUE(std::equal(copied.begin() + 1, copied.end(), source.begin() + kFirst * kChannels));
 }
 
 TEST_P(CopyFramesTest, NeverCopiesHalfAFrame) {
@@ -168,6 +190,33 @@ TEST(CopyFramesCallback, SeesChunksOfAMillionFramesAndMayChangeOrStop) {
     EXPECT_EQ(CopyFrames(in.get(), 3, out.get(), 4, 2, CopyCallback()), 4);
     out.reset();
     EXPECT_EQ(ReadRaw(dir / "out.pcm"), RampSamples(3, 4, 1));
+}
+
+TEST(CopyFramesReporting, TellsEachPieceAndMayStop) {
+    CTempDir dir;
+    const std::uint64_t frames = kCopyChunkFrames + 5;
+    WriteRamp(dir / "src.pcm", frames, 1);
+    auto in = Open(dir / "src.pcm", "rb");
+    auto out = Open(dir / "out.pcm", "wb");
+    const std::int16_t marker = 7;
+    ASSERT_EQ(std::fwrite(&marker, 2, 1, out.get()), 1u);
+    std::vector<std::uint64_t> seen;
+    const auto note = [&](std::uint64_t copied) {
+        seen.push_back(copied);
+        return true;
+    };
+    EXPECT_EQ(CopyAllFramesReporting(in.get(), out.get(), 2, note),
+              static_cast<std::int64_t>(frames));
+    EXPECT_EQ(seen, (std::vector<std::uint64_t>{kCopyChunkFrames, frames}));
+    out.reset();
+    auto expected = RampSamples(0, frames, 1);
+    expected.insert(expected.begin(), marker);
+    EXPECT_TRUE(ReadRaw(dir / "out.pcm") == expected);
+
+    in = Open(dir / "src.pcm", "rb");
+    out = Open(dir / "out.pcm", "wb");
+    EXPECT_EQ(CopyAllFramesReporting(in.get(), out.get(), 2, [](std::uint64_t) { return false; }),
+              -1);
 }
 
 TEST(ReadFrames, ReadsWholeUnitsInChunksUntilStopped) {

@@ -163,6 +163,34 @@ TEST_F(CutPasteTest, AFullDiskIsAFailedEditWithoutResult) {
     EXPECT_EQ(history.GetCount(), 0);
 }
 
+TEST_F(CutPasteTest, SelectionsOutsideTheFileAreRefusedAndKeepTheClip) {
+    ASSERT_TRUE(SaveClip(dir / "0.pcm", 0, 99, {44100, 2}, dir / "copy.pcm"));
+    const std::int64_t n = kFrames;
+    const std::pair<std::int64_t, std::int64_t> outside[] = {
+        {n, n + 100}, {n + 5, n + 5}, {n - 10, n}, {0, n}};
+    for (const auto& [begin, end] : outside) {
+        const std::shared_ptr<IAction> actions[] = {Make<CActionCut>(), Make<CActionCutOut>(),
+                                                    Make<CActionPaste>()};
+        for (const auto& action : actions)
+            EXPECT_FALSE(Apply(action, begin, end)) << begin << ".." << end;
+    }
+    EXPECT_EQ(history.GetCount(), 0);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"0.pcm", "copy.pcm", "copy.pcm.fmt"}));
+    EXPECT_EQ(ReadRaw(dir / "copy.pcm"), RampSamples(0, 100));
+}
+
+TEST_F(CutPasteTest, PasteAtTheVeryEndAppends) {
+    // Cut everything, then paste it back into the empty document.
+    ASSERT_TRUE(Apply(Make<CActionCut>(), 0, kFrames - 1));
+    const CWaveDoc* after = Apply(Make<CActionPaste>(), 0, 0);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(Current(), RampSamples(0, kFrames));
+    EXPECT_EQ(after->GetSelEnd(), static_cast<std::int64_t>(kFrames) - 1);
+    const std::int64_t n = kFrames;
+    ASSERT_TRUE(Apply(Make<CActionPaste>(), n, n));
+    EXPECT_EQ(Current(), Concat({RampSamples(0, kFrames), RampSamples(0, kFrames)}));
+}
+
 TEST_F(CutPasteTest, AReversedSelectionIsRefused) {
     EXPECT_FALSE(Apply(Make<CActionCut>(), 20, 10));
     EXPECT_FALSE(FileExists(dir / "1.pcm"));

@@ -101,6 +101,22 @@ TEST_F(FrameSpliceTest, FullDiskLeavesNoResultAndNoClip) {
     EXPECT_FALSE(FileExists(dir / "out.pcm"));
 }
 
+TEST_F(FrameSpliceTest, ACutWhoseTailFailsKeepsTheEarlierClip) {
+    ASSERT_TRUE(SaveClip(dir / "src.pcm", 10, 19, {8000, 2}, dir / "copy.pcm"));
+    ASSERT_TRUE(SpliceCut(dir / "src.pcm", dir / "out.pcm", dir / "copy.pcm", kStereo, 30, 39));
+    {
+        // Head and clip fit; the tail of the result does not.
+        CFileSizeLimit limit(64 * 1024);
+        EXPECT_FALSE(
+            SpliceCut(dir / "src.pcm", dir / "out.pcm", dir / "copy.pcm", {22050, 2}, 100, 199));
+    }
+    EXPECT_FALSE(FileExists(dir / "out.pcm"));
+    EXPECT_EQ(ReadRaw(dir / "copy.pcm"), RampSamples(30, 10));
+    ClipFormat format;
+    ASSERT_TRUE(ReadClipFormat(dir / "copy.pcm", format));
+    EXPECT_EQ(format, kStereo);
+}
+
 TEST(CopyBuffer, PreparesOnlyAClipOfItsOwnFormatUnconverted) {
     CTempDir dir;
     std::wstring usable, error;

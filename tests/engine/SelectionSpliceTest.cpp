@@ -39,8 +39,8 @@ TEST(SelectionSplice, InsertKeepsEveryFrameAroundIt) {
     for (std::uint64_t at : {0, 1234, 3000}) {
         std::uint64_t seen = 0;
         ASSERT_TRUE(SpliceInsert(dir / "src.pcm", dir / "ins.pcm", dir / "out.pcm", at, 4,
-                                 [&](unsigned char*, unsigned bytes, unsigned frameBytes) {
-                                     seen += bytes / frameBytes;
+                                 [&](std::uint64_t copied) {
+                                     seen = copied;
                                      return true;
                                  }));
         EXPECT_EQ(seen, 500u);
@@ -67,7 +67,7 @@ TEST(SelectionSplice, StopAndFailuresLeaveNoFile) {
     EXPECT_FALSE(FileExists(dir / "body.pcm"));
     EXPECT_FALSE(SpliceInsert(dir / "src.pcm", dir / "missing.pcm", dir / "out.pcm", 0, 4, {}));
     EXPECT_FALSE(SpliceInsert(dir / "src.pcm", dir / "src.pcm", dir / "out.pcm", 0, 4,
-                              [](unsigned char*, unsigned, unsigned) { return false; }));
+                              [](std::uint64_t) { return false; }));
     EXPECT_FALSE(FileExists(dir / "out.pcm"));
     EXPECT_FALSE(ApplyGainToFile(dir / "out.pcm", dir / "missing.pcm", 50));
     EXPECT_FALSE(FileExists(dir / "out.pcm"));
@@ -76,8 +76,8 @@ TEST(SelectionSplice, StopAndFailuresLeaveNoFile) {
         ApplyGainToFile(dir / "out.pcm", dir / "src.pcm", 50, [&] { return ++asked < 2; }));
     EXPECT_FALSE(FileExists(dir / "out.pcm"));
     EXPECT_FALSE(SpliceInsert(
-        dir / "src.pcm", dir / "src.pcm", dir / "out.pcm", 0, 4,
-        [](unsigned char*, unsigned, unsigned) { return true; }, [] { return false; }));
+        dir / "src.pcm", dir / "src.pcm", dir / "out.pcm", 0, 4, [](std::uint64_t) { return true; },
+        [] { return false; }));
     EXPECT_FALSE(FileExists(dir / "out.pcm"));
 }
 
@@ -90,7 +90,7 @@ TEST(SelectionSplice, FullDiskFailsWithoutResult) {
     EXPECT_EQ(StreamSelection(dir / "src.pcm", dir / "b2.pcm", 0, 300000, 2, 65536, gain, {}, kGo),
               -1);
     EXPECT_FALSE(FileExists(dir / "b2.pcm"));
-    const CopyCallback pass = [](unsigned char*, unsigned, unsigned) { return true; };
+    const CopyProgress pass = [](std::uint64_t) { return true; };
     EXPECT_FALSE(SpliceInsert(dir / "src.pcm", dir / "ins.pcm", dir / "out.pcm", 0, 4, pass));
     EXPECT_FALSE(FileExists(dir / "out.pcm"));
     EXPECT_FALSE(ApplyGainToFile(dir / "out.pcm", dir / "src.pcm", 50));

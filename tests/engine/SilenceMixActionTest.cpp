@@ -1,5 +1,6 @@
 #include "EditActionTestUtil.h"
 #include "RampFile.h"
+#include "engine/actions/ActionFile.h"
 #include "engine/actions/CActionMixer.h"
 #include "engine/actions/CActionRemoveMute.h"
 #include "engine/actions/CopyBuffer.h"
@@ -58,6 +59,19 @@ TEST_F(SilenceMixActionTest, NoSilenceOrAllSilence) {
     ASSERT_EQ(all.Do(), 0);
     EXPECT_EQ(Result().size(), 2u * 200);
     EXPECT_EQ(all.after.GetSelEnd(), 99);
+}
+
+TEST_F(SilenceMixActionTest, AReadErrorFailsTheScan) {
+    CActionRemoveMute action;
+    Prepare(action, WithSilentRuns({500}, 2), 2, 44100, 0, 699);
+    // A handle that cannot read: every read fails as on a bad disk.
+    FilePtr writeOnly = OpenFile(dir / "src.pcm", "ab");
+    ASSERT_TRUE(writeOnly);
+    EXPECT_FALSE(action.FindSilence(writeOnly.get()));
+    FilePtr readable = OpenFile(dir / "src.pcm", "rb");
+    const auto ranges = action.FindSilence(readable.get());
+    ASSERT_TRUE(ranges);
+    EXPECT_EQ(*ranges, (std::vector<SilentRange>{{100, 599}}));
 }
 
 TEST_F(SilenceMixActionTest, LowRatesNeverDuplicateAudio) {
