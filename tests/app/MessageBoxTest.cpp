@@ -1,6 +1,7 @@
 #include "AppUi.h"
 #include "app/DpiScale.h"
 #include "app/SDlgTipChina.h"
+#include "kit/SFontResolver.h"
 
 #include <QApplication>
 #include <QGlyphRun>
@@ -166,6 +167,7 @@ TEST_F(MessageBoxTest, ChineseLinesAreDrawnWithRealGlyphs) {
     SDlgTipChina box(L"提示", L"安装失败，请重新安装。", L"", L"icon_fail", L"确定", L"");
     ASSERT_NE(box.Create(), 0u);
     SWindow* line = TextArea(box)->Children()[0].get();
+    ASSERT_EQ(line->GetFont().family(), ResolveFontFamily("Arial")) << "the program's default font";
     QTextLayout layout(ToQ(line->GetWindowText()), line->GetFont());
     layout.beginLayout();
     layout.createLine();
