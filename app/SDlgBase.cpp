@@ -63,6 +63,8 @@ HWND SDlgBase::ShowMask(HWND owner) {
         return owner;
     m_mask = mask;
     m_mask->MoveWindow(MaskRect());
+    // The mask only covers the owner; the dialog above it takes the activation.
+    m_mask->Widget()->setAttribute(Qt::WA_ShowWithoutActivating);
     m_mask->ShowWindow(true);
     ownerHost->EnableWindow(false);
     m_mask->EnableWindow(false);
@@ -77,6 +79,8 @@ void SDlgBase::HideMask(bool ownerHadFocus) {
         owner->EnableWindow(true);
         if (ownerHadFocus)
             owner->BringToFront();
+        else if (owner->Widget())
+            owner->Widget()->raise();
     }
 }
 
