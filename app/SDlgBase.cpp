@@ -53,14 +53,20 @@ QRect SDlgBase::MaskRect() const {
 }
 
 HWND SDlgBase::ShowMask(HWND owner) {
+    // Only a live kit window can be covered and disabled; any other owner runs unmasked.
+    SHostWnd* ownerHost = SHostWnd::FromHwnd(owner);
+    if (!ownerHost || !ownerHost->Widget())
+        return owner;
     m_maskOwner = owner;
     auto mask = std::make_shared<SDlgBaseWnd>(R::LAYOUTGLOBAL::dlg_mask);
     if (!mask->Create(owner))
         return owner;
     m_mask = mask;
     m_mask->MoveWindow(MaskRect());
+    // The mask only covers the owner; the dialog above it takes the activation.
+    m_mask->Widget()->setAttribute(Qt::WA_ShowWithoutActivating);
     m_mask->ShowWindow(true);
-    SHostWnd::FromHwnd(owner)->EnableWindow(false);
+    ownerHost->EnableWindow(false);
     m_mask->EnableWindow(false);
     return m_mask->GetHwnd();
 }
@@ -73,6 +79,8 @@ void SDlgBase::HideMask(bool ownerHadFocus) {
         owner->EnableWindow(true);
         if (ownerHadFocus)
             owner->BringToFront();
+        else if (owner->Widget())
+            owner->Widget()->raise();
     }
 }
 
@@ -81,7 +89,8 @@ bool SDlgBase::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
         SetTimer(kMaskTimer, 500);
     if (msg == WM_TIMER && wParam == WPARAM(kMaskTimer) && m_mask) {
         QRect rc = MaskRect();
-        if (rc != m_mask->GetWindowRect())
+        // An owner that has gone leaves the mask where it is.
+        if (!rc.isNull() && rc != m_mask->GetWindowRect())
             m_mask->MoveWindow(rc);
         return true;
     }

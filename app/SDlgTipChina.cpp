@@ -5,13 +5,14 @@
 #include "foundation/TextConvert.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
-SStringW Format(const wchar_t* fmt, int a, int b, int c = 0, int d = 0) {
-    wchar_t buf[64];
-    std::swprintf(buf, 64, fmt, a, b, c, d);
-    return buf;
+SStringW PxText(int px) {
+    return std::to_wstring(px) + L"px";
+}
+
+SStringW PxText(const int px[4]) {
+    return PxText(px[0]) + L"," + PxText(px[1]) + L"," + PxText(px[2]) + L"," + PxText(px[3]);
 }
 } // namespace
 
@@ -61,6 +62,7 @@ bool SDlgTipChina::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, 
         m_btnOk = FindChildByName(L"btn_ok");
         m_btnNo = FindChildByName(L"btn_no");
         m_btnClose = FindChildByName(L"btn_close");
+        m_areaLayoutSize = m_wndTip ? m_wndTip->GetAttribute(L"size") : SStringW();
         BuildContent();
         SDlgBase::ProcessWindowMessage(msg, wParam, lParam, result);
         FitToContent();
@@ -68,9 +70,17 @@ bool SDlgTipChina::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, 
         return true;
     }
     bool handled = SDlgBase::ProcessWindowMessage(msg, wParam, lParam, result);
-    if (msg == WM_DPICHANGED)
+    if (msg == WM_DPICHANGED && m_initialised)
         FitToContent();
+    if (msg == WM_DESTROY)
+        ForgetControls();
     return handled;
+}
+
+void SDlgTipChina::ForgetControls() {
+    m_imgTip = m_titleName = m_btnOk = m_btnNo = m_btnClose = nullptr;
+    m_wndTip = nullptr;
+    m_initialised = false;
 }
 
 void SDlgTipChina::Refresh() {
@@ -96,8 +106,7 @@ void SDlgTipChina::BuildContent() {
     // A rebuild starts from an empty area, so lines are never doubled.
     while (m_wndTip->GetChildrenCount() > 0)
         m_wndTip->DestroyChild(m_wndTip->Children().back().get());
-    bool limit = VisibleLimitApplies();
-    int lineWidth = 0, lineHeight = 0;
+    m_lineInset.clear();
     for (const SStringW& line : m_lines) {
         if (line.empty())
             continue;
@@ -107,19 +116,7 @@ void SDlgTipChina::BuildContent() {
             continue;
         edit->SetWindowText(line);
         edit->SetToolTipText(line);
-        int in[4];
-        edit->GetInset(in);
-        QSize size = MeasureText(line, false, edit);
-        lineHeight = std::max(lineHeight, size.height() + in[1] + in[3]);
-        lineWidth = std::max(lineWidth, size.width() + in[0] + in[2]);
-        if (limit)
-            edit->SetAttribute(L"inset", Format(L"%d,%d,%d,%d", in[0], in[1],
-                                                in[2] + m_wndTip->GetScrollBarWidth(), in[3]));
-    }
-    if (limit || lineWidth > m_maxTextWidth) {
-        int w = lineWidth > m_maxTextWidth ? m_maxTextWidth : -1;
-        int h = limit ? m_visibleLines * lineHeight : -1;
-        m_wndTip->SetAttribute(L"size", Format(L"%d,%d", w, h));
+        m_lineInset = edit->GetAttribute(L"inset");
     }
     if (m_wndTip->GetChildrenCount() == 0)
         if (SWindow* blank = m_wndTip->CreateChildren(L"<edit class=\"cls_tip_txt\"/>"))
@@ -128,26 +125,55 @@ void SDlgTipChina::BuildContent() {
     SetButtonCaption(m_btnNo, m_noCaption);
 }
 
+void SDlgTipChina::SizeTextArea() {
+    if (!m_wndTip)
+        return;
+    bool limit = VisibleLimitApplies();
+    int lineWidth = 0, lineHeight = 0;
+    for (const auto& line : m_wndTip->Children()) {
+        // The lines' own inset at this scale, then room for the scroll bar.
+        if (!m_lineInset.empty())
+            line->SetAttribute(L"inset", m_lineInset);
+        int in[4];
+        line->GetInset(in);
+        QSize size = MeasureText(line->GetWindowText(), false, line.get());
+        lineHeight = std::max(lineHeight, size.height() + in[1] + in[3]);
+        lineWidth = std::max(lineWidth, size.width() + in[0] + in[2]);
+        if (limit) {
+            in[2] += m_wndTip->GetScrollBarWidth();
+            line->SetAttribute(L"inset", PxText(in));
+        }
+    }
+    if (!limit && lineWidth <= m_maxTextWidth) {
+        m_wndTip->SetAttribute(L"size", m_areaLayoutSize);
+        return;
+    }
+    // Measured at the current scale, so given in pixels; each re-fit measures again.
+    SStringW w = lineWidth > m_maxTextWidth ? PxText(m_maxTextWidth) : SStringW(L"-1");
+    SStringW h = limit ? PxText(m_visibleLines * lineHeight) : SStringW(L"-1");
+    m_wndTip->SetAttribute(L"size", w + L"," + h);
+}
+
 void SDlgTipChina::FitToContent() {
-    UpdateLayout();
     SWindow* root = GetRoot();
     if (!root)
         return;
+    SizeTextArea();
+    // The minimum width is worked out afresh at the current scale.
+    root->SetAttribute(L"minWidth", L"0px");
+    UpdateLayout();
     int pad[4];
     root->GetPadding(pad);
-    int required =
-        pad[0] + static_cast<int>(std::floor(m_minWidth * GetScale() / 100.0 + 0.5)) + pad[2];
-    if (GetWindowRect().width() < required) {
-        if (m_centered) {
-            if (SWindow* content = FindChildByName(L"wnd_content"))
-                content->SetAttribute(L"size", L"-2,-1");
-            if (m_wndTip)
-                m_wndTip->SetAttribute(L"size", L"-2,-1");
-        }
-        // The window follows its content: the minimum width widens it, left edge kept.
-        root->SetAttribute(L"minWidth", Format(L"%dpx", required, 0));
-        UpdateLayout();
+    int required = pad[0] + DpToPx(m_minWidth, GetScale()) + pad[2];
+    if (GetWindowRect().width() < required && m_centered) {
+        if (SWindow* content = FindChildByName(L"wnd_content"))
+            content->SetAttribute(L"size", L"-2,-1");
+        if (m_wndTip)
+            m_wndTip->SetAttribute(L"size", L"-2,-1");
     }
+    // The window follows its content: the minimum width widens it, left edge kept.
+    root->SetAttribute(L"minWidth", PxText(required));
+    UpdateLayout();
     CenterWindow(GetOwner());
 }
 

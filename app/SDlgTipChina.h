@@ -35,7 +35,11 @@ public:
 
 private:
     void BuildContent();
+    // Sizes the text area and the lines' insets, measured at the current scale.
+    void SizeTextArea();
     void FitToContent();
+    // The controls go with the window; a later Refresh does nothing.
+    void ForgetControls();
     bool VisibleLimitApplies() const;
 
     SStringW m_title, m_icon, m_okCaption, m_noCaption;
@@ -46,6 +50,8 @@ private:
     int m_minWidth = kMinWidthDp;
     bool m_centered = false;
     bool m_initialised = false;
+    SStringW m_areaLayoutSize; // the text area's size as the layout gives it
+    SStringW m_lineInset;      // the lines' inset as their class gives it
     SWindow* m_imgTip = nullptr;
     SScrollView* m_wndTip = nullptr;
     SWindow* m_titleName = nullptr;

@@ -194,7 +194,7 @@ const SAttributes* SApplication::ObjectDefaults(const SStringW& tag) const {
 }
 
 QFont SApplication::GetFont(const SStringW& desc, int scale) const {
-    SStringW face = m_defFontFace;
+    SStringW face = DefaultFontFace();
     int size = m_defFontSize;
     bool bold = false, italic = false, underline = false;
     for (const SStringW& field : SplitText(desc, L',')) {
@@ -221,9 +221,11 @@ QFont SApplication::GetFont(const SStringW& desc, int scale) const {
 }
 
 void SApplication::UpdateFontsFromTranslator() {
-    SStringW face = m_translator.FontFace(L"default");
-    if (!face.empty())
-        m_defFontFace = face;
+    m_langFontFace = m_translator.FontFace(L"default");
+}
+
+SStringW SApplication::DefaultFontFace() const {
+    return m_langFontFace.empty() ? m_defFontFace : m_langFontFace;
 }
 
 void SApplication::RegisterFactory(const SStringW& tag, Factory factory) {

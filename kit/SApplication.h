@@ -71,8 +71,11 @@ public:
     const SAttributes* ObjectDefaults(const SStringW& tag) const;
     // Font from "face:X,size:14,bold:1" at a scale; missing fields come from the default.
     QFont GetFont(const SStringW& desc, int scale) const;
-    // Applies the installed language tables' "default" font rule.
+    // Applies the installed language tables' "default" font rule; it holds over
+    // the definitions' default font whichever of the two loads last.
     void UpdateFontsFromTranslator();
+    // The face of fonts that name none.
+    SStringW DefaultFontFace() const;
 
     void RegisterFactory(const SStringW& tag, Factory factory);
     template <class T> void RegisterWindowClass() {
@@ -97,6 +100,7 @@ private:
     std::map<SStringW, SAttributes> m_objDefaults;
     std::map<SStringW, Factory> m_factories;
     SStringW m_defFontFace = L"Arial";
+    SStringW m_langFontFace; // the language tables' rule, empty when they have none
     int m_defFontSize = 14;
     SColor m_defTextColor = RGBA(0x33, 0x33, 0x33, 255);
     SLayoutSize::Unit m_defUnit = SLayoutSize::kPx;

@@ -59,6 +59,12 @@ void SComboBox::OnHostGeometry() {
     m_combo->setEnabled(!IsDisabled(true));
 }
 
+void SComboBox::OnScaleChanged() {
+    if (m_combo)
+        m_combo->setFont(GetFont());
+    SWindow::OnScaleChanged();
+}
+
 bool SComboBox::SetCurSel(int index) {
     if (index < -1 || index >= GetCount())
         return false;

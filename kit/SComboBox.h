@@ -29,6 +29,8 @@ protected:
     void OnHostGeometry() override;
     void OnVisibleChanged() override { OnHostGeometry(); }
     void OnPaint(QPainter& p) override;
+    // The embedded box takes the font at the new scale.
+    void OnScaleChanged() override;
 
 private:
     void SyncItems();

@@ -99,15 +99,24 @@ void SEdit::ApplyEditOptions() {
     m_edit->setVisible(!m_readOnly && IsVisible(true) && !VisiblePart(this).isEmpty());
     m_edit->setReadOnly(m_readOnly);
     m_edit->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
-    if (m_numberOnly)
-        m_edit->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edit));
-    else
-        m_edit->setValidator(nullptr);
+    ApplyValidator();
     m_edit->setFont(GetFont());
     QPalette pal = m_edit->palette();
     pal.setColor(QPalette::Text, ToQColor(GetTextColor()));
     m_edit->setPalette(pal);
+}
+
+void SEdit::ApplyValidator() {
+    const QValidator* current = m_edit->validator();
+    if (m_numberOnly == (current != nullptr))
+        return;
+    if (current) {
+        m_edit->setValidator(nullptr);
+        delete current;
+    } else {
+        m_edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edit));
+    }
 }
 
 void SEdit::OnScaleChanged() {

@@ -41,6 +41,8 @@ protected:
 private:
     void EnsureLineEdit();
     void ApplyEditOptions();
+    // One number validator while "number" is set, none otherwise.
+    void ApplyValidator();
     void OnUserEdited();
 
     QPointer<QLineEdit> m_edit;

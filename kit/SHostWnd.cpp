@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QToolTip>
 #include <QWindow>
 #include <algorithm>
 
@@ -16,26 +15,6 @@ std::map<HWND, SHostWnd*>& Hosts() {
     static std::map<HWND, SHostWnd*> hosts;
     return hosts;
 }
-
-// Qt's tool tip, shown at the cursor; a press hides it.
-class SDefaultToolTip : public IToolTip {
-public:
-    explicit SDefaultToolTip(QWidget* w) : m_widget(w) {}
-    void UpdateTip(const TipId&, const QRect& rc, const SStringW& text, int) override {
-        if (text.empty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(QCursor::pos(), ToQ(text), m_widget, rc);
-    }
-    void ClearTip() override { QToolTip::hideText(); }
-    void RelayEvent(UINT msg, const QPoint&, const QPoint&) override {
-        if (msg != WM_MOUSEMOVE)
-            QToolTip::hideText();
-    }
-
-private:
-    QWidget* m_widget;
-};
 
 SStringW AttrW(pugi::xml_node n, const char* name) {
     return Utf8ToWide(n.attribute(name).as_string());
@@ -70,7 +49,7 @@ HWND SHostWnd::Create(HWND owner) {
     m_widget->setWindowFlags(flags);
     m_hwnd = RegisterMessageTarget(this);
     Hosts()[m_hwnd] = this;
-    m_tip = std::make_unique<SDefaultToolTip>(m_widget);
+    m_tip = MakeDefaultToolTip(m_widget);
     if (!InitFromXml(doc.document_element())) {
         DestroyWindow();
         return 0;
@@ -348,17 +327,6 @@ SStringW SHostWnd::TranslateText(const SStringW& text) const {
     return SApplication::Instance()->Translator().tr(text, m_trCtx);
 }
 
-void SHostWnd::SetFocus(SWindow* control) {
-    if (control == m_focus)
-        return;
-    SWindow* old = m_focus;
-    m_focus = control;
-    if (old)
-        old->OnKillFocus();
-    if (control)
-        control->OnSetFocus();
-}
-
 bool SHostWnd::OnFireEvent(EventArgs&) {
     return false;
 }
@@ -381,75 +349,6 @@ void SHostWnd::WakeUp() {
     // Runs on a worker thread: only the id crosses into the UI thread's queue.
     QMetaObject::invokeMethod(
         qApp, [hwnd = m_hwnd] { PumpMessages(hwnd); }, Qt::QueuedConnection);
-}
-
-bool SHostWnd::SetTimer(int id, int ms) {
-    return SetControlTimer(nullptr, id, ms);
-}
-
-void SHostWnd::KillTimer(int id) {
-    KillControlTimer(nullptr, id);
-}
-
-bool SHostWnd::SetControlTimer(SWindow* control, int id, int ms) {
-    if (!m_widget)
-        return false;
-    KillControlTimer(control, id);
-    int qtId = m_widget->startTimer(ms);
-    if (!qtId)
-        return false;
-    m_timers[qtId] = {control, id};
-    return true;
-}
-
-void SHostWnd::KillControlTimer(SWindow* control, int id) {
-    for (auto it = m_timers.begin(); it != m_timers.end();) {
-        if (it->second.control == control && it->second.id == id) {
-            if (m_widget)
-                m_widget->killTimer(it->first);
-            it = m_timers.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-void SHostWnd::OnControlDestroyed(SWindow* control) {
-    if (m_focus == control)
-        m_focus = nullptr;
-    if (m_hover == control)
-        m_hover = nullptr;
-    if (m_capture == control)
-        m_capture = nullptr;
-    m_drop.Forget(control);
-    for (auto it = m_timers.begin(); it != m_timers.end();) {
-        if (it->second.control == control) {
-            if (m_widget)
-                m_widget->killTimer(it->first);
-            it = m_timers.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-void SHostWnd::OnQtTimer(int qtId) {
-    auto it = m_timers.find(qtId);
-    if (it == m_timers.end())
-        return;
-    TimerSlot slot = it->second;
-    if (slot.control) {
-        slot.control->OnTimer(slot.id);
-    } else {
-        LRESULT result = 0;
-        ProcessWindowMessage(WM_TIMER, WPARAM(slot.id), 0, result);
-    }
-}
-
-void SHostWnd::SetToolTip(std::unique_ptr<IToolTip> tip) {
-    if (m_tip)
-        m_tip->ClearTip();
-    m_tip = std::move(tip);
 }
 
 void SHostWnd::BeginDragMove(const QPoint& globalPos) {
@@ -476,130 +375,6 @@ void SHostWnd::OnPaint(QPainter& p) {
         UpdateLayout();
     if (m_root)
         m_root->Draw(p);
-}
-
-SWindow* SHostWnd::HitAt(const QPoint& pt) {
-    if (m_layoutDirty)
-        UpdateLayout();
-    return m_root ? m_root->HitTest(pt) : nullptr;
-}
-
-SWindow* SHostWnd::PressTarget(SWindow* hit) {
-    static const wchar_t* const passive[] = {L"window", L"text", L"img", L"icon"};
-    bool isPassive = std::any_of(std::begin(passive), std::end(passive), [hit](const wchar_t* c) {
-        return hit->GetObjectClass() == SStringW(c);
-    });
-    if (!isPassive)
-        return hit;
-    for (SWindow* w = hit->GetParent(); w; w = w->GetParent())
-        if (w->IsClass(L"caption"))
-            return w;
-    return hit;
-}
-
-void SHostWnd::RelayToTip(UINT msg, const QPoint& pt) {
-    if (m_tip && m_widget)
-        m_tip->RelayEvent(msg, pt, m_widget->mapToGlobal(pt));
-}
-
-void SHostWnd::OnMousePress(const QPoint& pt, bool right, bool dblClick) {
-    RelayToTip(right ? WM_RBUTTONDOWN : dblClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, pt);
-    SWindow* hit = HitAt(pt);
-    if (!hit || hit->IsDisabled(true))
-        return;
-    if (right) {
-        hit->OnContextMenu(pt);
-        return;
-    }
-    hit = PressTarget(hit);
-    m_capture = hit;
-    if (dblClick)
-        hit->OnLButtonDblClk(pt);
-    else
-        hit->OnLButtonDown(pt);
-}
-
-void SHostWnd::OnMouseRelease(const QPoint& pt) {
-    RelayToTip(WM_LBUTTONUP, pt);
-    m_dragging = false;
-    SWindow* captured = m_capture;
-    m_capture = nullptr;
-    if (captured)
-        captured->OnLButtonUp(pt);
-}
-
-void SHostWnd::OnMouseMove(const QPoint& pt, const QPoint& global) {
-    RelayToTip(WM_MOUSEMOVE, pt);
-    if (m_dragging && m_widget) {
-        m_widget->move(global - m_dragOffset);
-        return;
-    }
-    if (m_capture) {
-        m_capture->OnMouseMove(pt);
-        return;
-    }
-    SWindow* hit = HitAt(pt);
-    SetHover(hit && !hit->IsDisabled(true) ? hit : nullptr);
-    if (m_hover)
-        m_hover->OnMouseMove(pt);
-}
-
-void SHostWnd::SetHover(SWindow* control) {
-    if (control == m_hover)
-        return;
-    if (m_hover)
-        m_hover->OnMouseLeave();
-    m_hover = control;
-    if (m_hover)
-        m_hover->OnMouseHover();
-    if (!m_tip)
-        return;
-    if (m_hover && !m_hover->GetToolTipText().empty()) {
-        TipId id{static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(m_hover)), 0};
-        m_tip->UpdateTip(id, m_hover->GetWindowRect(), m_hover->GetToolTipText(), m_scale);
-    } else {
-        m_tip->ClearTip();
-    }
-}
-
-void SHostWnd::OnMouseLeave() {
-    if (!m_capture)
-        SetHover(nullptr);
-}
-
-void SHostWnd::OnWheel(const QPoint& pt, int delta) {
-    if (SWindow* hit = HitAt(pt))
-        hit->OnMouseWheel(delta);
-}
-
-SWindow* SHostWnd::FindAccel(SWindow* w, const SStringW& accel) const {
-    if (!w || !w->IsVisible() || w->IsDisabled())
-        return nullptr;
-    if (w->GetAccel() == accel)
-        return w;
-    for (auto& c : w->Children())
-        if (SWindow* found = FindAccel(c.get(), accel))
-            return found;
-    return nullptr;
-}
-
-bool SHostWnd::OnKey(int key, Qt::KeyboardModifiers mods, const QString& text) {
-    SStringW accel;
-    if (key == Qt::Key_Escape)
-        accel = L"esc";
-    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        accel = L"enter";
-    else if (!text.isEmpty() && text.at(0).isPrint())
-        accel = FromQ(text.toLower());
-    if (mods & Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z)
-        accel = L"ctrl+" + SStringW(1, wchar_t(L'a' + (key - Qt::Key_A)));
-    if (m_focus && m_focus->OnKeyDown(key, text))
-        return true;
-    if (SWindow* target = accel.empty() ? nullptr : FindAccel(m_root.get(), accel)) {
-        target->FireCommand();
-        return true;
-    }
-    return false;
 }
 
 void SHostWnd::OnCloseRequest() {

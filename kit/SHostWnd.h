@@ -107,6 +107,8 @@ protected:
 
 private:
     friend class SHostWidget;
+    // Qt's own tool tip, the tip a window starts with.
+    static std::unique_ptr<IToolTip> MakeDefaultToolTip(QWidget* widget);
     void OnPaint(QPainter& p);
     void OnMousePress(const QPoint& pt, bool right, bool dblClick = false);
     void RelayToTip(UINT msg, const QPoint& pt);

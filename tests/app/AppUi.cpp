@@ -13,7 +13,7 @@ void InitProgramUi() {
     provider = CreateExeResProvider();
     app->AddResProvider(provider.get());
     InstallNamedIds(*app);
+    app->InitUiDef(R::UIDEF::XML_INIT);
     LoadLanguage(L"en", L"lang", L"en", L"LANGGLOBAL");
     loaders.Load(kProgramResources, L"default");
-    app->InitUiDef(R::UIDEF::XML_INIT);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The program's UI set up as start-up does: resources, definitions, ids, language.
+// The program's UI set up in start-up's order: resources, ids, definitions,
+// language, then the shared definitions.
 #include "kit/KitTestApp.h"
 
 void InitProgramUi();

@@ -167,6 +167,30 @@ TEST_F(DlgStackTest, MaskCoversTheOwnerWhileTheDialogRuns) {
     EXPECT_TRUE(main.IsWindowEnabled());
 }
 
+TEST_F(DlgStackTest, MaskedDialogWithAnOwnerThatIsNoKitWindowRunsUnmasked) {
+    struct PlainTarget : IMessageTarget {
+        LRESULT HandleMessage(UINT, WPARAM, LPARAM) override { return 0; }
+        void WakeUp() override {}
+    } plain;
+    HWND live = RegisterMessageTarget(&plain);
+    HWND gone = RegisterMessageTarget(&plain);
+    UnregisterMessageTarget(gone);
+    for (HWND owner : {live, gone, HWND(987654)}) {
+        SDlgBase dlg(L"LAYOUT:dlg");
+        dlg.SetMaskFlag(true);
+        int shown = 0;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                shown += w->isVisible() && w != main.Widget();
+            dlg.EndDialog(IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(owner), IDOK);
+        EXPECT_EQ(shown, 1) << "only the dialog, no mask";
+        EXPECT_TRUE(main.IsWindowEnabled());
+    }
+    UnregisterMessageTarget(live);
+}
+
 TEST_F(DlgStackTest, ThemeStylesAndTheProgramTipLiveWithTheWindow) {
     struct Tip : IToolTip {
         explicit Tip(int& alive) : alive(alive) { ++alive; }

@@ -1,6 +1,7 @@
 #include "AppUi.h"
 #include "app/DpiScale.h"
 #include "app/SDlgTipChina.h"
+#include "kit/SFontResolver.h"
 
 #include <QApplication>
 #include <QGlyphRun>
@@ -143,6 +144,77 @@ TEST_F(MessageBoxTest, RefreshRebuildsWithoutDoublingLines) {
     EXPECT_EQ(TextArea(box)->GetChildrenCount(), 3);
 }
 
+TEST_F(MessageBoxTest, RefreshAfterTheWindowHasGoneDoesNothing) {
+    SDlgTipChina box(L"Tips", L"one", L"", L"", L"OK", L"");
+    QTimer::singleShot(0, [&] { box.EndDialog(IDOK); });
+    EXPECT_EQ(box.DoModal(), IDOK);
+    box.AddLine(L"two");
+    box.SetTitle(L"Later");
+    box.Refresh(); // the controls went with the window
+    EXPECT_EQ(box.GetRoot(), nullptr);
+    // A later run builds from the controls of its own window.
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(TextArea(box)->GetChildrenCount(), 2);
+        box.Refresh();
+        EXPECT_EQ(TextArea(box)->GetChildrenCount(), 2);
+        box.EndDialog(IDOK);
+    });
+    EXPECT_EQ(box.DoModal(), IDOK);
+}
+
+TEST_F(MessageBoxTest, DpiDropRefitsToTheMinimumAtTheNewScale) {
+    SetDpiPercentSource([](HWND) { return 150; });
+    SDlgTipChina box(L"Tips", L"Hi", L"", L"", L"OK", L"");
+    ASSERT_NE(box.Create(), 0u);
+    ASSERT_EQ(box.GetWindowRect().width(), DpToPx(320, 150) + RootPadding(box));
+    QRect suggested(30, 40, 1, 1);
+    box.SendMessage(WM_DPICHANGED, WPARAM(120) << 16 | 120, reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(box.GetScale(), 125);
+    EXPECT_EQ(box.GetWindowRect().width(), DpToPx(320, 125) + RootPadding(box));
+    box.SendMessage(WM_DPICHANGED, WPARAM(144) << 16 | 144, reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(box.GetWindowRect().width(), DpToPx(320, 150) + RootPadding(box));
+}
+
+TEST_F(MessageBoxTest, EveryRunAndRefreshAt150PercentHasTheSameSize) {
+    SetDpiPercentSource([](HWND) { return 150; });
+    struct Case {
+        const char* what;
+        std::vector<SStringW> lines;
+        int visible;
+    };
+    const Case cases[] = {{"narrow", {L"Hi"}, -1},
+                          {"scrolling", {L"one", L"two", L"three"}, 2},
+                          {"wide", {SStringW(300, L'W')}, -1}};
+    for (const Case& c : cases) {
+        SDlgTipChina box(L"Tips", L"OK", L"");
+        for (const SStringW& line : c.lines)
+            box.AddLine(line);
+        box.SetVisibleLines(c.visible);
+        std::vector<std::pair<QSize, QSize>> sizes; // the box's and its text area's
+        auto record = [&] {
+            sizes.emplace_back(box.GetWindowRect().size(), TextArea(box)->GetWindowRect().size());
+        };
+        for (int run = 0; run < 2; ++run) {
+            QTimer::singleShot(0, [&] {
+                record();
+                box.Refresh();
+                box.UpdateLayout();
+                record();
+                box.EndDialog(IDOK);
+            });
+            ASSERT_EQ(box.DoModal(), IDOK);
+        }
+        ASSERT_EQ(sizes.size(), 4u);
+        for (size_t i = 1; i < sizes.size(); ++i) {
+            EXPECT_EQ(sizes[i].first, sizes[0].first) << c.what << " " << i;
+            EXPECT_EQ(sizes[i].second, sizes[0].second) << c.what << " " << i;
+        }
+        if (std::string(c.what) == "wide") {
+            EXPECT_EQ(sizes[0].second.width(), SDlgTipChina::kMaxTextWidth);
+        }
+    }
+}
+
 TEST_F(MessageBoxTest, RendersItsTextAndIcon) {
     SDlgTipChina withText(L"Tips", L"It has been successfully exported.", L"", L"icon_success",
                           L"OK", L"");
@@ -166,6 +238,7 @@ TEST_F(MessageBoxTest, ChineseLinesAreDrawnWithRealGlyphs) {
     SDlgTipChina box(L"提示", L"安装失败，请重新安装。", L"", L"icon_fail", L"确定", L"");
     ASSERT_NE(box.Create(), 0u);
     SWindow* line = TextArea(box)->Children()[0].get();
+    ASSERT_EQ(line->GetFont().family(), ResolveFontFamily("Arial")) << "the program's default font";
     QTextLayout layout(ToQ(line->GetWindowText()), line->GetFont());
     layout.beginLayout();
     layout.createLine();

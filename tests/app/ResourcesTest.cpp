@@ -4,9 +4,11 @@
 #include "app/ResourceNames.h"
 #include "app/SSouiResourceLoader.h"
 #include "foundation/TextConvert.h"
+#include "kit/SFontResolver.h"
 
 #include <QDirIterator>
 #include <QImage>
+#include <algorithm>
 #include <cwchar>
 #include <gtest/gtest.h>
 
@@ -118,6 +120,40 @@ TEST(Language, EnglishTablesAreInstalledAndSourcesPassThrough) {
               L"Do you want to close the current audio and open a new file?");
     EXPECT_EQ(tr.tr(L"提示", L"text"), L"Tips");
     EXPECT_EQ(tr.FontFace(L"default"), L"Arial");
+}
+
+TEST(Language, ArialRuleHoldsWhicheverLoadsLast) {
+    InitProgramUi(); // the definitions, then the language
+    SApplication* app = TestApp();
+    EXPECT_EQ(app->DefaultFontFace(), L"Arial");
+    app->InitUiDef(R::UIDEF::XML_INIT); // the definitions again, after the language
+    EXPECT_EQ(app->DefaultFontFace(), L"Arial");
+    EXPECT_EQ(app->GetFont(L"size:14", 100).family(), ResolveFontFamily("Arial"));
+    EXPECT_EQ(app->GetFont(L"face:微软雅黑", 100).family(), ResolveFontFamily("微软雅黑"))
+        << "a face named by the control still wins";
+}
+
+TEST(Language, EnglishSourcesShowUnchanged) {
+    InitProgramUi();
+    EXPECT_EQ(TestApp()->Translator().tr(L"close", L"dlg_tip"), L"close");
+    // No English source of the program's tables is turned into other text.
+    for (const char* table : {":/tme/lang/en.xml", ":/tme/LANGGLOBAL/en.xml"}) {
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray xml = file.readAll();
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(xml.constData(), size_t(xml.size())));
+        for (pugi::xpath_node msg : doc.select_nodes("//message")) {
+            std::string source = msg.node().child_value("source");
+            std::string translation = msg.node().child_value("translation");
+            bool english =
+                std::all_of(source.begin(), source.end(), [](unsigned char c) { return c < 128; });
+            if (english) {
+                EXPECT_TRUE(translation.empty() || translation == source)
+                    << table << ": " << source;
+            }
+        }
+    }
 }
 
 TEST(Language, MissingFirstTableStillInstallsTheSecond) {

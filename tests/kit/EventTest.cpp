@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QValidator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +112,24 @@ TEST_F(EventTest, ComboChoiceFiresButSetCurSelDoesNot) {
     EXPECT_EQ(fired[0].first, EVT_CB_SELCHANGE);
     EXPECT_EQ(cb->GetCurSel(), 0);
     EXPECT_EQ(cb->GetLBText(1), L"b");
+}
+
+TEST_F(EventTest, EmbeddedQtFieldsFollowScaleChanges) {
+    auto* cb = host.FindChildByName2<SComboBox>(L"cb");
+    auto* num = host.FindChildByName2<SEdit>(L"num");
+    for (int scale : {150, 125, 200, 100}) {
+        host.SetScale(scale);
+        num->SetAttribute(L"maxBuf", L"4");
+        EXPECT_EQ(cb->ComboBox()->font().pixelSize(), cb->GetFont().pixelSize()) << scale;
+        EXPECT_EQ(num->LineEdit()->font().pixelSize(), num->GetFont().pixelSize()) << scale;
+    }
+    EXPECT_EQ(num->LineEdit()->findChildren<QValidator*>().size(), 1);
+    num->SetAttribute(L"number", L"0");
+    EXPECT_EQ(num->LineEdit()->validator(), nullptr);
+    EXPECT_TRUE(num->LineEdit()->findChildren<QValidator*>().isEmpty());
+    num->SetAttribute(L"number", L"1");
+    Type(num->LineEdit(), Qt::Key_A, "a");
+    EXPECT_EQ(num->GetWindowText(), L"") << "letters are still refused";
 }
 
 TEST_F(EventTest, CheckToggledByClickAndSilentlyByCode) {

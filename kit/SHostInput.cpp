@@ -1,0 +1,138 @@
+#include "kit/SHostWnd.h"
+
+#include <algorithm>
+
+void SHostWnd::SetFocus(SWindow* control) {
+    if (control == m_focus)
+        return;
+    SWindow* old = m_focus;
+    m_focus = control;
+    if (old)
+        old->OnKillFocus();
+    if (control)
+        control->OnSetFocus();
+}
+
+SWindow* SHostWnd::HitAt(const QPoint& pt) {
+    if (m_layoutDirty)
+        UpdateLayout();
+    return m_root ? m_root->HitTest(pt) : nullptr;
+}
+
+SWindow* SHostWnd::PressTarget(SWindow* hit) {
+    static const wchar_t* const passive[] = {L"window", L"text", L"img", L"icon"};
+    bool isPassive = std::any_of(std::begin(passive), std::end(passive), [hit](const wchar_t* c) {
+        return hit->GetObjectClass() == SStringW(c);
+    });
+    if (!isPassive)
+        return hit;
+    for (SWindow* w = hit->GetParent(); w; w = w->GetParent())
+        if (w->IsClass(L"caption"))
+            return w;
+    return hit;
+}
+
+void SHostWnd::RelayToTip(UINT msg, const QPoint& pt) {
+    if (m_tip && m_widget)
+        m_tip->RelayEvent(msg, pt, m_widget->mapToGlobal(pt));
+}
+
+void SHostWnd::OnMousePress(const QPoint& pt, bool right, bool dblClick) {
+    RelayToTip(right ? WM_RBUTTONDOWN : dblClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, pt);
+    SWindow* hit = HitAt(pt);
+    if (!hit || hit->IsDisabled(true))
+        return;
+    if (right) {
+        hit->OnContextMenu(pt);
+        return;
+    }
+    hit = PressTarget(hit);
+    m_capture = hit;
+    if (dblClick)
+        hit->OnLButtonDblClk(pt);
+    else
+        hit->OnLButtonDown(pt);
+}
+
+void SHostWnd::OnMouseRelease(const QPoint& pt) {
+    RelayToTip(WM_LBUTTONUP, pt);
+    m_dragging = false;
+    SWindow* captured = m_capture;
+    m_capture = nullptr;
+    if (captured)
+        captured->OnLButtonUp(pt);
+}
+
+void SHostWnd::OnMouseMove(const QPoint& pt, const QPoint& global) {
+    RelayToTip(WM_MOUSEMOVE, pt);
+    if (m_dragging && m_widget) {
+        m_widget->move(global - m_dragOffset);
+        return;
+    }
+    if (m_capture) {
+        m_capture->OnMouseMove(pt);
+        return;
+    }
+    SWindow* hit = HitAt(pt);
+    SetHover(hit && !hit->IsDisabled(true) ? hit : nullptr);
+    if (m_hover)
+        m_hover->OnMouseMove(pt);
+}
+
+void SHostWnd::SetHover(SWindow* control) {
+    if (control == m_hover)
+        return;
+    if (m_hover)
+        m_hover->OnMouseLeave();
+    m_hover = control;
+    if (m_hover)
+        m_hover->OnMouseHover();
+    if (!m_tip)
+        return;
+    if (m_hover && !m_hover->GetToolTipText().empty()) {
+        TipId id{static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(m_hover)), 0};
+        m_tip->UpdateTip(id, m_hover->GetWindowRect(), m_hover->GetToolTipText(), m_scale);
+    } else {
+        m_tip->ClearTip();
+    }
+}
+
+void SHostWnd::OnMouseLeave() {
+    if (!m_capture)
+        SetHover(nullptr);
+}
+
+void SHostWnd::OnWheel(const QPoint& pt, int delta) {
+    if (SWindow* hit = HitAt(pt))
+        hit->OnMouseWheel(delta);
+}
+
+SWindow* SHostWnd::FindAccel(SWindow* w, const SStringW& accel) const {
+    if (!w || !w->IsVisible() || w->IsDisabled())
+        return nullptr;
+    if (w->GetAccel() == accel)
+        return w;
+    for (auto& c : w->Children())
+        if (SWindow* found = FindAccel(c.get(), accel))
+            return found;
+    return nullptr;
+}
+
+bool SHostWnd::OnKey(int key, Qt::KeyboardModifiers mods, const QString& text) {
+    SStringW accel;
+    if (key == Qt::Key_Escape)
+        accel = L"esc";
+    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        accel = L"enter";
+    else if (!text.isEmpty() && text.at(0).isPrint())
+        accel = FromQ(text.toLower());
+    if (mods & Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z)
+        accel = L"ctrl+" + SStringW(1, wchar_t(L'a' + (key - Qt::Key_A)));
+    if (m_focus && m_focus->OnKeyDown(key, text))
+        return true;
+    if (SWindow* target = accel.empty() ? nullptr : FindAccel(m_root.get(), accel)) {
+        target->FireCommand();
+        return true;
+    }
+    return false;
+}
