@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
+class COutputFile;
 struct AVFormatContext;
 struct AVCodecContext;
 struct AVStream;
@@ -24,11 +26,14 @@ public:
 
     // Encodes the working file described by info into outputPath, whose extension
     // picks container and encoder. quality is kbit/s, or the level for ogg and flac.
-    // 1 when the file was written completely; otherwise 0 and nothing is left behind.
+    // 1 when the file was written completely; otherwise 0, nothing is left behind
+    // (an earlier file of that name stays as it was) and LastError says why. An
+    // export that gives the encoder no sample fails.
     int ExportRawPcm(const CMediaInfo& info, const SStringW& workingPath,
                      const SStringW& outputPath, int quality);
 
-    // Streams the working file through the open encoder into the muxer.
+    // Streams the working file through the open encoder into the muxer; 1 done,
+    // 0 failed or stopped (LastError says why).
     int EncodeRawStream(const SStringW& workingPath, const CMediaInfo& info,
                         AVFormatContext* output, AVCodecContext* codec, int64_t& sampleCounter,
                         AVStream* stream, bool flush, bool report);
@@ -37,7 +42,17 @@ public:
     int ConvertFile(const SStringW& source, const SStringW& workingPath, const SStringW& outputPath,
                     int quality);
 
+    // Why the last export failed, as the user reads it; empty after a success.
+    const std::wstring& LastError() const { return m_lastError; }
+
 private:
+    int Fail(const wchar_t* reason) {
+        m_lastError = reason;
+        return 0;
+    }
+    int CopyRawStream(const SStringW& workingPath, const CMediaInfo& info, COutputFile& file);
+
     std::atomic<bool> m_running{true};
     IProgressHandler* m_handler = nullptr;
+    std::wstring m_lastError;
 };

@@ -13,7 +13,10 @@ class CPcmDecoder {
 public:
     CPcmDecoder(const std::atomic<bool>& running, IProgressHandler* handler, CMediaInfo& info)
         : m_running(running), m_handler(handler), m_info(info) {}
-    ~CPcmDecoder() { av_channel_layout_uninit(&m_swrLayout); }
+    ~CPcmDecoder() {
+        av_channel_layout_uninit(&m_swrLayout);
+        av_channel_layout_uninit(&m_outLayout);
+    }
     CPcmDecoder(const CPcmDecoder&) = delete;
     CPcmDecoder& operator=(const CPcmDecoder&) = delete;
 
@@ -41,7 +44,9 @@ private:
     CProgressThrottle m_throttle;
     std::vector<char> m_writeBuffer; // outlives m_out, which flushes into it on close
     FilePtr m_out;
-    // The resampler follows the frames' own format, which may change mid-stream.
+    // The resampler follows the frames' own format, which may change mid-stream;
+    // its output is always the stream's layout, as the working file holds it.
+    AVChannelLayout m_outLayout{};
     SwrPtr m_swr;
     AVChannelLayout m_swrLayout{};
     int m_swrFormat = -1;
@@ -71,6 +76,10 @@ bool CPcmDecoder::Open(const SStringW& source, const SStringW& workingPath) {
     m_decoder.reset(avcodec_alloc_context3(codec));
     if (!m_decoder || avcodec_parameters_to_context(m_decoder.get(), par) < 0 ||
         avcodec_open2(m_decoder.get(), codec, nullptr) < 0)
+        return false;
+    if (par->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        m_outLayout = DefaultLayout(par->ch_layout.nb_channels);
+    else if (av_channel_layout_copy(&m_outLayout, &par->ch_layout) < 0)
         return false;
     m_info.SetFormat(par->sample_rate,
                      av_get_bytes_per_sample(static_cast<AVSampleFormat>(par->format)) * 8,
@@ -124,15 +133,13 @@ bool CPcmDecoder::DecodePacket(const AVPacket* packet) {
 
 bool CPcmDecoder::WriteFrame(const AVFrame* frame) {
     m_info.decodedFrames += frame->nb_samples;
-    if (frame->ch_layout.nb_channels == m_info.channels) {
-        const bool direct =
-            frame->format == AV_SAMPLE_FMT_S16 && frame->sample_rate == m_info.sampleRate && !m_swr;
-        const bool ok = direct
-                            ? Write(frame->data[0], size_t(frame->nb_samples) * m_info.channels * 2)
-                            : Convert(frame);
-        if (!ok)
-            return false;
-    }
+    const bool direct = frame->format == AV_SAMPLE_FMT_S16 &&
+                        frame->sample_rate == m_info.sampleRate &&
+                        frame->ch_layout.nb_channels == m_info.channels && !m_swr;
+    const bool ok = direct ? Write(frame->data[0], size_t(frame->nb_samples) * m_info.channels * 2)
+                           : Convert(frame);
+    if (!ok)
+        return false;
     m_done += frame->nb_samples;
     Report(m_done, m_estimate);
     return true;
@@ -140,15 +147,15 @@ bool CPcmDecoder::WriteFrame(const AVFrame* frame) {
 
 bool CPcmDecoder::Convert(const AVFrame* frame) {
     AVChannelLayout layout = frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC
-                                 ? DefaultLayout(m_info.channels)
+                                 ? DefaultLayout(frame->ch_layout.nb_channels)
                                  : frame->ch_layout;
     if (!m_swr || m_swrFormat != frame->format || m_swrRate != frame->sample_rate ||
         av_channel_layout_compare(&m_swrLayout, &layout) != 0) {
         if (m_swr && !Drain(0, nullptr))
             return false;
-        // Same layout on both sides: only sample format and rate change.
-        m_swr = MakeResampler(layout, static_cast<AVSampleFormat>(frame->format),
-                              frame->sample_rate, layout, AV_SAMPLE_FMT_S16, m_info.sampleRate);
+        m_swr =
+            MakeResampler(layout, static_cast<AVSampleFormat>(frame->format), frame->sample_rate,
+                          m_outLayout, AV_SAMPLE_FMT_S16, m_info.sampleRate);
         if (!m_swr)
             return false;
         av_channel_layout_uninit(&m_swrLayout);

@@ -8,6 +8,11 @@
 
 // Id of "no such format" in the catalogue and in FormatIdFromExtension.
 constexpr int kNoFormatId = 58;
+// Formats the export treats apart: ogg and flac take a level rather than a bit
+// rate, and FFmpeg knows the ringtone container only by its m4a name.
+constexpr int kOggFormatId = 2;
+constexpr int kFlacFormatId = 3;
+constexpr int kRingtoneFormatId = 6;
 
 struct CAudioFormatOption {
     int formatId = kNoFormatId;

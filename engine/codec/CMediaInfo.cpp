@@ -59,6 +59,8 @@ bool CMediaInfo::Probe() {
 
 bool CMediaInfo::CheckDecoded() {
     decoded = PathExists(workingPath);
+    if (decoded)
+        pending = false;
     return decoded;
 }
 

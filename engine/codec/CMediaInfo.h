@@ -14,6 +14,7 @@ public:
 
     // Reads the container's tags, duration and size text.
     bool Probe();
+    // decoded = whether the working file exists.
     bool CheckDecoded();
 
     SStringW GetArtist() const { return Tag(L"ARTIST"); }
@@ -39,8 +40,14 @@ public:
     SStringW fileName;
     SStringW secondName;
     SStringW folder;
+    // Two numbers the record carries for its users; nothing here fills them.
+    int userValue1 = 0;
+    int userValue2 = 0;
     bool probed = false;
     bool decoded = false;
+    // A flag for the record's users: cleared with decoded and once CheckDecoded
+    // finds the working file.
+    bool pending = false;
 
 private:
     SStringW Tag(const wchar_t* key) const;

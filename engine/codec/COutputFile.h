@@ -1,6 +1,8 @@
 #pragma once
-// An export's output: written under a temp name beside the final one through a
-// large buffer, and renamed over the final name only once it is complete.
+// An export's output, written through a large buffer and put in place under its
+// final name only once it is complete. Where the file system allows it the file
+// has no name until then (O_TMPFILE), so a killed export leaves nothing; elsewhere
+// it is written under a hidden temp name beside the final one.
 #include <cstdint>
 #include <string>
 
@@ -15,21 +17,34 @@ public:
 
     bool Open();
     AVIOContext* Avio() const { return m_avio; }
-    // Flushes, closes and renames over the final name; false leaves nothing behind.
+    // The descriptor under Avio(), for writes that bypass it: flush Avio() first
+    // and seek it to the end of what was written after.
+    int Fd() const { return m_fd; }
+    // Whether the output's drive has room for bytes more; false is remembered.
+    bool HasRoomFor(uint64_t bytes);
+    // A write failed or was refused for want of room.
+    bool OutOfRoom() const { return m_outOfRoom; }
+    // Flushes, closes and puts the file under the final name, replacing any file
+    // there; false leaves nothing behind.
     bool Commit();
 
 private:
     static int WritePacket(void* opaque, uint8_t* data, int size);
     static int64_t Seek(void* opaque, int64_t offset, int whence);
+    bool OpenNamed();
+    bool LinkUnnamed();
+    // Calls create with fresh hidden names beside the final one while it fails
+    // for a name that exists; m_temp holds the name that worked.
+    template <class Create> bool WithTempName(Create create);
     bool Write(const uint8_t* data, size_t size);
-    bool HasRoomFor(size_t size);
     void Discard();
 
     std::string m_final;
-    std::string m_temp;
+    std::string m_temp; // the file's name while it has one and is not final
     int m_fd = -1;
     AVIOContext* m_avio = nullptr;
     bool m_failed = false;
+    bool m_outOfRoom = false;
     uint64_t m_sinceSpaceCheck = 0;
     bool m_spaceChecked = false;
 };

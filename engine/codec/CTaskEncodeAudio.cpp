@@ -1,5 +1,6 @@
 #include "engine/codec/CTaskEncodeAudio.h"
 
+#include "engine/codec/CAudioFormat.h"
 #include "foundation/ProgramFolders.h"
 
 CTaskEncodeAudio::CTaskEncodeAudio(HWND window, CMediaInfo info, std::wstring workingPath,
@@ -8,10 +9,17 @@ CTaskEncodeAudio::CTaskEncodeAudio(HWND window, CMediaInfo info, std::wstring wo
       m_outputPath(std::move(outputPath)), m_workingPath(std::move(workingPath)),
       m_formatId(formatId) {}
 
+namespace {
+
+// The export dialog passes 64 x level for the formats that take a level.
+constexpr int kDialogLevelStep = 64;
+
+} // namespace
+
 bool CTaskEncodeAudio::Run() {
     auto* record = new CStateMessage();
-    const bool levels = m_formatId == 2 || m_formatId == 3;
-    const int quality = levels ? m_quality / 64 : m_quality;
+    const bool levels = m_formatId == kOggFormatId || m_formatId == kFlacFormatId;
+    const int quality = levels ? m_quality / kDialogLevelStep : m_quality;
     const SStringW folder = GetDirectoryPart(m_outputPath);
     if (!folder.empty())
         CreateFolderTree(folder);
@@ -19,8 +27,7 @@ bool CTaskEncodeAudio::Run() {
     // stopped export leaves any earlier file of that name as it was.
     if (m_codec.ExportRawPcm(m_info, m_workingPath, m_outputPath, quality) == 0) {
         record->status = Cancelled() ? STATE_CANCELLED : STATE_EXPORT_FAILED;
-        if (Cancelled())
-            record->message = L"Export failed!";
+        record->message = Cancelled() ? std::wstring(L"Export failed!") : m_codec.LastError();
     }
     record->path = m_outputPath;
     PostStateMessage(m_window, TASK_RESULT_ENCODE, record);

@@ -1,6 +1,7 @@
 #pragma once
 // The export job: encodes the working file into the output file on the main
-// pool and posts UM_PROGRESS and one UM_TASK_RESULT (kind 10) to the main window.
+// pool and posts UM_PROGRESS and one UM_TASK_RESULT (kind 10) to the main window;
+// a failed export's record says why in its message.
 #include "engine/codec/CCodecTask.h"
 
 #include <string>

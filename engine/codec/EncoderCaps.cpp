@@ -8,6 +8,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/rational.h>
 }
 
 std::vector<int> GetEncoderSampleRates(const std::string& encoderName) {
@@ -58,6 +59,31 @@ std::vector<std::string> GetHardwareVideoEncoders(int codecId) {
     default:
         return {};
     }
+}
+
+SFrameRate GetNearestFrameRate(const std::string& encoderName, SFrameRate wanted) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoderName.c_str());
+    if (!codec || !codec->supported_framerates || !codec->supported_framerates[0].den ||
+        wanted.den == 0)
+        return wanted;
+    const int at = av_find_nearest_q_idx({wanted.num, wanted.den}, codec->supported_framerates);
+    const AVRational nearest = codec->supported_framerates[at];
+    return {nearest.num, nearest.den};
+}
+
+SFrameSize MatchOrientation(SFrameSize size, SFrameSize reference) {
+    const bool portrait = size.height > size.width;
+    const bool referencePortrait = reference.height > reference.width;
+    const bool square = size.width == size.height || reference.width == reference.height;
+    if (square || portrait == referencePortrait)
+        return size;
+    return {size.height, size.width};
+}
+
+int GetSampleFormatBytes(int sampleFormat) {
+    if (sampleFormat < 0 || sampleFormat >= AV_SAMPLE_FMT_NB)
+        return 0;
+    return av_get_bytes_per_sample(static_cast<AVSampleFormat>(sampleFormat));
 }
 
 bool AppendFile(FILE* out, const SStringW& path) {

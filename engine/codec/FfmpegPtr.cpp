@@ -2,6 +2,10 @@
 
 #include "foundation/TextConvert.h"
 
+extern "C" {
+#include <libavutil/opt.h>
+}
+
 InputContextPtr OpenInputFile(const std::wstring& path) {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
@@ -26,7 +30,9 @@ SwrPtr MakeResampler(const AVChannelLayout& inLayout, AVSampleFormat inFormat, i
                             nullptr) < 0)
         return nullptr;
     SwrPtr owned(swr);
-    if (swr_init(swr) < 0)
+    // A channel mix scaled so that no sum of full-scale inputs can clip; FFmpeg
+    // scales only integer paths by itself.
+    if (av_opt_set_double(swr, "rematrix_maxval", 1.0, 0) < 0 || swr_init(swr) < 0)
         return nullptr;
     return owned;
 }

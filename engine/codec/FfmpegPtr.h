@@ -47,7 +47,8 @@ using FifoPtr = std::unique_ptr<AVAudioFifo, FifoDeleter>;
 // make FFmpeg reach the network or another protocol.
 InputContextPtr OpenInputFile(const std::wstring& path);
 
-// A resampler between two formats; empty when FFmpeg refuses it.
+// A resampler between two formats; empty when FFmpeg refuses it. A channel mix
+// (up or down) never clips: its matrix is normalised.
 SwrPtr MakeResampler(const AVChannelLayout& inLayout, AVSampleFormat inFormat, int inRate,
                      const AVChannelLayout& outLayout, AVSampleFormat outFormat, int outRate);
 // The default layout of a channel count.

@@ -14,14 +14,24 @@ void SetLayout(AVCodecContext* ctx, const AVChannelLayout& layout) {
     av_channel_layout_copy(&ctx->ch_layout, &layout);
 }
 
-void ApplyEncoderLists(const AVCodec* codec, AVCodecContext* ctx) {
-    if (codec->ch_layouts && codec->ch_layouts[0].nb_channels) {
-        bool listed = false;
-        for (const AVChannelLayout* l = codec->ch_layouts; l->nb_channels && !listed; ++l)
-            listed = av_channel_layout_compare(l, &ctx->ch_layout) == 0;
-        if (!listed)
-            SetLayout(ctx, codec->ch_layouts[0]);
+// A layout the encoder does not list becomes the listed one with the most
+// channels it can fill (surround to stereo, not to mono); the first listed when
+// every listed layout is wider.
+void ChooseListedLayout(const AVCodec* codec, AVCodecContext* ctx) {
+    const AVChannelLayout* best = nullptr;
+    for (const AVChannelLayout* l = codec->ch_layouts; l->nb_channels; ++l) {
+        if (av_channel_layout_compare(l, &ctx->ch_layout) == 0)
+            return;
+        if (l->nb_channels <= ctx->ch_layout.nb_channels &&
+            (!best || l->nb_channels > best->nb_channels))
+            best = l;
     }
+    SetLayout(ctx, best ? *best : codec->ch_layouts[0]);
+}
+
+void ApplyEncoderLists(const AVCodec* codec, AVCodecContext* ctx) {
+    if (codec->ch_layouts && codec->ch_layouts[0].nb_channels)
+        ChooseListedLayout(codec, ctx);
     if (codec->supported_samplerates && codec->supported_samplerates[0]) {
         bool listed = false;
         for (const int* r = codec->supported_samplerates; *r && !listed; ++r)
@@ -55,11 +65,20 @@ void AdjustMp3(AVCodecContext* ctx) {
         ctx->sample_rate = std::max(ctx->sample_rate, 32000);
 }
 
+// Below about 20 kbit/s per channel the AC-3 encoder fails in mid-file on steady
+// tones ("bit allocation failed"): such a bit rate is raised to the encoder's
+// lowest that carries every channel, so no channel is lost.
 void AdjustAc3(AVCodecContext* ctx) {
+    static const int kbpsSteps[] = {32,  40,  48,  56,  64,  80,  96,  112, 128, 160,
+                                    192, 224, 256, 320, 384, 448, 512, 576, 640};
+    constexpr int kMinKbpsPerChannel = 20;
     if (ctx->bit_rate <= ctx->sample_rate)
         ctx->sample_rate = GetEncoderSampleRates("ac3").front();
     if (ctx->bit_rate <= 32000 && ctx->ch_layout.nb_channels > 4)
         SetLayout(ctx, DefaultLayout(4));
+    const int floor = kMinKbpsPerChannel * ctx->ch_layout.nb_channels;
+    const int* lowest = std::lower_bound(std::begin(kbpsSteps), std::end(kbpsSteps) - 1, floor);
+    ctx->bit_rate = std::max<int64_t>(ctx->bit_rate, int64_t(*lowest) * 1000);
 }
 
 // The WMA encoder refuses more than two channels and rates above 48 kHz.

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/samplefmt.h>
+}
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +78,30 @@ TEST(EncoderCaps, RatesAndChannels) {
     EXPECT_EQ(ac3.back(), 6);
     EXPECT_EQ(GetHardwareVideoEncoders(27).size(), 3u);
     EXPECT_TRUE(GetHardwareVideoEncoders(1).empty());
+}
+
+TEST(EncoderCaps, VideoSideQueries) {
+    // MPEG-1 video lists the standard rates only: 29 fps is nearest to 30000/1001.
+    EXPECT_EQ(GetNearestFrameRate("mpeg1video", {29, 1}), (SFrameRate{30000, 1001}));
+    EXPECT_EQ(GetNearestFrameRate("mpeg1video", {1000, 1}), (SFrameRate{60, 1}));
+    EXPECT_EQ(GetNearestFrameRate("pcm_s16le", {29, 1}), (SFrameRate{29, 1}));
+    EXPECT_EQ(GetNearestFrameRate("no_such_encoder", {25, 1}), (SFrameRate{25, 1}));
+
+    const struct {
+        SFrameSize size, reference, expect;
+    } sizes[] = {{{1920, 1080}, {720, 1280}, {1080, 1920}},
+                 {{1920, 1080}, {1280, 720}, {1920, 1080}},
+                 {{720, 1280}, {1920, 1080}, {1280, 720}},
+                 {{640, 640}, {720, 1280}, {640, 640}},
+                 {{1920, 1080}, {500, 500}, {1920, 1080}}};
+    for (const auto& c : sizes)
+        EXPECT_EQ(MatchOrientation(c.size, c.reference), c.expect) << c.size.width;
+
+    EXPECT_EQ(GetSampleFormatBytes(AV_SAMPLE_FMT_S16), 2);
+    EXPECT_EQ(GetSampleFormatBytes(AV_SAMPLE_FMT_FLTP), 4);
+    EXPECT_EQ(GetSampleFormatBytes(AV_SAMPLE_FMT_U8), 1);
+    EXPECT_EQ(GetSampleFormatBytes(-1), 0);
+    EXPECT_EQ(GetSampleFormatBytes(AV_SAMPLE_FMT_NB), 0);
 }
 
 TEST(EncoderCaps, AppendFile) {

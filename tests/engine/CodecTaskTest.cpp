@@ -1,6 +1,7 @@
 #include "CodecTestUtil.h"
 #include "engine/codec/CTaskDecodeAudio.h"
 #include "engine/codec/CTaskEncodeAudio.h"
+#include "engine/codec/ExportErrors.h"
 #include "foundation/CTaskPool.h"
 #include "foundation/FileUtil.h"
 #include "platform/messages/RecordingTarget.h"
@@ -135,8 +136,8 @@ TEST(TaskEncodeAudio, FailureAndCancelKeepTheOldFile) {
         bool stop;
         int status;
         const wchar_t* message;
-    } cases[] = {{"missing.pcm", "old.mp3", false, STATE_EXPORT_FAILED, L""},
-                 {"w.pcm", "file/sub/x.mp3", false, STATE_EXPORT_FAILED, L""},
+    } cases[] = {{"missing.pcm", "old.mp3", false, STATE_EXPORT_FAILED, kExportCannotRead},
+                 {"w.pcm", "file/sub/x.mp3", false, STATE_EXPORT_FAILED, kExportCannotCreate},
                  {"w.pcm", "old.mp3", true, STATE_CANCELLED, L"Export failed!"}};
     for (const Case& c : cases) {
         CRecordingTarget target;

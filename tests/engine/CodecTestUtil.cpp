@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -50,6 +51,32 @@ std::vector<int16_t> TestSamples(int64_t frames, int channels) {
         for (int c = 0; c < channels; ++c)
             samples[size_t(f) * channels + c] = TestSample(f, c);
     return samples;
+}
+
+namespace {
+
+std::vector<int16_t> Sines(int64_t frames, int channels, double amplitude,
+                           const std::function<double(int64_t frame, int channel)>& phase) {
+    std::vector<int16_t> samples(size_t(frames) * channels);
+    for (int64_t f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c)
+            samples[size_t(f) * channels + c] =
+                static_cast<int16_t>(std::lround(amplitude * 32767 * std::sin(phase(f, c))));
+    return samples;
+}
+
+} // namespace
+
+std::vector<int16_t> ToneSamples(int64_t frames, int channels, int rate, double amplitude) {
+    return Sines(frames, channels, amplitude,
+                 [rate](int64_t f, int) { return 2 * M_PI * 440 * f / rate; });
+}
+
+std::vector<int16_t> SweepSamples(int64_t frames, int channels, int rate) {
+    return Sines(frames, channels, 0.9, [rate](int64_t f, int c) {
+        const double t = double(f) / rate;
+        return 2 * M_PI * (100 + 10 * c) * t * (1 + 20 * t);
+    });
 }
 
 std::string Narrow(const std::wstring& path) {

@@ -25,6 +25,12 @@ private:
 // Sample of channel c at frame f: a different slow ramp per channel.
 int16_t TestSample(int64_t frame, int channel);
 std::vector<int16_t> TestSamples(int64_t frames, int channels);
+// The same 440 Hz sine of amplitude (1 = full scale) in every channel: the worst
+// case for a mixdown.
+std::vector<int16_t> ToneSamples(int64_t frames, int channels, int rate, double amplitude);
+// A rising sweep per channel at 0.9 of full scale: what the AC-3 encoder finds
+// hardest to fit into a low bit rate.
+std::vector<int16_t> SweepSamples(int64_t frames, int channels, int rate);
 
 void WriteRaw(const std::wstring& path, const std::vector<int16_t>& samples);
 std::vector<int16_t> ReadRaw(const std::wstring& path);

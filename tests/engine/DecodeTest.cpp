@@ -204,23 +204,35 @@ TEST(Decode, TruncatedFileKeepsWhatWasRead) {
     EXPECT_NEAR(double(info.decodedFrames), 44100 * 2, 44100 * 0.2);
 }
 
-// Two MP3 files joined byte for byte: the second part's frames come at half the
-// rate and must be resampled to the file's rate, not written as if they had it.
-TEST(Decode, ARateChangeMidStreamKeepsTheDuration) {
-    CTempDir dir;
+struct Part {
+    int rate;
+    int channels;
+    int seconds;
+};
+
+// Exports each part (TestSamples) to ext and joins the files byte for byte into
+// path. The first part should be long enough that probing sees only its format.
+void WriteJoinedExports(const CTempDir& dir, const std::vector<Part>& parts, const char* ext,
+                        int quality, const std::wstring& path) {
     std::string joined;
-    // The first part is long enough that probing the file sees only its rate.
-    for (auto [rate, seconds] : {std::pair{44100, 8}, std::pair{22050, 2}}) {
-        WriteRaw(dir / "w.pcm", TestSamples(rate * seconds, 2));
+    for (const Part& p : parts) {
+        WriteRaw(dir / "w.pcm", TestSamples(int64_t(p.rate) * p.seconds, p.channels));
         CMediaInfo working;
-        working.SetFormat(rate, 16, 2, rate * seconds);
+        working.SetFormat(p.rate, 16, p.channels, int64_t(p.rate) * p.seconds);
         CAudioCodec codec;
-        const std::wstring part = dir / (std::to_string(rate) + ".mp3");
-        ASSERT_EQ(codec.ExportRawPcm(working, dir / "w.pcm", part, 64), 1) << rate;
+        const std::wstring part = dir / (std::string("part.") + ext);
+        ASSERT_EQ(codec.ExportRawPcm(working, dir / "w.pcm", part, quality), 1) << p.rate;
         std::ifstream in(Narrow(part), std::ios::binary);
         joined.append(std::istreambuf_iterator<char>(in), {});
     }
-    std::ofstream(Narrow(dir / "joined.mp3"), std::ios::binary) << joined;
+    std::ofstream(Narrow(path), std::ios::binary) << joined;
+}
+
+// Two MP3 files joined: the second part's frames come at half the rate and must
+// be resampled to the file's rate, not written as if they had it.
+TEST(Decode, ARateChangeMidStreamKeepsTheDuration) {
+    CTempDir dir;
+    WriteJoinedExports(dir, {{44100, 2, 8}, {22050, 2, 2}}, "mp3", 64, dir / "joined.mp3");
     CAudioCodec codec;
     CMediaInfo info = codec.DecodeToRawPcm(dir / "joined.mp3", dir / "back.pcm", false);
     ASSERT_TRUE(info.decoded);
@@ -228,4 +240,23 @@ TEST(Decode, ARateChangeMidStreamKeepsTheDuration) {
     EXPECT_EQ(info.bitsPerSample, 16);
     // Ten seconds at 44,100 Hz, give or take the encoders' delay and padding.
     EXPECT_NEAR(double(ReadRaw(dir / "back.pcm").size()) / 2, 10 * 44100, 4 * 1152);
+}
+
+// AC-3 in 5.1 joined to AC-3 in stereo: the stereo frames are mixed up to the
+// file's six channels, so the working file holds every frame it counts.
+TEST(Decode, AChannelCountChangeMidStreamKeepsTheFrameCount) {
+    CTempDir dir;
+    WriteJoinedExports(dir, {{48000, 6, 8}, {48000, 2, 2}}, "ac3", 192, dir / "joined.ac3");
+    CAudioCodec codec;
+    CMediaInfo info = codec.DecodeToRawPcm(dir / "joined.ac3", dir / "back.pcm", false);
+    ASSERT_TRUE(info.decoded);
+    EXPECT_EQ(info.channels, 6);
+    const auto back = ReadRaw(dir / "back.pcm");
+    EXPECT_EQ(int64_t(back.size()) / 6, info.decodedFrames);
+    EXPECT_NEAR(double(info.decodedFrames), 10 * 48000, 4 * 1536);
+    // The stereo part is not silent once mixed up.
+    int peak = 0;
+    for (size_t i = back.size() - 6 * 48000; i < back.size(); ++i)
+        peak = std::max(peak, std::abs(int(back[i])));
+    EXPECT_GT(peak, 1000);
 }

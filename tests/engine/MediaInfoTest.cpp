@@ -20,7 +20,13 @@ TEST(MediaInfo, DescribesAndProbesAFile) {
     EXPECT_EQ(info.folder, dir.Path().wstring() + L"/");
     EXPECT_EQ(info.fileSize, int64_t(std::filesystem::file_size(dir.Path() / "song.MP3")));
     EXPECT_TRUE(info.workingPath.ends_with(L".pcm"));
+    info.pending = true;
     EXPECT_FALSE(info.CheckDecoded());
+    EXPECT_TRUE(info.pending);
+    CMediaInfo found = info;
+    found.workingPath = dir / "w.pcm";
+    EXPECT_TRUE(found.CheckDecoded());
+    EXPECT_FALSE(found.pending);
 
     ASSERT_TRUE(info.Probe());
     EXPECT_TRUE(info.probed);
