@@ -2,6 +2,7 @@
 // Shared kit definitions: window-message numbers, dialog codes, colours and
 // the bridge between the program's wide strings and Qt's.
 #include "foundation/SString.h"
+#include "platform/messages/CopyDataMessage.h"
 #include "platform/messages/Messages.h"
 
 #include <QColor>
@@ -12,7 +13,6 @@
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_CLOSE = 0x0010;
-constexpr UINT WM_COPYDATA = 0x004A;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;

@@ -1,7 +1,8 @@
 #include "kit/SLayoutSize.h"
 
+#include <charconv>
 #include <cmath>
-#include <cwchar>
+#include <string>
 
 int DpToPx(int dp, int scale) {
     return static_cast<int>(std::floor(dp * scale / 100.0 + 0.5));
@@ -16,12 +17,15 @@ int SLayoutSize::ToPx(int scale) const {
 }
 
 bool SLayoutSize::Parse(const SStringW& text, Unit defUnit, SLayoutSize& out) {
-    const wchar_t* s = text.c_str();
-    wchar_t* end = nullptr;
-    double v = std::wcstod(s, &end);
-    if (end == s)
+    // from_chars, not wcstod: a layout reads the same under every locale.
+    std::string ascii;
+    for (wchar_t c : text)
+        ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    double v = 0;
+    const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
+    if (ec != std::errc())
         return false;
-    SStringW suffix(end);
+    SStringW suffix = text.substr(end - ascii.data());
     SLayoutSize size;
     size.value = static_cast<float>(v);
     if (suffix.empty())

@@ -53,6 +53,17 @@ void ReportEnd(IProgressHandler* handler, CProgressThrottle& throttle, const SSt
         handler->OnEncodeProgress(path, total, total);
 }
 
+// A plain RIFF header cannot state a size past 4 GiB (ten hours of stereo), so
+// a wav becomes RF64 when it grows that large.
+bool WriteHeader(AVFormatContext* output) {
+    AVDictionary* options = nullptr;
+    if (std::strcmp(output->oformat->name, "wav") == 0)
+        av_dict_set(&options, "rf64", "auto", 0);
+    const int result = avformat_write_header(output, &options);
+    av_dict_free(&options);
+    return result >= 0;
+}
+
 } // namespace
 
 int CAudioCodec::EncodeRawStream(const SStringW& workingPath, const CMediaInfo& info,
@@ -136,7 +147,7 @@ int CAudioCodec::ExportRawPcm(const CMediaInfo& info, const SStringW& workingPat
         return Fail(kExportNoEncoder);
     for (const auto& [key, value] : info.tags)
         av_dict_set(&raw->metadata, WideToUtf8(key).c_str(), WideToUtf8(value).c_str(), 0);
-    if (avformat_write_header(raw, nullptr) < 0)
+    if (!WriteHeader(raw))
         return Fail(file.OutOfRoom() ? kExportNoRoom : kExportWriteFailed);
     if (!m_running)
         return Fail(kExportStopped);
