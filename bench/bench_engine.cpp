@@ -336,12 +336,19 @@ void RunEditsAndExports(const Session& s, int runs, const std::vector<std::strin
         const std::vector<std::string> peerArgs =
             copyPeer ? std::vector<std::string>{"cp", "--", working, peer}
                      : s.PeerExport(t, ours, peer);
-        Row(std::string("export ") + t.ext + (copyPeer ? "/cp" : ""),
-            bench::Compare(
-                runs, [&] { return s.Export(t, ours); },
-                [&] { return RunAndRemove(peerArgs, peer); }, kCheapSeconds));
+        // Both write a new file each run: replacing a file makes the file system
+        // write the new one out first, which would be timed for one side only.
         std::error_code ec;
         fs::remove(ours, ec);
+        Row(std::string("export ") + t.ext + (copyPeer ? "/cp" : ""),
+            bench::Compare(
+                runs,
+                [&] {
+                    const bench::Measure m = s.Export(t, ours);
+                    fs::remove(ours, ec);
+                    return m;
+                },
+                [&] { return RunAndRemove(peerArgs, peer); }, kCheapSeconds));
     }
 }
 

@@ -3,6 +3,7 @@
 // file into an audio file. Embedded by value in every job that decodes or encodes.
 #include "engine/codec/CMediaInfo.h"
 #include "engine/codec/IProgressHandler.h"
+#include "foundation/CTaskPool.h"
 
 #include <atomic>
 #include <cstdint>
@@ -12,6 +13,13 @@ class COutputFile;
 struct AVFormatContext;
 struct AVCodecContext;
 struct AVStream;
+
+// Parks while the pool job that this thread runs is paused; then whether
+// running still holds. Every decode and encode loop asks it between packets.
+inline bool KeepGoing(const std::atomic<bool>& running) {
+    CTaskPool::PausePoint();
+    return running.load();
+}
 
 class CAudioCodec {
 public:
@@ -50,7 +58,11 @@ private:
         m_lastError = reason;
         return 0;
     }
-    int CopyRawStream(const SStringW& workingPath, const CMediaInfo& info, COutputFile& file);
+    int CopyRawStream(const SStringW& workingPath, const CMediaInfo& info,
+                      const AVCodecContext& codec, COutputFile& file);
+    int Commit(COutputFile& file);
+    // 0, with the reason a full drive gives when the write failed for want of room.
+    int FailedWrite(const COutputFile& file);
 
     std::atomic<bool> m_running{true};
     IProgressHandler* m_handler = nullptr;

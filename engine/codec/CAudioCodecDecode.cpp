@@ -105,7 +105,7 @@ bool CPcmDecoder::Run() {
         const bool ours = packet->stream_index == m_stream;
         const bool ok = !ours || DecodePacket(packet.get());
         av_packet_unref(packet.get());
-        if (!ok || !m_running)
+        if (!ok || !KeepGoing(m_running))
             return false;
     }
     if (!DecodePacket(nullptr) || (m_swr && !Drain(0, nullptr)))

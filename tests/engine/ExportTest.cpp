@@ -1,10 +1,13 @@
 #include "CodecTestUtil.h"
 #include "engine/codec/CAudioCodec.h"
 #include "engine/codec/OpenAudioEncoder.h"
+#include "engine/codec/PlainWavHeader.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sys/resource.h>
@@ -157,16 +160,43 @@ TEST(Export, EveryFormatFromUnusualSources) {
     }
 }
 
-TEST(Export, WavIsSampleExact) {
-    for (int64_t frames : {1, 1023, 1024, 1025, 4096 * 3 + 5}) {
-        CTempDir dir;
-        CMediaInfo info = WorkingInfo(dir, {44100, 2, frames});
-        CAudioCodec codec;
-        ASSERT_EQ(codec.ExportRawPcm(info, dir / "w.pcm", dir / "out.wav", 128), 1);
-        DecodedAudio got = DecodeAudio(dir / "out.wav", true);
-        EXPECT_EQ(got.frames, frames);
-        EXPECT_EQ(got.samples, TestSamples(frames, 2)) << frames;
-    }
+TEST(Export, WavIsSampleExactWithItsSamplesOnAPageBoundary) {
+    const Source formats[] = {{44100, 2, 0}, {8000, 1, 0}, {48000, 6, 0}, {96000, 2, 0}};
+    for (Source s : formats)
+        for (int64_t frames : {1, 1023, 1024, 1025, 4096 * 3 + 5}) {
+            s.frames = frames;
+            CTempDir dir;
+            CMediaInfo info = WorkingInfo(dir, s);
+            CAudioCodec codec;
+            ASSERT_EQ(codec.ExportRawPcm(info, dir / "w.pcm", dir / "out.wav", 128), 1);
+            DecodedAudio got = DecodeAudio(dir / "out.wav", true);
+            EXPECT_EQ(got.channels, s.channels);
+            EXPECT_EQ(got.rate, s.rate);
+            EXPECT_EQ(got.samples, TestSamples(frames, s.channels)) << frames;
+            EXPECT_EQ(std::filesystem::file_size(Narrow(dir / "out.wav")),
+                      kPlainWavHeaderBytes + uint64_t(frames) * s.channels * 2);
+        }
+}
+
+TEST(Export, WavHeaderPast4GiBIsRF64) {
+    const uint64_t dataBytes = (5ull << 30) + 4;
+    const std::vector<unsigned char> header = MakePlainWavHeader(44100, 2, 0, dataBytes);
+    ASSERT_EQ(header.size(), kPlainWavHeaderBytes);
+    EXPECT_EQ(std::string(header.begin(), header.begin() + 4), "RF64");
+    EXPECT_EQ(std::string(header.begin() + 12, header.begin() + 16), "ds64");
+    uint64_t statedData = 0;
+    std::memcpy(&statedData, header.data() + 28, sizeof statedData);
+    EXPECT_EQ(statedData, dataBytes);
+    // FFmpeg reads the format from it; the file itself holds one frame.
+    CTempDir dir;
+    std::ofstream(Narrow(dir / "big.wav"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()))
+        .write("\1\0\2\0", 4);
+    DecodedAudio got = DecodeAudio(dir / "big.wav", true);
+    ASSERT_TRUE(got.ok);
+    EXPECT_EQ(got.rate, 44100);
+    EXPECT_EQ(got.channels, 2);
+    EXPECT_EQ(got.samples, (std::vector<int16_t>{1, 2}));
 }
 
 TEST(Export, RateChoicesPerCodec) {
