@@ -171,15 +171,18 @@ void CMgrPlayer::Skip(std::int64_t frames) {
     const std::uint64_t step = static_cast<std::uint64_t>(frames < 0 ? -frames : frames);
     const std::uint64_t start = m_start.load();
     const std::uint64_t end = m_end.load();
-    // The callback may move the position meanwhile; the skip counts from where it is.
-    std::uint64_t current = m_current.load();
-    std::uint64_t target = 0;
-    do {
-        if (frames >= 0)
-            target = std::min(end, current + step);
-        else
-            target = current > start + step ? current - step : start;
-    } while (!m_current.compare_exchange_weak(current, target));
+    {
+        std::lock_guard lock(m_positionMutex);
+        // The callback may move the position meanwhile; the skip counts from where it is.
+        std::uint64_t current = m_current.load();
+        std::uint64_t target = 0;
+        do {
+            if (frames >= 0)
+                target = std::min(end, current + step);
+            else
+                target = current > start + step ? current - step : start;
+        } while (!m_current.compare_exchange_weak(current, target));
+    }
     m_generation.fetch_add(1); // chunks read for the old position are stale
     m_wake.release();
 }

@@ -97,6 +97,8 @@ private:
     std::atomic<std::uint64_t> m_start{0};
     std::atomic<std::uint64_t> m_end{0};
     std::atomic<std::uint64_t> m_current{0}; // moved only by compare-and-exchange
+    // Held by a skip while it moves the position and by the reader while it posts one.
+    std::mutex m_positionMutex;
     // Set while no stream runs; read by the callback and the reader.
     int m_channels = 0;
     unsigned m_framesPerChunk = 0;

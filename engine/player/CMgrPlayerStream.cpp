@@ -12,11 +12,15 @@ void CMgrPlayer::ReaderThread() {
         FillChunks();
         // Before the position: the callback stores it before it marks the end.
         const bool finished = m_finished.exchange(false);
-        const std::uint64_t current = m_current.load();
-        // Wake-ups outnumber moves (several may be counted at once): post each move once.
-        if (current != posted || finished)
-            PostPosition(current);
-        posted = current;
+        {
+            // A skip waits for a post under way, so none carries a position from before it.
+            std::lock_guard lock(m_positionMutex);
+            const std::uint64_t current = m_current.load();
+            // Wake-ups outnumber moves (several may be counted at once): post each move once.
+            if (current != posted || finished)
+                PostPosition(current);
+            posted = current;
+        }
         if (finished)
             RemoveState(PLAYER_PLAYING | PLAYER_PAUSED); // after the last position is posted
     }
