@@ -4,28 +4,64 @@
 #include "engine/document/CRawFile.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <vector>
+
+struct CTaskExtraBlock::FileGate {
+    std::mutex mutex;
+    std::condition_variable_any freed; // waits end on a stop request too
+    bool busy = false;                 // guarded by mutex
+};
 
 namespace {
 
 constexpr std::size_t kReadSamples = 1 << 16;  // 128 KiB per read: stays in cache
 constexpr std::size_t kWriteRecords = 1 << 14; // 64 KiB per write
 
+// Holds a peak file's gate for one job; a stop request ends the wait without it.
+class GateHold {
+public:
+    GateHold(CTaskExtraBlock::FileGate& gate, std::stop_token stop) : m_gate(gate) {
+        std::unique_lock lock(gate.mutex);
+        m_held = gate.freed.wait(lock, stop, [&] { return !gate.busy; }) && !stop.stop_requested();
+        gate.busy = gate.busy || m_held;
+    }
+    ~GateHold() {
+        if (!m_held)
+            return;
+        {
+            std::lock_guard lock(m_gate.mutex);
+            m_gate.busy = false;
+        }
+        m_gate.freed.notify_all();
+    }
+    GateHold(const GateHold&) = delete;
+    GateHold& operator=(const GateHold&) = delete;
+
+    bool Held() const { return m_held; }
+
+private:
+    CTaskExtraBlock::FileGate& m_gate;
+    bool m_held = false;
+};
+
 // Peak jobs by peak file, across documents: an import's result record and the
 // view's document build the same file. A new job stops the older ones, and the
-// shared lock makes it wait until they have let go of the file.
+// shared gate makes it wait until they have let go of the file.
 class PeakFileJobs {
 public:
-    std::shared_ptr<std::mutex> Join(const std::wstring& peakPath, CTaskExtraBlock* job) {
+    std::shared_ptr<CTaskExtraBlock::FileGate> Join(const std::wstring& peakPath,
+                                                    CTaskExtraBlock* job) {
         std::lock_guard lock(m_mutex);
         Entry& entry = m_entries[peakPath];
         for (CTaskExtraBlock* older : entry.jobs)
             older->Stop();
         entry.jobs.push_back(job);
-        if (!entry.fileLock)
-            entry.fileLock = std::make_shared<std::mutex>();
-        return entry.fileLock;
+        if (!entry.gate)
+            entry.gate = std::make_shared<CTaskExtraBlock::FileGate>();
+        return entry.gate;
     }
 
     void Leave(const std::wstring& peakPath, CTaskExtraBlock* job) {
@@ -41,7 +77,7 @@ public:
 private:
     struct Entry {
         std::vector<CTaskExtraBlock*> jobs;
-        std::shared_ptr<std::mutex> fileLock;
+        std::shared_ptr<CTaskExtraBlock::FileGate> gate;
     };
     std::mutex m_mutex;
     std::map<std::wstring, Entry> m_entries;
@@ -59,7 +95,7 @@ CTaskExtraBlock::CTaskExtraBlock(const std::wstring& peakPath, const std::wstrin
                                  ICallbackConnectUI* owner)
     : m_peakPath(peakPath), m_workingPath(workingPath), m_channels(channels),
       m_samplesPerBlock(samplesPerBlock), m_building(building), m_owner(owner),
-      m_fileLock(Jobs().Join(peakPath, this)) {}
+      m_gate(Jobs().Join(peakPath, this)) {}
 
 CTaskExtraBlock::~CTaskExtraBlock() {
     Jobs().Leave(m_peakPath, this);
@@ -69,7 +105,7 @@ bool CTaskExtraBlock::Run() {
     bool complete = Build();
     if (m_building)
         m_building->exchange(false);
-    if (complete && m_running.load() && m_owner)
+    if (complete && !m_stop.stop_requested() && m_owner)
         m_owner->OnNotify(0, 0);
     return complete;
 }
@@ -77,9 +113,9 @@ bool CTaskExtraBlock::Run() {
 bool CTaskExtraBlock::Build() {
     if (m_channels < 1 || m_samplesPerBlock < 1 || m_workingPath.empty() || m_peakPath.empty())
         return false;
-    std::lock_guard fileLock(*m_fileLock);
-    // A newer build of this file may have stopped this one while it waited.
-    if (!m_running.load())
+    // A newer build of this file, or the owner, may stop this one while it waits.
+    const GateHold hold(*m_gate, m_stop.get_token());
+    if (!hold.Held())
         return false;
     CRawFile in;
     CRawFile out;
@@ -105,7 +141,7 @@ bool CTaskExtraBlock::Extract(CRawFile& in, CRawFile& out) {
         records.clear();
         return true;
     };
-    while (m_running.load()) {
+    while (!m_stop.stop_requested()) {
         std::int64_t got = in.Read(samples.data(), kReadSamples * sizeof(std::int16_t));
         if (got < 0)
             return false;

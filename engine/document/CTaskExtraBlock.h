@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#include <stop_token>
 #include <string>
 
 class CRawFile;
@@ -21,9 +21,13 @@ public:
     ~CTaskExtraBlock() override;
 
     bool Run() override;
-    void Stop() override { m_running.exchange(false); }
+    // Also ends a wait for another job that writes the same peak file.
+    void Stop() override { m_stop.request_stop(); }
 
     std::uint64_t BytesWritten() const { return m_bytesWritten.load(); }
+
+    // One writer of a peak file at a time.
+    struct FileGate;
 
 private:
     bool Build();
@@ -35,8 +39,8 @@ private:
     int m_samplesPerBlock;
     std::atomic<bool>* m_building;
     ICallbackConnectUI* m_owner;
-    std::atomic<bool> m_running{true};
+    std::stop_source m_stop;
     std::atomic<std::uint64_t> m_bytesWritten{0};
-    // Shared by every job writing the same peak file, so they write one at a time.
-    std::shared_ptr<std::mutex> m_fileLock;
+    // Shared by every job writing the same peak file, across documents.
+    std::shared_ptr<FileGate> m_gate;
 };

@@ -1,5 +1,7 @@
 #include "engine/document/CWaveDoc.h"
 
+#include "engine/document/SaturatingCast.h"
+
 #include <algorithm>
 
 CWaveDoc& CWaveDoc::AssignKeepingOwners(const CWaveDoc& other) {
@@ -21,7 +23,7 @@ bool CWaveDoc::OpenPcm(const std::wstring& path, int rate, int channels) {
 }
 
 void CWaveDoc::BuildBlocks(bool force, float widthPx) {
-    m_file.BuildBlocks(force, static_cast<int>(std::clamp(widthPx, 0.0f, 1.0e9f)));
+    m_file.BuildBlocks(force, SaturatingCast<int>(widthPx)); // NaN builds for width 0
     UpdateVirtualWidth();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/document/CRawFile.h"
 #include "engine/document/CTaskExtraBlock.h"
 #include "engine/document/ReduceRangeSamples.h"
+#include "engine/document/SaturatingCast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,23 @@ std::wstring PeakPathOf(const std::wstring& path) {
 }
 
 } // namespace
+
+// Columns count wide from firstPixel, group units each, over total units: only
+// units that exist are read, so a huge zoom or first pixel reads nothing past
+// the end. A group wider than all the data covers the same as one that spans it.
+CWaveFile::Span CWaveFile::SpanOf(std::uint64_t total, std::uint64_t group, std::int64_t firstPixel,
+                                  int count) {
+    Span span;
+    span.group = std::clamp<std::uint64_t>(group, 1, std::max<std::uint64_t>(1, total));
+    const auto first = static_cast<std::uint64_t>(std::max<std::int64_t>(0, firstPixel));
+    if (firstPixel < 0 || count <= 0 || first >= (total + span.group - 1) / span.group)
+        return span;
+    span.first = first * span.group;
+    const std::uint64_t left = total - span.first;
+    const auto columns = static_cast<std::uint64_t>(count);
+    span.length = left / span.group < columns ? left : span.group * columns;
+    return span;
+}
 
 CWaveFile::CWaveFile(const CWaveFile& other) {
     CopyFields(other);
@@ -68,8 +86,8 @@ void CWaveFile::BuildBlocks(bool force, int widthPx) {
         return;
     }
     const auto width = static_cast<unsigned>(std::max(widthPx, 0));
-    float perBlock = width == 0 ? 1.0f : static_cast<float>(m_frames) / width / kMaxZoom;
-    m_samplesPerBlock = std::max(1, static_cast<int>(std::min(perBlock, 2.0e9f)));
+    const float perBlock = width == 0 ? 1.0f : static_cast<float>(m_frames) / width / kMaxZoom;
+    m_samplesPerBlock = std::max(1, SaturatingCast<int>(perBlock));
     m_peakPath = PeakPathOf(m_path);
     m_peakRate = m_rate;
     m_peakChannels = m_channels;
@@ -89,12 +107,17 @@ bool CWaveFile::SetBlockInfo(int rate, int channels, int peakState, int samplesP
 
 bool CWaveFile::StartExtract(const std::wstring& path) {
     m_peakPool.StopAll(true);
+    // No job is left: a withdrawn one never ran to clear the flag.
+    m_building.store(false);
     if (path.empty())
         return false; // would write a stray ".block" file
     auto job = std::make_shared<CTaskExtraBlock>(m_peakPath, path, m_peakChannels,
                                                  m_samplesPerBlock, &m_building, m_owner);
-    m_building.exchange(true);
-    return m_peakPool.AddTask(std::to_wstring(++g_jobCounter), job);
+    m_building.store(true); // before the job can start and clear it
+    if (m_peakPool.AddTask(std::to_wstring(++g_jobCounter), job))
+        return true;
+    m_building.store(false);
+    return false;
 }
 
 void CWaveFile::GetColumns(std::vector<CRangeSample>& columns, float zoom, std::int64_t firstPixel,
@@ -104,7 +127,7 @@ void CWaveFile::GetColumns(std::vector<CRangeSample>& columns, float zoom, std::
         return;
     if (zoom >= 1.0f && m_samplesPerBlock >= 2) {
         if (!m_building.load())
-            GetPeakColumns(columns, static_cast<int>(zoom), firstPixel, count);
+            GetPeakColumns(columns, SaturatingCast<int>(zoom), firstPixel, count);
     } else {
         GetSampleColumns(columns, zoom, firstPixel, count);
     }
@@ -113,15 +136,18 @@ void CWaveFile::GetColumns(std::vector<CRangeSample>& columns, float zoom, std::
 void CWaveFile::GetPeakColumns(std::vector<CRangeSample>& columns, int group,
                                std::int64_t firstPixel, int count) const {
     CRawFile file;
-    if (!file.OpenRead(m_peakPath))
+    std::uint64_t bytes = 0;
+    if (!file.OpenRead(m_peakPath) || !CRawFile::SizeOf(m_peakPath, bytes))
         return;
-    std::vector<CRangeSample> records(static_cast<std::size_t>(group) * count);
-    const std::int64_t offset =
-        firstPixel * group * static_cast<std::int64_t>(sizeof(CRangeSample));
-    if (offset >= 0 && file.ReadAt(static_cast<std::uint64_t>(offset), records.data(),
-                                   records.size() * sizeof(CRangeSample)) < 0)
+    const std::uint64_t total = bytes / sizeof(CRangeSample);
+    const Span span =
+        SpanOf(total, static_cast<std::uint64_t>(std::max(1, group)), firstPixel, count);
+    std::vector<CRangeSample> records(span.length);
+    if (span.length > 0 && file.ReadAt(span.first * sizeof(CRangeSample), records.data(),
+                                       records.size() * sizeof(CRangeSample)) < 0)
         return;
-    columns = ReduceRangeSamples(records, group);
+    columns = ReduceRangeSamples(records, static_cast<int>(span.group));
+    columns.resize(static_cast<std::size_t>(count)); // past the end: {0, 0}
 }
 
 void CWaveFile::GetSampleColumns(std::vector<CRangeSample>& columns, float zoom,
@@ -130,24 +156,25 @@ void CWaveFile::GetSampleColumns(std::vector<CRangeSample>& columns, float zoom,
     if (!file.OpenRead(m_path))
         return;
     const float perColumn = static_cast<float>(std::max(1, m_samplesPerBlock)) * zoom + 0.9999f;
-    const auto frames = static_cast<std::size_t>(std::max(1.0f, std::trunc(perColumn)));
-    const std::size_t m = static_cast<std::size_t>(std::max(1, m_channels)) * frames;
+    const std::uint64_t frames =
+        std::max<std::uint64_t>(1, SaturatingCast<std::uint64_t>(perColumn));
+    const auto channels = static_cast<std::uint64_t>(std::max(1, m_channels));
+    const Span span = SpanOf(m_size / 2 / channels, frames, firstPixel, count);
+    std::vector<std::int16_t> samples(span.length * channels);
     columns.assign(static_cast<std::size_t>(count), CRangeSample{});
-    const std::int64_t offset = static_cast<std::int64_t>(m) * firstPixel * 2;
-    if (offset < 0 || static_cast<std::uint64_t>(offset) >= m_size)
+    if (samples.empty() ||
+        file.ReadAt(span.first * channels * 2, samples.data(), samples.size() * 2) < 0)
         return;
-    std::vector<std::int16_t> samples(m * count);
-    if (file.ReadAt(static_cast<std::uint64_t>(offset), samples.data(), samples.size() * 2) < 0)
-        return;
-    for (std::size_t c = 0; c < columns.size(); ++c)
-        columns[c] = SummariseSamples(samples.data() + c * m, m);
+    const std::size_t m = span.group * channels;
+    for (std::size_t at = 0, c = 0; at < samples.size(); at += m, ++c)
+        columns[c] = SummariseSamples(samples.data() + at, std::min(m, samples.size() - at));
 }
 
 std::pair<std::uint64_t, std::uint64_t> CWaveFile::PixelToFrames(double pixel, float zoom) const {
     const double perPixel = static_cast<double>(m_samplesPerBlock) * zoom;
     const double first = std::max(0.0, perPixel * pixel);
     const double last = std::min(first + perPixel - 1, static_cast<double>(m_frames));
-    return {static_cast<std::uint64_t>(first), static_cast<std::uint64_t>(std::max(0.0, last))};
+    return {SaturatingCast<std::uint64_t>(first), SaturatingCast<std::uint64_t>(last)};
 }
 
 std::pair<std::uint64_t, std::uint64_t> CWaveFile::FramesToPixels(std::uint64_t a, std::uint64_t b,
@@ -156,13 +183,13 @@ std::pair<std::uint64_t, std::uint64_t> CWaveFile::FramesToPixels(std::uint64_t 
     if (perPixel <= 0.0f)
         return {0, 0};
     auto toPixel = [&](std::uint64_t frame) {
-        return static_cast<std::uint64_t>(static_cast<float>(frame) / perPixel + 0.9999f);
+        return SaturatingCast<std::uint64_t>(static_cast<float>(frame) / perPixel + 0.9999f);
     };
     return {toPixel(a), toPixel(b)};
 }
 
 std::uint64_t CWaveFile::SecondsToFrames(double seconds) const {
-    return static_cast<std::uint64_t>(std::max(0.0, std::floor(m_rate * seconds + 0.5)));
+    return SaturatingCast<std::uint64_t>(std::floor(m_rate * seconds + 0.5));
 }
 
 double CWaveFile::FramesToSeconds(std::uint64_t frames) const {

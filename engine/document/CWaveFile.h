@@ -61,6 +61,15 @@ public:
     bool IsBuilding() const { return m_building.load(); }
 
 private:
+    // Units (peak records or frames) [first, first + length) to read, group per column.
+    struct Span {
+        std::uint64_t group = 1;
+        std::uint64_t first = 0;
+        std::uint64_t length = 0;
+    };
+    static Span SpanOf(std::uint64_t total, std::uint64_t group, std::int64_t firstPixel,
+                       int count);
+
     void CopyFields(const CWaveFile& other);
     void GetPeakColumns(std::vector<CRangeSample>& columns, int group, std::int64_t firstPixel,
                         int count) const;

@@ -1,13 +1,8 @@
 #include "engine/player/CMgrPlayer.h"
 
-#include "engine/EngineMessages.h"
-#include "engine/actions/ActionFile.h"
 #include "foundation/TextConvert.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <system_error>
 
 namespace {
@@ -40,18 +35,22 @@ bool CMgrPlayer::Play(std::uint64_t startFrame, std::uint64_t endFrame, const st
         m_path = path;
         m_lastError.clear();
     }
-    if (startFrame == endFrame)
-        endFrame = FileSizeOf(path) / 2 / static_cast<std::uint64_t>(channels);
+    if (startFrame == endFrame) {
+        std::uint64_t size = 0;
+        CRawFile::SizeOf(path, size);
+        endFrame = size / 2 / static_cast<std::uint64_t>(channels);
+    }
     m_start.store(startFrame);
     m_end.store(endFrame);
     m_current.store(startFrame);
     m_channels = channels;
+    m_framesPerChunk = framesPerChunk;
     if (!OpenStream(rate, channels, framesPerChunk))
         return false;
-    if (!StartReader(framesPerChunk, channels))
+    PrepareChunks(path, startFrame);
+    if (!StartReader())
         return Fail(L"The audio output could not be started.");
-    WaitForFirstChunk();
-    // Playing before the start: the callback may end a short range at once.
+    // Playing before the start: the stream may end a short range at once.
     AddState(PLAYER_PLAYING);
     const PaError error = Pa_StartStream(m_stream);
     if (error != paNoError)
@@ -87,14 +86,56 @@ bool CMgrPlayer::OpenStream(int rate, int channels, unsigned long framesPerChunk
     return Fail(L"The audio output could not be opened: " + PaErrorText(error));
 }
 
+// Neither the reader nor the callback runs here. The first chunks are read on
+// this thread, so that playback starts with sound.
+void CMgrPlayer::PrepareChunks(const std::wstring& path, std::uint64_t startFrame) {
+    m_filled.reset();
+    m_free.reset();
+    for (Chunk& chunk : m_chunks) {
+        chunk.samples.assign(static_cast<std::size_t>(m_framesPerChunk) * m_channels, 0);
+        m_free.push(&chunk);
+    }
+    m_endedGeneration.store(kNoGeneration);
+    m_finished.store(false);
+    m_readGeneration = m_generation.load();
+    m_readFrame = startFrame;
+    m_file.OpenRead(path); // a file that cannot be read ends playback at once
+    FillChunks();
+}
+
+bool CMgrPlayer::StartReader() {
+    try {
+        m_reader = std::thread(&CMgrPlayer::ReaderThread, this);
+    } catch (const std::system_error&) {
+        return false; // no thread to spare
+    }
+    return true;
+}
+
+void CMgrPlayer::StopReader() {
+    if (!m_reader.joinable())
+        return;
+    m_readerRunning.store(false);
+    m_wake.release();
+    m_reader.join();
+    m_readerRunning.store(true);
+    while (m_wake.try_acquire()) {
+    }
+}
+
 void CMgrPlayer::Pause() {
     if (!m_stream || !HasState(PLAYER_PLAYING) || HasState(PLAYER_PAUSED))
         return;
     Pa_StopStream(m_stream);
-    std::lock_guard lock(m_stateMutex);
-    // Only when the stream did not reach its end meanwhile.
-    if (m_state & PLAYER_PLAYING)
-        m_state |= PLAYER_PAUSED;
+    AddPausedWhilePlaying();
+}
+
+// Only when the range did not reach its end meanwhile.
+void CMgrPlayer::AddPausedWhilePlaying() {
+    int state = m_state.load();
+    while ((state & PLAYER_PLAYING) &&
+           !m_state.compare_exchange_weak(state, state | PLAYER_PAUSED)) {
+    }
 }
 
 void CMgrPlayer::Resume() {
@@ -112,10 +153,7 @@ void CMgrPlayer::Stop() {
         m_stream = nullptr;
     }
     StopReader();
-    {
-        std::lock_guard lock(m_queueMutex);
-        DropQueuedChunks();
-    }
+    m_file.Close();
     RemoveState(PLAYER_PLAYING | PLAYER_PAUSED);
 }
 
@@ -130,18 +168,23 @@ void CMgrPlayer::SkipBack() {
 void CMgrPlayer::Skip(std::int64_t frames) {
     if (!HasState(PLAYER_PLAYING))
         return;
+    const std::uint64_t step = static_cast<std::uint64_t>(frames < 0 ? -frames : frames);
+    const std::uint64_t start = m_start.load();
+    const std::uint64_t end = m_end.load();
     {
-        // A chunk being read for the old position is dropped by the generation.
-        std::lock_guard lock(m_queueMutex);
-        DropQueuedChunks();
-        const std::uint64_t current = m_current.load();
-        const std::uint64_t step = static_cast<std::uint64_t>(frames < 0 ? -frames : frames);
-        if (frames >= 0)
-            m_current.store(std::min(m_end.load(), current + step));
-        else
-            m_current.store(current > m_start.load() + step ? current - step : m_start.load());
+        std::lock_guard lock(m_positionMutex);
+        // The callback may move the position meanwhile; the skip counts from where it is.
+        std::uint64_t current = m_current.load();
+        std::uint64_t target = 0;
+        do {
+            if (frames >= 0)
+                target = std::min(end, current + step);
+            else
+                target = current > start + step ? current - step : start;
+        } while (!m_current.compare_exchange_weak(current, target));
     }
-    WakeReader();
+    m_generation.fetch_add(1); // chunks read for the old position are stale
+    m_wake.release();
 }
 
 CMediaInfo CMgrPlayer::GetMediaInfo() const {
@@ -152,159 +195,4 @@ CMediaInfo CMgrPlayer::GetMediaInfo() const {
 std::wstring CMgrPlayer::LastError() const {
     std::lock_guard lock(m_infoMutex);
     return m_lastError;
-}
-
-void CMgrPlayer::SetState(int state) {
-    std::lock_guard lock(m_stateMutex);
-    CStateUtil::SetState(state);
-}
-
-void CMgrPlayer::AddState(int bits) {
-    std::lock_guard lock(m_stateMutex);
-    CStateUtil::AddState(bits);
-}
-
-void CMgrPlayer::RemoveState(int bits) {
-    std::lock_guard lock(m_stateMutex);
-    CStateUtil::RemoveState(bits);
-}
-
-bool CMgrPlayer::HasState(int bits) const {
-    std::lock_guard lock(m_stateMutex);
-    return CStateUtil::HasState(bits);
-}
-
-void CMgrPlayer::DropQueuedChunks() {
-    m_queue.clear();
-    ++m_generation;
-    m_dataEnded = false;
-}
-
-bool CMgrPlayer::StartReader(unsigned framesPerChunk, int channels) {
-    // The queue is empty here: Play stopped the previous run first.
-    std::string path;
-    {
-        std::lock_guard lock(m_infoMutex);
-        path = WideToUtf8(m_path);
-    }
-    try {
-        m_reader =
-            std::thread(&CMgrPlayer::ReaderThread, this, std::move(path), framesPerChunk, channels);
-    } catch (const std::system_error&) {
-        return false; // no thread to spare
-    }
-    WakeReader();
-    return true;
-}
-
-void CMgrPlayer::StopReader() {
-    if (!m_reader.joinable())
-        return;
-    m_readerRunning.store(false);
-    WakeReader();
-    m_reader.join();
-    m_readerRunning.store(true);
-    std::lock_guard lock(m_wakeMutex);
-    m_wake = false;
-}
-
-void CMgrPlayer::WakeReader() {
-    {
-        std::lock_guard lock(m_wakeMutex);
-        m_wake = true;
-    }
-    m_wakeReader.notify_one();
-}
-
-bool CMgrPlayer::WaitToRead() {
-    std::unique_lock lock(m_wakeMutex);
-    m_wakeReader.wait(lock, [this] { return m_wake; });
-    m_wake = false;
-    return m_readerRunning.load();
-}
-
-bool CMgrPlayer::WaitForFirstChunk() {
-    std::unique_lock lock(m_queueMutex);
-    return m_queueReady.wait_for(lock, std::chrono::seconds(1),
-                                 [this] { return !m_queue.empty() || m_dataEnded; });
-}
-
-void CMgrPlayer::ReaderThread(std::string path, unsigned framesPerChunk, int channels) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    while (WaitToRead())
-        ReadChunk(file, framesPerChunk, channels);
-    if (file)
-        std::fclose(file);
-}
-
-void CMgrPlayer::ReadChunk(std::FILE* file, unsigned framesPerChunk, int channels) {
-    Chunk chunk;
-    std::uint64_t generation = 0;
-    {
-        std::lock_guard lock(m_queueMutex);
-        if (m_dataEnded || m_queue.size() >= 2)
-            return;
-        generation = m_generation;
-        chunk.startFrame =
-            m_queue.empty() ? m_current.load() : m_queue.back().startFrame + m_queue.back().frames;
-    }
-    const std::uint64_t end = m_end.load();
-    const std::uint64_t want = chunk.startFrame < end
-                                   ? std::min<std::uint64_t>(framesPerChunk, end - chunk.startFrame)
-                                   : 0;
-    const unsigned frameBytes = static_cast<unsigned>(channels) * 2;
-    if (file && want > 0 &&
-        fseeko(file, static_cast<off_t>(chunk.startFrame * frameBytes), SEEK_SET) == 0) {
-        chunk.samples.assign(static_cast<std::size_t>(framesPerChunk) * channels, 0);
-        chunk.frames = std::fread(chunk.samples.data(), frameBytes, want, file);
-    }
-    // A short read is the end of the file or a read error: either ends playback.
-    const bool ended = chunk.frames < want || chunk.startFrame + chunk.frames >= end;
-    std::lock_guard lock(m_queueMutex);
-    if (generation != m_generation)
-        return;
-    if (chunk.frames > 0)
-        m_queue.push_back(std::move(chunk));
-    m_dataEnded = ended;
-    m_queueReady.notify_all();
-}
-
-void CMgrPlayer::PostPosition() {
-    PostMessage(m_window.load(), UM_PLAY_POSITION,
-                static_cast<WPARAM>(static_cast<std::uint32_t>(m_current.load())), 0);
-}
-
-int CMgrPlayer::OnStream(std::int16_t* out, unsigned long frames) {
-    Chunk chunk;
-    bool taken = false;
-    bool finished = false;
-    {
-        std::lock_guard lock(m_queueMutex);
-        if (!m_queue.empty()) {
-            chunk = std::move(m_queue.front());
-            m_queue.pop_front();
-            m_current.store(chunk.startFrame + chunk.frames);
-            taken = true;
-        }
-        finished = m_queue.empty() && (m_dataEnded || m_current.load() >= m_end.load());
-    }
-    // Silence where no chunk is ready or the chunk is short.
-    const std::size_t samples = static_cast<std::size_t>(frames) * m_channels;
-    const std::size_t copied = std::min(samples, chunk.samples.size());
-    if (copied > 0)
-        std::memcpy(out, chunk.samples.data(), copied * sizeof(std::int16_t));
-    std::fill(out + copied, out + samples, std::int16_t{0});
-    if (taken)
-        WakeReader();
-    PostPosition();
-    if (!finished)
-        return paContinue;
-    // paComplete lets the device play the buffers it holds, the last one included.
-    RemoveState(PLAYER_PLAYING | PLAYER_PAUSED);
-    return paComplete;
-}
-
-int CMgrPlayer::StreamCallback(const void*, void* output, unsigned long frames,
-                               const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags, void* user) {
-    return static_cast<CMgrPlayer*>(user)->OnStream(static_cast<std::int16_t*>(output), frames);
 }

@@ -1,19 +1,24 @@
 #pragma once
 // Plays a frame range of a working file on the default output device. A reader
-// thread keeps one chunk (a tenth of a second) ready; PortAudio's callback hands
-// it to the device and reports the position with UM_PLAY_POSITION.
+// thread reads a few chunks (a tenth of a second each) ahead into preallocated
+// buffers; PortAudio's callback copies one per call to the device. The two hand
+// chunks to each other through lock-free single-producer rings, so the audio
+// thread never locks, allocates, frees or posts: the reader reports the position
+// (UM_PLAY_POSITION) and the end of playback.
 #include "engine/codec/CMediaInfo.h"
+#include "engine/document/CRawFile.h"
 #include "foundation/CStateUtil.h"
 #include "foundation/SString.h"
 #include "platform/messages/Messages.h"
 
+#include <boost/lockfree/spsc_queue.hpp>
 #include <portaudio.h>
 
+#include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +28,8 @@ enum EPlayerState : int {
     PLAYER_PAUSED = 2,
 };
 
+// The state bits may be read from any thread; they change on the UI thread and
+// on the reader thread (the end of the range).
 class CMgrPlayer : public CStateUtil {
 public:
     CMgrPlayer() = default;
@@ -43,69 +50,81 @@ public:
     void SkipForward();
     void SkipBack();
 
+    // The next frame to hand to the device.
     std::uint64_t GetPosition() const { return m_current.load(); }
     CMediaInfo GetMediaInfo() const;
     void SetWindow(HWND window) { m_window.store(window); }
     std::wstring LastError() const;
 
-    // The state bits change on the UI thread and on the audio thread.
-    void SetState(int state) override;
-    void AddState(int bits) override;
-    void RemoveState(int bits) override;
-    bool HasState(int bits) const override;
-
 private:
     struct Chunk {
         std::vector<std::int16_t> samples; // frames per chunk x channels, zero-padded
         std::uint64_t startFrame = 0;
-        std::uint64_t frames = 0;
+        std::uint64_t frames = 0;     // 0 when nothing could be read
+        std::uint64_t generation = 0; // a skip makes chunks of older generations stale
     };
+    static constexpr std::size_t kChunks = 4;
+    using ChunkRing = boost::lockfree::spsc_queue<Chunk*, boost::lockfree::capacity<kChunks>>;
+    static constexpr std::uint64_t kNoGeneration = ~std::uint64_t{0};
 
     bool Fail(const std::wstring& reason);
     bool InitPortAudio();
     bool OpenStream(int rate, int channels, unsigned long framesPerChunk);
-    bool StartReader(unsigned framesPerChunk, int channels);
+    void PrepareChunks(const std::wstring& path, std::uint64_t startFrame);
+    bool StartReader();
     void StopReader();
-    // Caller holds m_queueMutex; a chunk still being read is dropped by the generation.
-    void DropQueuedChunks();
-    void ReaderThread(std::string path, unsigned framesPerChunk, int channels);
-    bool WaitToRead();
-    void WakeReader();
-    bool WaitForFirstChunk();
-    void ReadChunk(std::FILE* file, unsigned framesPerChunk, int channels);
     void Skip(std::int64_t frames);
-    void PostPosition();
+    void AddPausedWhilePlaying();
+
+    // Reader side (CMgrPlayerStream.cpp).
+    void ReaderThread();
+    bool WaitToRead();
+    void FillChunks();
+    bool ReadChunk(Chunk& chunk, std::uint64_t generation);
+    void PostPosition(std::uint64_t frame);
+
+    // Audio side.
+    Chunk* TakeChunk();
     int OnStream(std::int16_t* out, unsigned long frames);
     static int StreamCallback(const void* input, void* output, unsigned long frames,
                               const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags,
                               void* user);
 
-    mutable std::mutex m_stateMutex;
     mutable std::mutex m_infoMutex; // media info, path and last error
     CMediaInfo m_mediaInfo;
     SStringW m_path;
     std::wstring m_lastError;
     std::atomic<std::uint64_t> m_start{0};
     std::atomic<std::uint64_t> m_end{0};
-    std::atomic<std::uint64_t> m_current{0};
+    std::atomic<std::uint64_t> m_current{0}; // moved only by compare-and-exchange
+    // Held by a skip while it moves the position and by the reader while it posts one.
+    std::mutex m_positionMutex;
+    // Set while no stream runs; read by the callback and the reader.
     int m_channels = 0;
+    unsigned m_framesPerChunk = 0;
     bool m_paReady = false;
     PaStream* m_stream = nullptr;
     std::thread m_reader;
 
-    // The queue, its generation (a skip or stop makes chunks being read stale)
-    // and whether the reader has found the end of the data.
-    std::mutex m_queueMutex;
-    std::condition_variable m_queueReady;
-    std::deque<Chunk> m_queue;
-    std::uint64_t m_generation = 0;
-    bool m_dataEnded = false;
+    // Allocated by Play while no stream runs; afterwards each chunk belongs to
+    // whichever side last took it from a ring.
+    std::array<Chunk, kChunks> m_chunks;
+    ChunkRing m_filled; // reader -> callback
+    ChunkRing m_free;   // callback -> reader
+    std::atomic<std::uint64_t> m_generation{0};
+    // The generation for which the reader has queued the last of the data.
+    std::atomic<std::uint64_t> m_endedGeneration{kNoGeneration};
+    std::atomic<bool> m_finished{false}; // the callback has played the range
 
-    // A wake-up of at most one count between the callback and the reader.
-    std::mutex m_wakeMutex;
-    std::condition_variable m_wakeReader;
-    bool m_wake = false;
+    // Touched only by the reader (and by Play and Stop while there is none).
+    CRawFile m_file;
+    std::uint64_t m_readFrame = 0;
+    std::uint64_t m_readGeneration = 0;
+
+    // One count per callback, skip or stop: the reader wakes to refill and report.
+    std::counting_semaphore<> m_wake{0};
     std::atomic<bool> m_readerRunning{true};
 
     std::atomic<HWND> m_window{0};
+    static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 };

@@ -1,10 +1,16 @@
 #include "engine/document/CTaskExtraBlock.h"
 #include "DocumentTestUtil.h"
 #include "engine/document/ReduceRangeSamples.h"
+#include "foundation/TextConvert.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,4 +99,29 @@ TEST(ReduceRangeSamples, WidestRangeOfEachGroup) {
     EXPECT_EQ(ReduceRangeSamples(records, 3), (std::vector<CRangeSample>{{-5, 7}, {-3, 3}}));
     EXPECT_EQ(ReduceRangeSamples(records, 1), records);
     EXPECT_TRUE(ReduceRangeSamples({}, 4).empty());
+}
+
+// A job queued in one document is stopped by a newer build of the same peak
+// file in another; when its worker reaches it, it must not wait for that build.
+TEST(CTaskExtraBlock, AStoppedJobDoesNotWaitForAnotherBuildOfTheSameFile) {
+    CTempDir dir;
+    const std::wstring working = (dir / "pipe.pcm");
+    const std::wstring peak = working + L".block";
+    ASSERT_EQ(mkfifo(WideToUtf8(working).c_str(), 0600), 0);
+    std::atomic<bool> building{true};
+    CTaskExtraBlock queued(peak, working, 1, 4, &building, nullptr);
+    std::atomic<bool> holderBuilding{true};
+    CTaskExtraBlock holder(peak, working, 1, 4, &holderBuilding, nullptr); // stops queued
+    auto held = std::async(std::launch::async, [&] { return holder.RunOnCurrentThread(); });
+    // Opening the pipe for writing returns once the holder has opened it, holding the file.
+    const int writer = ::open(WideToUtf8(working).c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+
+    auto waited = std::async(std::launch::async, [&] { return queued.RunOnCurrentThread(); });
+    const bool prompt = waited.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    ::close(writer); // the holder reads the end and completes
+    EXPECT_TRUE(held.get());
+    EXPECT_TRUE(prompt) << "the stopped job waited for the other build";
+    EXPECT_FALSE(waited.get());
+    EXPECT_FALSE(building.load());
 }

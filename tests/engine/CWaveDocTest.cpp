@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -209,4 +211,65 @@ TEST(CWaveFile, FramePixelAndTimeConversions) {
     EXPECT_EQ(file.SecondsToFrames(-2.0), 0u);
     EXPECT_DOUBLE_EQ(file.FramesToSeconds(22050), 0.5);
     ASSERT_TRUE(WaitUntil([&] { return !file.IsBuilding(); }));
+}
+
+// A quick second build withdraws the first job before it runs; a build without
+// a working file starts none, so nothing is left to clear the flag.
+TEST(CWaveDoc, ABuildAfterAWithdrawnJobNeverLeavesTheFlagSet) {
+    CTempDir dir;
+    OpenDoc open(dir, L"8.pcm", NoiseSamples(44100, 8));
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(open.doc.OpenPcm(open.path, 44100, 1));
+        open.doc.BuildBlocks(true, 100.0f);
+        EXPECT_FALSE(open.doc.OpenPcm(dir / "missing.pcm", 44100, 1));
+        open.doc.BuildBlocks(true, 100.0f);
+        ASSERT_FALSE(open.doc.File().IsBuilding()) << "round " << round;
+    }
+    ASSERT_TRUE(open.doc.OpenPcm(open.path, 44100, 1));
+    open.doc.BuildBlocks(true, 100.0f);
+    ASSERT_TRUE(WaitUntil([&] { return !open.doc.File().IsBuilding(); }));
+    EXPECT_EQ(Columns(open.doc.File(), 20.0f, 0, 100).size(), 100u);
+}
+
+TEST(CWaveFile, NaNInfiniteAndHugeInputsAreClamped) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    CTempDir dir;
+    OpenDoc open(dir, L"9.pcm", {3, -4, 0, 7, -9, 2, 1, 5});
+    const CWaveFile& file = open.doc.File();
+    for (float width : {kNaN, -kInf, kInf}) {
+        open.doc.BuildBlocks(true, width);
+        EXPECT_EQ(file.GetSamplesPerBlock(), 1) << width;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !file.IsBuilding(); }));
+
+    // One frame per block: columns come from the working file.
+    const std::vector<CRangeSample> whole{{-9, 7}, {0, 0}, {0, 0}};
+    for (float zoom : {kInf, 1.0e30f, 3.0e9f})
+        EXPECT_EQ(Columns(file, zoom, 0, 3), whole) << zoom;
+    EXPECT_EQ(Columns(file, kNaN, 0, 2), (std::vector<CRangeSample>{{0, 3}, {-4, 0}}));
+    EXPECT_EQ(Columns(file, 0.5f, std::numeric_limits<std::int64_t>::max(), 2),
+              std::vector<CRangeSample>(2));
+
+    EXPECT_EQ(file.SecondsToFrames(1.0e300), kMax);
+    EXPECT_EQ(file.SecondsToFrames(std::nan("")), 0u);
+    EXPECT_EQ(file.SecondsToFrames(-kInf), 0u);
+    EXPECT_EQ(file.FramesToPixels(8, 8, kNaN), (std::pair<std::uint64_t, std::uint64_t>{0, 0}));
+    EXPECT_EQ(file.FramesToPixels(8, 0, 1.0e-30f).first, kMax);
+    EXPECT_EQ(file.PixelToFrames(1.0e30, kInf), (std::pair<std::uint64_t, std::uint64_t>{kMax, 8}));
+}
+
+// A zoom past the maximum puts every peak record in the first column.
+TEST(CWaveFile, AHugeZoomReadsOnlyThePeakRecordsThatExist) {
+    CTempDir dir;
+    OpenDoc open(dir, L"10.pcm", NoiseSamples(441000, 10));
+    open.doc.BuildBlocks(true, 1000.0f);
+    ASSERT_TRUE(WaitUntil([&] { return open.owner.notified == 1; }));
+    std::vector<CRangeSample> expected(4);
+    expected[0] = SummariseSamples(open.samples.data(), open.samples.size());
+    for (float zoom : {std::numeric_limits<float>::infinity(), 1.0e30f, 3.0e9f})
+        EXPECT_EQ(Columns(open.doc.File(), zoom, 0, 4), expected) << zoom;
+    EXPECT_EQ(Columns(open.doc.File(), 20.0f, std::numeric_limits<std::int64_t>::max(), 2),
+              std::vector<CRangeSample>(2));
 }
