@@ -5,6 +5,7 @@
 #include "engine/codec/CStreamEncoder.h"
 #include "engine/codec/ExportErrors.h"
 #include "engine/codec/OpenAudioEncoder.h"
+#include "engine/codec/PlainWavHeader.h"
 #include "foundation/TextConvert.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -21,15 +23,16 @@ constexpr uint64_t kMinCopySliceBytes = 1 << 20;
 constexpr uint64_t kCopySlicesPerFile = 100;
 
 // A wav of the working file's own format is the working file behind a header.
+// Tags would need the muxer's header.
 bool IsPlainCopy(const AVFormatContext* output, const AVCodecContext* codec,
                  const CMediaInfo& info) {
-    return std::strcmp(output->oformat->name, "wav") == 0 &&
+    return std::strcmp(output->oformat->name, "wav") == 0 && info.tags.empty() &&
            codec->codec_id == AV_CODEC_ID_PCM_S16LE && info.bitsPerSample == 16 &&
            codec->sample_rate == info.sampleRate && codec->ch_layout.nb_channels == info.channels;
 }
 
-// The output descriptor as a stream at the AVIO context's position; the stream
-// shares the descriptor's offset, so the context finds the end where it left it.
+// The output descriptor as a stream at the AVIO context's position, for the
+// plain copy that writes past the muxer.
 FilePtr OutputStream(const COutputFile& file) {
     const int fd = dup(file.Fd());
     FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
@@ -76,7 +79,7 @@ int CAudioCodec::EncodeRawStream(const SStringW& workingPath, const CMediaInfo& 
     IProgressHandler* handler = report ? m_handler : nullptr;
     CProgressThrottle throttle;
     int64_t read = 0;
-    while (m_running && (read = encoder.ReadChunk()) > 0)
+    while (KeepGoing(m_running) && (read = encoder.ReadChunk()) > 0)
         Report(handler, throttle, info.sourcePath, encoder.BytesRead(), encoder.TotalBytes());
     if (!m_running)
         return Fail(kExportStopped);
@@ -86,11 +89,10 @@ int CAudioCodec::EncodeRawStream(const SStringW& workingPath, const CMediaInfo& 
     return 1;
 }
 
-// Moves the working file's bytes behind the header with the kernel's copy; the
-// muxer writes the sizes into the header in its trailer.
+// Our own page-sized header, then the working file's bytes behind it with the
+// kernel's copy: nothing passes through the muxer.
 int CAudioCodec::CopyRawStream(const SStringW& workingPath, const CMediaInfo& info,
-                               COutputFile& file) {
-    avio_flush(file.Avio());
+                               const AVCodecContext& codec, COutputFile& file) {
     FilePtr in = OpenFile(workingPath, "rb");
     struct stat st;
     if (!in || fstat(fileno(in.get()), &st) != 0)
@@ -100,14 +102,17 @@ int CAudioCodec::CopyRawStream(const SStringW& workingPath, const CMediaInfo& in
     const uint64_t bytes = frames * frameBytes;
     if (frames == 0)
         return Fail(kExportNoAudio);
-    if (!file.HasRoomFor(bytes))
+    if (!file.HasRoomFor(kPlainWavHeaderBytes + bytes))
         return Fail(kExportNoRoom);
-    const int64_t start = avio_tell(file.Avio());
+    const uint64_t mask =
+        codec.ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? codec.ch_layout.u.mask : 0;
+    const std::vector<unsigned char> header =
+        MakePlainWavHeader(codec.sample_rate, info.channels, mask, bytes);
     FilePtr out = OutputStream(file);
-    if (file.Avio()->error != 0 || !out)
+    if (!out || std::fwrite(header.data(), 1, header.size(), out.get()) != header.size())
         return Fail(kExportWriteFailed);
     const uint64_t slice = std::max(bytes / kCopySlicesPerFile, kMinCopySliceBytes) / frameBytes;
-    const auto keepGoing = [this] { return m_running.load(); };
+    const auto keepGoing = [this] { return KeepGoing(m_running); };
     CProgressThrottle throttle;
     for (uint64_t done = 0; done < frames;) {
         const uint64_t count = std::min(slice, frames - done);
@@ -119,7 +124,7 @@ int CAudioCodec::CopyRawStream(const SStringW& workingPath, const CMediaInfo& in
         done += count;
         Report(m_handler, throttle, info.sourcePath, done * frameBytes, bytes);
     }
-    if (!CloseChecked(out) || avio_seek(file.Avio(), start + int64_t(bytes), SEEK_SET) < 0)
+    if (!CloseChecked(out))
         return Fail(kExportWriteFailed);
     ReportEnd(m_handler, throttle, info.sourcePath, bytes);
     return 1;
@@ -147,24 +152,30 @@ int CAudioCodec::ExportRawPcm(const CMediaInfo& info, const SStringW& workingPat
         return Fail(kExportNoEncoder);
     for (const auto& [key, value] : info.tags)
         av_dict_set(&raw->metadata, WideToUtf8(key).c_str(), WideToUtf8(value).c_str(), 0);
+    if (IsPlainCopy(raw, codec.get(), info))
+        return CopyRawStream(workingPath, info, *codec, file) ? Commit(file) : FailedWrite(file);
     if (!WriteHeader(raw))
         return Fail(file.OutOfRoom() ? kExportNoRoom : kExportWriteFailed);
     if (!m_running)
         return Fail(kExportStopped);
     int64_t counter = 0;
-    const int written =
-        IsPlainCopy(raw, codec.get(), info)
-            ? CopyRawStream(workingPath, info, file)
-            : EncodeRawStream(workingPath, info, raw, codec.get(), counter, stream, true, true);
-    if (!written)
-        return file.OutOfRoom() ? Fail(kExportNoRoom) : 0;
+    if (!EncodeRawStream(workingPath, info, raw, codec.get(), counter, stream, true, true))
+        return FailedWrite(file);
     if (!m_running)
         return Fail(kExportStopped);
     if (av_write_trailer(raw) < 0)
         return Fail(file.OutOfRoom() ? kExportNoRoom : kExportTrailerFailed);
+    return Commit(file);
+}
+
+int CAudioCodec::Commit(COutputFile& file) {
     if (!file.Commit())
         return Fail(file.OutOfRoom() ? kExportNoRoom : kExportWriteFailed);
     return 1;
+}
+
+int CAudioCodec::FailedWrite(const COutputFile& file) {
+    return file.OutOfRoom() ? Fail(kExportNoRoom) : 0;
 }
 
 int CAudioCodec::ConvertFile(const SStringW& source, const SStringW& workingPath,
