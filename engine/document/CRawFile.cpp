@@ -1,6 +1,7 @@
 #include "engine/document/CRawFile.h"
 
 #include "foundation/TextConvert.h"
+#include "platform/files/FileWrite.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -65,17 +66,7 @@ std::int64_t CRawFile::ReadLoop(void* data, std::size_t bytes, const std::uint64
 }
 
 bool CRawFile::Write(const void* data, std::size_t bytes) {
-    const auto* in = static_cast<const char*>(data);
-    while (bytes > 0) {
-        ssize_t put = ::write(m_fd, in, bytes);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        in += put;
-        bytes -= static_cast<std::size_t>(put);
-    }
-    return true;
+    return WriteAll(m_fd, data, bytes);
 }
 
 bool CRawFile::SizeOf(const std::wstring& path, std::uint64_t& size) {
