@@ -1,0 +1,6 @@
+#include "view/CSliderBarEx.h"
+
+void CSliderBarEx::OnLButtonUp(const QPoint& pt) {
+    SSliderBar::OnLButtonUp(pt);
+    FirePos();
+}
