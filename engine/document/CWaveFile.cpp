@@ -125,12 +125,29 @@ void CWaveFile::GetColumns(std::vector<CRangeSample>& columns, float zoom, std::
     columns.clear();
     if (count <= 0)
         return;
-    if (zoom >= 1.0f && m_samplesPerBlock >= 2) {
+    if (UsesPeaks(zoom)) {
         if (!m_building.load())
             GetPeakColumns(columns, SaturatingCast<int>(zoom), firstPixel, count);
     } else {
         GetSampleColumns(columns, zoom, firstPixel, count);
     }
+}
+
+std::uint64_t CWaveFile::CountColumns(float zoom) const {
+    const auto ceilDiv = [](std::uint64_t a, std::uint64_t b) { return a / b + (a % b != 0); };
+    if (!UsesPeaks(zoom))
+        return ceilDiv(m_frames, FramesPerColumn(zoom));
+    const std::uint64_t records = ceilDiv(m_frames, static_cast<std::uint64_t>(m_samplesPerBlock));
+    return ceilDiv(records, static_cast<std::uint64_t>(std::max(1, SaturatingCast<int>(zoom))));
+}
+
+bool CWaveFile::UsesPeaks(float zoom) const {
+    return zoom >= 1.0f && m_samplesPerBlock >= 2;
+}
+
+std::uint64_t CWaveFile::FramesPerColumn(float zoom) const {
+    const float perColumn = static_cast<float>(std::max(1, m_samplesPerBlock)) * zoom + 0.9999f;
+    return std::max<std::uint64_t>(1, SaturatingCast<std::uint64_t>(perColumn));
 }
 
 void CWaveFile::GetPeakColumns(std::vector<CRangeSample>& columns, int group,
@@ -150,24 +167,45 @@ void CWaveFile::GetPeakColumns(std::vector<CRangeSample>& columns, int group,
     columns.resize(static_cast<std::size_t>(count)); // past the end: {0, 0}
 }
 
+// The span is read a bounded chunk at a time, so a column of many frames (a
+// long file below zoom 1) costs no more memory than a short one.
 void CWaveFile::GetSampleColumns(std::vector<CRangeSample>& columns, float zoom,
                                  std::int64_t firstPixel, int count) const {
     CRawFile file;
     if (!file.OpenRead(m_path))
         return;
-    const float perColumn = static_cast<float>(std::max(1, m_samplesPerBlock)) * zoom + 0.9999f;
-    const std::uint64_t frames =
-        std::max<std::uint64_t>(1, SaturatingCast<std::uint64_t>(perColumn));
     const auto channels = static_cast<std::uint64_t>(std::max(1, m_channels));
-    const Span span = SpanOf(m_size / 2 / channels, frames, firstPixel, count);
-    std::vector<std::int16_t> samples(span.length * channels);
+    const Span span = SpanOf(m_size / 2 / channels, FramesPerColumn(zoom), firstPixel, count);
     columns.assign(static_cast<std::size_t>(count), CRangeSample{});
-    if (samples.empty() ||
-        file.ReadAt(span.first * channels * 2, samples.data(), samples.size() * 2) < 0)
-        return;
-    const std::size_t m = span.group * channels;
-    for (std::size_t at = 0, c = 0; at < samples.size(); at += m, ++c)
-        columns[c] = SummariseSamples(samples.data() + at, std::min(m, samples.size() - at));
+    const std::uint64_t chunkFrames = std::max<std::uint64_t>(1, kReadChunkSamples / channels);
+    std::vector<std::int16_t> chunk(std::min(span.length, chunkFrames) * channels);
+    const std::uint64_t perColumn = span.group * channels;
+    for (std::uint64_t done = 0; done < span.length;) {
+        const std::uint64_t frames = std::min(chunkFrames, span.length - done);
+        const std::int64_t got =
+            file.ReadAt((span.first + done) * channels * 2, chunk.data(), frames * channels * 2);
+        if (got < 0) {
+            columns.assign(static_cast<std::size_t>(count), CRangeSample{});
+            return;
+        }
+        MergeIntoColumns(columns, chunk.data(), static_cast<std::uint64_t>(got) / 2,
+                         done * channels, perColumn);
+        if (static_cast<std::uint64_t>(got) < frames * channels * 2)
+            return; // the file ended early: the rest stays {0, 0}
+        done += frames;
+    }
+}
+
+// Widens the columns of perColumn samples each by count samples that start at
+// sample at of the span.
+void CWaveFile::MergeIntoColumns(std::vector<CRangeSample>& columns, const std::int16_t* samples,
+                                 std::uint64_t count, std::uint64_t at, std::uint64_t perColumn) {
+    for (std::uint64_t i = 0; i < count;) {
+        const std::uint64_t column = (at + i) / perColumn;
+        const std::uint64_t take = std::min(count - i, (column + 1) * perColumn - (at + i));
+        columns[column].Merge(SummariseSamples(samples + i, take));
+        i += take;
+    }
 }
 
 std::pair<std::uint64_t, std::uint64_t> CWaveFile::PixelToFrames(double pixel, float zoom) const {

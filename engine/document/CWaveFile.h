@@ -14,6 +14,8 @@
 class CWaveFile {
 public:
     static constexpr float kMaxZoom = 20.0f;
+    // Samples the working file is read in at the most per step below zoom 1.
+    static constexpr std::uint64_t kReadChunkSamples = 1u << 16;
 
     CWaveFile() = default;
     // Copies take every field but the peak pool and the building flag.
@@ -38,6 +40,8 @@ public:
     // being built or when a file cannot be read.
     void GetColumns(std::vector<CRangeSample>& columns, float zoom, std::int64_t firstPixel,
                     int count) const;
+    // Virtual pixels from 0 that hold frames at zoom; columns from there on are {0, 0}.
+    std::uint64_t CountColumns(float zoom) const;
     // {first, last} frame of a virtual pixel.
     std::pair<std::uint64_t, std::uint64_t> PixelToFrames(double pixel, float zoom) const;
     // The virtual pixels of two frames.
@@ -71,10 +75,15 @@ private:
                        int count);
 
     void CopyFields(const CWaveFile& other);
+    bool UsesPeaks(float zoom) const;
+    // Working-file frames per column below the peak path's zooms.
+    std::uint64_t FramesPerColumn(float zoom) const;
     void GetPeakColumns(std::vector<CRangeSample>& columns, int group, std::int64_t firstPixel,
                         int count) const;
     void GetSampleColumns(std::vector<CRangeSample>& columns, float zoom, std::int64_t firstPixel,
                           int count) const;
+    static void MergeIntoColumns(std::vector<CRangeSample>& columns, const std::int16_t* samples,
+                                 std::uint64_t count, std::uint64_t at, std::uint64_t perColumn);
 
     std::wstring m_peakPath;
     int m_peakRate = 0;

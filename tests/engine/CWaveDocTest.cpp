@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -272,4 +275,86 @@ TEST(CWaveFile, AHugeZoomReadsOnlyThePeakRecordsThatExist) {
         EXPECT_EQ(Columns(open.doc.File(), zoom, 0, 4), expected) << zoom;
     EXPECT_EQ(Columns(open.doc.File(), 20.0f, std::numeric_limits<std::int64_t>::max(), 2),
               std::vector<CRangeSample>(2));
+}
+
+namespace {
+
+// Noise whose loudness changes every few hundred samples, so that columns differ.
+std::vector<std::int16_t> VaryingNoise(std::size_t count) {
+    std::mt19937 random(7);
+    std::vector<std::int16_t> samples(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int amplitude = 1 + static_cast<int>((i / 613) % 32000);
+        samples[i] =
+            static_cast<std::int16_t>(static_cast<int>(random() % (2 * amplitude)) - amplitude);
+    }
+    return samples;
+}
+
+// The sanitizer runtime calls this on every allocation; plain builds lack it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*,
+                                                                          std::size_t),
+                                                         void (*onFree)(const volatile void*))
+    __attribute__((weak));
+
+std::atomic<bool> g_watching{false};
+std::atomic<std::size_t> g_largest{0};
+
+void OnMalloc(const volatile void*, std::size_t size) {
+    if (g_watching.load() && size > g_largest.load())
+        g_largest.store(size);
+}
+
+void OnFree(const volatile void*) {}
+
+// The largest single allocation made while watch runs; 0 when it cannot be seen.
+std::size_t LargestAllocation(const std::function<void()>& watch) {
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
+                                  __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+    g_largest = 0;
+    g_watching = installed;
+    watch();
+    g_watching = false;
+    return g_largest;
+}
+
+} // namespace
+
+// Below zoom 1 a column may span more frames than one read of the working file
+// holds, and read boundaries fall inside columns.
+TEST(CWaveFile, ColumnsBelowZoomOneAreReadInBoundedChunks) {
+    CTempDir dir;
+    const std::uint64_t frames = 1000023;
+    const std::vector<std::int16_t> samples = VaryingNoise(frames * 2);
+    const std::wstring path = dir / "stereo.pcm";
+    WriteRaw(path, samples);
+    CWaveFile file;
+    ASSERT_TRUE(file.OpenPcm(path, 44100, 2));
+    file.BuildBlocks(true, 1);
+    ASSERT_EQ(file.GetSamplesPerBlock(), 50001);
+
+    struct Case {
+        float zoom;
+        std::uint64_t perColumn; // frames
+        std::int64_t first;
+        int count;
+    };
+    for (const Case& c : {Case{0.9f, 45001, 3, 40}, Case{0.5f, 25001, 0, 50},
+                          Case{0.01f, 501, 17, 300}, Case{0.01f, 501, 1990, 30}}) {
+        std::vector<CRangeSample> expected(static_cast<std::size_t>(c.count));
+        for (int i = 0; i < c.count; ++i) {
+            const std::uint64_t begin = std::min(frames, (c.first + i) * c.perColumn);
+            const std::uint64_t end = std::min(frames, begin + c.perColumn);
+            expected[i] = SummariseSamples(samples.data() + begin * 2, (end - begin) * 2);
+        }
+        std::vector<CRangeSample> columns;
+        const std::size_t largest =
+            LargestAllocation([&] { file.GetColumns(columns, c.zoom, c.first, c.count); });
+        EXPECT_EQ(columns, expected) << c.zoom << " from " << c.first;
+        EXPECT_LE(largest, 1u << 20) << c.zoom; // the widest cases read 3 MB and more
+        EXPECT_EQ(file.CountColumns(c.zoom), (frames + c.perColumn - 1) / c.perColumn);
+    }
+    EXPECT_EQ(file.CountColumns(1.0f), 21u); // peak records of 50,001 frames
+    EXPECT_EQ(file.CountColumns(20.0f), 2u);
+    EXPECT_EQ(CWaveFile().CountColumns(0.5f), 0u);
 }
