@@ -1,6 +1,7 @@
 #include "view/SCtrlWaving.h"
 
 #include "kit/SHostWnd.h"
+#include "view/CRenderFlowingGdiplus.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -8,16 +9,14 @@
 
 SCtrlWaving::SCtrlWaving() : m_notifier(CTrackNotifier::Create(reinterpret_cast<LPARAM>(this))) {
     m_doc.SetOwner(&m_notifier);
+    auto renderer = std::make_unique<CRenderFlowingGdiplus>();
+    renderer->SetDocument(&m_doc);
+    m_picture = std::move(renderer);
 }
 
 SCtrlWaving::~SCtrlWaving() {
     m_notifier.Detach();
     m_doc.File().StartExtract(L""); // joins the peak job
-}
-
-void SCtrlWaving::SetPicture(std::unique_ptr<IWavePicture> picture) {
-    m_picture = std::move(picture);
-    Invalidate();
 }
 
 void SCtrlWaving::Zoom(int notches) {
@@ -55,15 +54,12 @@ void SCtrlWaving::UpdateChildrenPosition() {
 
 void SCtrlWaving::OnSizeChanged() {
     const QRect content = ContentRect();
-    if (m_picture)
-        m_picture->Resize(content.width(), content.height() - m_rulerHeight);
+    m_picture->Resize(content.width(), content.height() - m_rulerHeight);
     m_model.Resize(TrackClientRect().width(), content.width());
     ScrollChanged();
 }
 
 void SCtrlWaving::OnPaint(QPainter& p) {
-    if (!m_picture)
-        return;
     m_picture->Render(m_model.Scroll().pos);
     if (const QImage* picture = m_picture->GetBitmap())
         p.drawImage(ContentRect().adjusted(0, m_rulerHeight, 0, 0), *picture);

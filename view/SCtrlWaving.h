@@ -1,12 +1,12 @@
 #pragma once
 // The scrollable, zoomable waveform panel the audio track builds on: it owns
-// the open document, the waveform picture and the window-free model, and
+// the open document, the waveform renderer and the window-free model, and
 // turns wheel, scroll and size changes into model steps and repaints.
 #include "engine/document/CWaveDoc.h"
 #include "kit/SWindow.h"
+#include "view/CRenderFlowingBase.h"
 #include "view/CTrackNotifier.h"
 #include "view/CWavingModel.h"
-#include "view/IWavePicture.h"
 
 #include <memory>
 
@@ -20,9 +20,6 @@ public:
     // The host installs documents here and reads the selection from it.
     CWaveDoc& GetDoc() { return m_doc; }
     const STrackScroll& GetScroll() const { return m_model.Scroll(); }
-    // Takes the renderer that draws the waveform.
-    void SetPicture(std::unique_ptr<IWavePicture> picture);
-
     // One zoom step (+1 in, -1 out), keeping the left edge's pixel in view.
     void Zoom(int notches);
     void UpdateScrollRange();
@@ -49,7 +46,7 @@ protected:
     CTrackNotifier& m_notifier; // lives for the process; detached with this control
     CWaveDoc m_doc;
     CWavingModel m_model{m_doc, m_notifier};
-    std::unique_ptr<IWavePicture> m_picture;
+    std::unique_ptr<CRenderFlowingBase> m_picture; // draws m_doc's waveform
     int m_rulerHeight = 0;
 
 private:

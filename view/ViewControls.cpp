@@ -5,6 +5,7 @@
 #include "view/SCaptionEx.h"
 #include "view/SCtrlIConEx.h"
 #include "view/SCtrlPart.h"
+#include "view/SCtrlTrack.h"
 #include "view/SWindowEx.h"
 
 void RegisterViewControls(SApplication& app) {
@@ -14,6 +15,6 @@ void RegisterViewControls(SApplication& app) {
     app.RegisterWindowClass<SCaptionEx>();
     // The list "mclistviewex" and its header "header2" go here.
     app.RegisterWindowClass<CSliderBarEx>();
-    // The track control "audioTrack" goes here.
+    app.RegisterWindowClass<SCtrlTrack>();
     app.RegisterWindowClass<SWindowEx>();
 }

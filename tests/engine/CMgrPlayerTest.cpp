@@ -47,6 +47,18 @@ protected:
         return positions;
     }
     // A ten-hour working file of silence that costs no disk (sparse).
+    // The null device plays faster than real time: a pause that comes after a
+    // short range has ended lands nowhere, so play again until one holds.
+    bool PlayPaused(std::uint64_t start, std::uint64_t end) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (!player.Play(start, end, LongFile(), StereoInfo()))
+                return false;
+            player.Pause();
+            if (player.HasState(PLAYER_PAUSED))
+                return true;
+        }
+        return false;
+    }
     std::wstring LongFile() {
         const std::wstring path = dir / "long.pcm";
         WriteRaw(path, {});
@@ -107,8 +119,7 @@ TEST_F(PlayerTest, PauseHoldsThePositionAndStopClearsBothBits) {
 
 TEST_F(PlayerTest, SkipsMoveOneSecondWithinTheRangeAndDropStaleChunks) {
     const std::uint64_t start = 3 * kRate, end = 20 * kRate;
-    ASSERT_TRUE(player.Play(start, end, LongFile(), StereoInfo()));
-    player.Pause();
+    ASSERT_TRUE(PlayPaused(start, end));
     const std::uint64_t paused = player.GetPosition();
     player.SkipForward();
     player.SkipForward();
