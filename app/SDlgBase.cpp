@@ -1,8 +1,8 @@
 #include "app/SDlgBase.h"
 
 #include "app/CDlgStack.h"
-#include "app/ResourceNames.h"
-#include "app/SDlgBaseWnd.h"
+#include "kit/program/ResourceNames.h"
+#include "kit/program/SDlgBaseWnd.h"
 
 #include <QWidget>
 
