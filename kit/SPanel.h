@@ -39,8 +39,9 @@ public:
     const SScrollInfo& HorzScroll() const { return m_horz; }
     // Applies written scroll information: lays the client area out again and repaints.
     void UpdateScrollBar();
-    // The window less the bar when it is shown; the client area adds the padding.
+    // The window less the bar when it is shown.
     QRect GetViewRect() const;
+    // The view less the padding: where children and content go.
     QRect GetClientRect() const override;
     QRect GetBarRect() const;
     QRect GetThumbRect() const;
