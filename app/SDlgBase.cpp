@@ -1,8 +1,8 @@
 #include "app/SDlgBase.h"
 
 #include "app/CDlgStack.h"
-#include "app/ResourceNames.h"
-#include "app/SDlgBaseWnd.h"
+#include "kit/program/ResourceNames.h"
+#include "kit/program/SDlgBaseWnd.h"
 
 #include <QWidget>
 
@@ -64,8 +64,7 @@ HWND SDlgBase::ShowMask(HWND owner) {
     m_mask = mask;
     m_mask->MoveWindow(MaskRect());
     // The mask only covers the owner; the dialog above it takes the activation.
-    m_mask->Widget()->setAttribute(Qt::WA_ShowWithoutActivating);
-    m_mask->ShowWindow(true);
+    m_mask->ShowNoActivate();
     ownerHost->EnableWindow(false);
     m_mask->EnableWindow(false);
     return m_mask->GetHwnd();

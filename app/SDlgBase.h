@@ -2,8 +2,8 @@
 // Base of every modal dialog: registers in CDlgStack while open, so the
 // program's top-level windows stay disabled until the last dialog has ended.
 #include "app/IDlgRecall.h"
-#include "app/SDlgShared.h"
 #include "kit/SHostDialog.h"
+#include "kit/program/SDlgShared.h"
 
 #include <memory>
 

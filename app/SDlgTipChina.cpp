@@ -1,8 +1,9 @@
 #include "app/SDlgTipChina.h"
 
-#include "app/ResourceNames.h"
 #include "app/UiHelpers.h"
 #include "foundation/TextConvert.h"
+#include "kit/MeasureText.h"
+#include "kit/program/ResourceNames.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "app/SSouiResourceLoader.h"
 
-#include "app/ApplyThemeStyle.h"
-#include "app/ResourceNames.h"
 #include "kit/SApplication.h"
+#include "kit/program/ApplyThemeStyle.h"
+#include "kit/program/ResourceNames.h"
 
 #include <cstring>
 

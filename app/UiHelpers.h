@@ -6,9 +6,6 @@
 #include <QRect>
 #include <QSize>
 
-// The text's size in the control's font; {0, 0} for an empty text or no control.
-// With splitting, each "\n" piece is measured: the widest piece, the summed heights.
-QSize MeasureText(const SStringW& text, bool splitLines, const SWindow* control);
 // Subscribed to "on_combobox_sel_change": a cleared selection selects entry 0
 // again and returns false; a real selection returns true.
 bool EnsureComboSelection(EventArgs* evt);

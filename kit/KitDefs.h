@@ -22,8 +22,14 @@ constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
+constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_DPICHANGED = 0x02E0;
 constexpr UINT WM_USER = 0x0400;
+constexpr UINT MK_SHIFT = 0x0004; // modifier keys of a mouse message
+constexpr UINT MK_CONTROL = 0x0008;
 constexpr UINT UM_SETSCALE = 2024; // the kit's set-scale message
 
 constexpr int IDOK = 1;

@@ -64,17 +64,20 @@ void SHostWnd::OnMouseRelease(const QPoint& pt) {
 }
 
 void SHostWnd::OnMouseMove(const QPoint& pt, const QPoint& global) {
-    RelayToTip(WM_MOUSEMOVE, pt);
     if (m_dragging && m_widget) {
+        RelayToTip(WM_MOUSEMOVE, pt);
         m_widget->move(global - m_dragOffset);
         return;
     }
     if (m_capture) {
+        RelayToTip(WM_MOUSEMOVE, pt);
         m_capture->OnMouseMove(pt);
         return;
     }
     SWindow* hit = HitAt(pt);
     SetHover(hit && !hit->IsDisabled(true) ? hit : nullptr);
+    // After the hover's tip is handed over, so a cursor resting at once still gets it.
+    RelayToTip(WM_MOUSEMOVE, pt);
     if (m_hover)
         m_hover->OnMouseMove(pt);
 }
@@ -102,9 +105,9 @@ void SHostWnd::OnMouseLeave() {
         SetHover(nullptr);
 }
 
-void SHostWnd::OnWheel(const QPoint& pt, int delta) {
+void SHostWnd::OnWheel(const QPoint& pt, int delta, UINT keys) {
     if (SWindow* hit = HitAt(pt))
-        hit->OnMouseWheel(delta);
+        hit->OnMouseWheel(delta, keys);
 }
 
 SWindow* SHostWnd::FindAccel(SWindow* w, const SStringW& accel) const {

@@ -2,6 +2,8 @@
 
 #include "foundation/TextConvert.h"
 
+#include "kit/SKitClock.h"
+
 #include <QCursor>
 #include <QToolTip>
 
@@ -43,23 +45,29 @@ bool SHostWnd::SetControlTimer(SWindow* control, int id, int ms) {
     if (!m_widget)
         return false;
     KillControlTimer(control, id);
-    int qtId = m_widget->startTimer(ms);
-    if (!qtId)
+    IKitClock& clock = KitClock();
+    // The host may be gone when a late tick arrives: only its id is kept.
+    int clockId = clock.StartTimer(ms, [hwnd = m_hwnd, control, id] {
+        if (SHostWnd* host = FromHwnd(hwnd))
+            host->OnKitTimer(control, id);
+    });
+    if (!clockId)
         return false;
-    m_timers[qtId] = {control, id};
+    m_timers.push_back({control, id, &clock, clockId});
     return true;
 }
 
 void SHostWnd::KillControlTimer(SWindow* control, int id) {
-    for (auto it = m_timers.begin(); it != m_timers.end();) {
-        if (it->second.control == control && it->second.id == id) {
-            if (m_widget)
-                m_widget->killTimer(it->first);
-            it = m_timers.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    StopTimers([control, id](const TimerSlot& t) { return t.control == control && t.id == id; });
+}
+
+void SHostWnd::StopTimers(const std::function<bool(const TimerSlot&)>& match) {
+    std::erase_if(m_timers, [&match](const TimerSlot& t) {
+        if (!match(t))
+            return false;
+        t.clock->StopTimer(t.clockId);
+        return true;
+    });
 }
 
 void SHostWnd::OnControlDestroyed(SWindow* control) {
@@ -70,27 +78,15 @@ void SHostWnd::OnControlDestroyed(SWindow* control) {
     if (m_capture == control)
         m_capture = nullptr;
     m_drop.Forget(control);
-    for (auto it = m_timers.begin(); it != m_timers.end();) {
-        if (it->second.control == control) {
-            if (m_widget)
-                m_widget->killTimer(it->first);
-            it = m_timers.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    StopTimers([control](const TimerSlot& t) { return t.control == control; });
 }
 
-void SHostWnd::OnQtTimer(int qtId) {
-    auto it = m_timers.find(qtId);
-    if (it == m_timers.end())
-        return;
-    TimerSlot slot = it->second;
-    if (slot.control) {
-        slot.control->OnTimer(slot.id);
+void SHostWnd::OnKitTimer(SWindow* control, int id) {
+    if (control) {
+        control->OnTimer(id);
     } else {
         LRESULT result = 0;
-        ProcessWindowMessage(WM_TIMER, WPARAM(slot.id), 0, result);
+        ProcessWindowMessage(WM_TIMER, WPARAM(id), 0, result);
     }
 }
 

@@ -7,6 +7,13 @@
 #include <QPainter>
 #include <QUrl>
 
+namespace {
+UINT MouseKeys(Qt::KeyboardModifiers mods) {
+    return (mods & Qt::ShiftModifier ? MK_SHIFT : 0) |
+           (mods & Qt::ControlModifier ? MK_CONTROL : 0);
+}
+} // namespace
+
 SHostWidget::SHostWidget(SHostWnd* host) : m_host(host) {
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
@@ -61,7 +68,7 @@ void SHostWidget::leaveEvent(QEvent*) {
 
 void SHostWidget::wheelEvent(QWheelEvent* e) {
     if (m_host)
-        m_host->OnWheel(e->position().toPoint(), e->angleDelta().y());
+        m_host->OnWheel(e->position().toPoint(), e->angleDelta().y(), MouseKeys(e->modifiers()));
 }
 
 void SHostWidget::keyPressEvent(QKeyEvent* e) {
@@ -79,11 +86,6 @@ void SHostWidget::closeEvent(QCloseEvent* e) {
 void SHostWidget::resizeEvent(QResizeEvent*) {
     if (m_host)
         m_host->OnResized();
-}
-
-void SHostWidget::timerEvent(QTimerEvent* e) {
-    if (m_host)
-        m_host->OnQtTimer(e->timerId());
 }
 
 bool SHostWidget::AcceptDrag(QDropEvent* e, bool drop) {

@@ -111,7 +111,7 @@ void SHostWnd::DestroyWindow() {
         m_tip->ClearTip();
     m_focus = m_hover = m_capture = nullptr;
     m_root.reset();
-    m_timers.clear();
+    StopTimers([](const TimerSlot&) { return true; });
     if (m_widget) {
         m_widget->Detach();
         m_widget->hide();
@@ -141,6 +141,20 @@ void SHostWnd::ShowWindow(bool show) {
         return;
     UpdateLayout();
     m_widget->setVisible(show);
+}
+
+void SHostWnd::ShowNoActivate() {
+    if (!m_widget)
+        return;
+    bool was = m_widget->testAttribute(Qt::WA_ShowWithoutActivating);
+    m_widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    ShowWindow(true);
+    m_widget->setAttribute(Qt::WA_ShowWithoutActivating, was);
+}
+
+void SHostWnd::UpdateWindow() {
+    if (m_widget && m_widget->isVisible())
+        m_widget->repaint();
 }
 
 bool SHostWnd::IsWindowVisible() const {
@@ -236,6 +250,15 @@ void SHostWnd::SetToolWindow(bool tool) {
 void SHostWnd::SetTopmost(bool topmost) {
     if (m_widget)
         ApplyFlags(m_widget, m_widget->windowFlags().setFlag(Qt::WindowStaysOnTopHint, topmost));
+}
+
+void SHostWnd::SetNoActivate(bool noActivate) {
+    if (!m_widget)
+        return;
+    // A tip-type window is one no platform activates, not even when clicked.
+    Qt::WindowFlags flags = m_widget->windowFlags() & ~Qt::WindowType_Mask;
+    flags.setFlag(Qt::WindowDoesNotAcceptFocus, noActivate);
+    ApplyFlags(m_widget, flags | (noActivate ? Qt::ToolTip : Qt::Window));
 }
 
 void SHostWnd::BringToFront() {

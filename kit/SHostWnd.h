@@ -6,14 +6,17 @@
 #include "kit/IToolTip.h"
 #include "kit/KitDefs.h"
 #include "kit/SDropDispatcher.h"
+#include "kit/SKitClock.h"
 #include "kit/SWindow.h"
 
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <functional>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
+#include <vector>
 
 #include "kit/SHostWidget.h"
 class QWidget;
@@ -44,6 +47,10 @@ public:
 
     // ---- window operations (screen coordinates)
     void ShowWindow(bool show);
+    // Shows the window without taking the activation from the active one.
+    void ShowNoActivate();
+    // Paints the window now, not at the next pass of the event loop.
+    void UpdateWindow();
     bool IsWindowVisible() const;
     bool IsIconic() const;
     void Minimize();
@@ -58,6 +65,9 @@ public:
     void SetOpacity(int alpha); // 0..255
     void SetToolWindow(bool tool);
     void SetTopmost(bool topmost);
+    // A window that never takes the activation, also when clicked (a tip's
+    // window type: above the others, without a frame or a task-bar entry).
+    void SetNoActivate(bool noActivate);
     void BringToFront();
 
     // ---- layout and scale
@@ -117,11 +127,18 @@ private:
     void OnMouseRelease(const QPoint& pt);
     void OnMouseMove(const QPoint& pt, const QPoint& global);
     void OnMouseLeave();
-    void OnWheel(const QPoint& pt, int delta);
+    void OnWheel(const QPoint& pt, int delta, UINT keys);
     bool OnKey(int key, Qt::KeyboardModifiers mods, const QString& text);
     void OnCloseRequest();
     void OnResized();
-    void OnQtTimer(int qtId);
+    struct TimerSlot {
+        SWindow* control; // null for the window's own timers
+        int id;
+        IKitClock* clock; // the clock it runs on
+        int clockId;
+    };
+    void OnKitTimer(SWindow* control, int id);
+    void StopTimers(const std::function<bool(const TimerSlot&)>& match);
     void SetHover(SWindow* control);
     SWindow* FindAccel(SWindow* w, const SStringW& accel) const;
     SWindow* HitAt(const QPoint& pt);
@@ -148,9 +165,5 @@ private:
     SWindow* m_capture = nullptr;
     bool m_dragging = false;
     QPoint m_dragOffset;
-    struct TimerSlot {
-        SWindow* control;
-        int id;
-    };
-    std::map<int, TimerSlot> m_timers; // Qt timer id -> owner
+    std::vector<TimerSlot> m_timers;
 };

@@ -1,23 +1,13 @@
 #include "kit/SScrollView.h"
 
-#include "kit/SApplication.h"
-
 #include <algorithm>
 
 bool SScrollView::SetAttribute(const SStringW& name, const SStringW& value, bool loading) {
-    if (name == L"sbSkin")
-        m_sbSkin = SApplication::Instance()->GetSkin(value);
-    else if (name == L"sbWidth")
-        return SLayoutSize::Parse(value, SApplication::Instance()->DefaultUnit(), m_sbWidth);
-    else
-        return SWindow::SetAttribute(name, value, loading);
-    return true;
+    return m_bar.SetAttribute(name, value) || SWindow::SetAttribute(name, value, loading);
 }
 
 int SScrollView::GetScrollBarWidth() const {
-    if (m_sbSkin && m_sbSkin->Size(GetScale()).width() > 0)
-        return m_sbSkin->Size(GetScale()).width();
-    return ToPx(m_sbWidth);
+    return m_bar.Thickness(GetScale());
 }
 
 void SScrollView::UpdateChildrenPosition() {
@@ -45,13 +35,9 @@ QRect SScrollView::BarRect() const {
 
 QRect SScrollView::ThumbRect() const {
     QRect bar = BarRect();
-    if (m_contentHeight <= 0)
-        return bar;
-    int h = std::max(DpToPx(20, GetScale()), bar.height() * bar.height() / m_contentHeight);
-    h = std::min(h, bar.height());
-    int range = std::max(1, m_contentHeight - bar.height());
-    int y = bar.top() + (bar.height() - h) * m_scrollPos / range;
-    return QRect(bar.left(), y, bar.width(), h);
+    auto [offset, length] = SScrollBarLook::ThumbSpan(bar.height(), bar.height(), m_contentHeight,
+                                                      m_scrollPos, GetScale());
+    return QRect(bar.left(), bar.top() + offset, bar.width(), length);
 }
 
 SWindow* SScrollView::HitTest(const QPoint& pt) {
@@ -62,9 +48,9 @@ SWindow* SScrollView::HitTest(const QPoint& pt) {
     return SWindow::HitTest(pt);
 }
 
-bool SScrollView::OnMouseWheel(int delta) {
+bool SScrollView::OnMouseWheel(int delta, UINT keys) {
     if (!HasScrollBar())
-        return SWindow::OnMouseWheel(delta);
+        return SWindow::OnMouseWheel(delta, keys);
     SetScrollPos(m_scrollPos - delta * DpToPx(40, GetScale()) / 120);
     return true;
 }
@@ -88,9 +74,10 @@ void SScrollView::OnMouseMove(const QPoint& pt) {
     if (!m_dragThumb)
         return;
     QRect bar = BarRect();
-    int track = std::max(1, bar.height() - ThumbRect().height());
-    int range = m_contentHeight - bar.height();
-    SetScrollPos(m_dragStartPos + (pt.y() - m_dragStartY) * range / track);
+    auto pos =
+        SScrollBarLook::DragPos(bar.height(), ThumbRect().height(), m_contentHeight - bar.height(),
+                                m_dragStartPos, pt.y() - m_dragStartY);
+    SetScrollPos(static_cast<int>(pos));
 }
 
 void SScrollView::OnLButtonUp(const QPoint& pt) {
@@ -101,12 +88,5 @@ void SScrollView::OnLButtonUp(const QPoint& pt) {
 void SScrollView::OnPaintOver(QPainter& p) {
     if (!HasScrollBar())
         return;
-    auto* bar = dynamic_cast<SSkinScrollbar*>(m_sbSkin.get());
-    if (bar)
-        bar->DrawRail(p, BarRect(), GetScale());
-    int state = m_dragThumb ? 2 : (m_hover ? 1 : 0);
-    if (m_sbSkin)
-        m_sbSkin->Draw(p, ThumbRect(), state, GetScale());
-    else
-        p.fillRect(ThumbRect(), QColor(200, 200, 205));
+    m_bar.Draw(p, BarRect(), ThumbRect(), m_dragThumb ? 2 : (m_hover ? 1 : 0), GetScale());
 }

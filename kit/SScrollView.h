@@ -2,6 +2,7 @@
 // A vertically scrolling panel with a skinned scroll bar ("sbSkin"). Children
 // are laid out on a virtual area as tall as they need and shifted by the
 // scroll position.
+#include "kit/SScrollBarLook.h"
 #include "kit/SWindow.h"
 
 class SScrollView : public SWindow {
@@ -15,7 +16,7 @@ public:
     int GetContentHeight() const { return m_contentHeight; }
     void UpdateChildrenPosition() override;
     SWindow* HitTest(const QPoint& pt) override;
-    bool OnMouseWheel(int delta) override;
+    bool OnMouseWheel(int delta, UINT keys) override;
     void OnLButtonDown(const QPoint& pt) override;
     void OnMouseMove(const QPoint& pt) override;
     void OnLButtonUp(const QPoint& pt) override;
@@ -26,8 +27,7 @@ protected:
 private:
     QRect BarRect() const;
     QRect ThumbRect() const;
-    std::shared_ptr<ISkin> m_sbSkin;
-    SLayoutSize m_sbWidth{8, SLayoutSize::kDp};
+    SScrollBarLook m_bar;
     int m_scrollPos = 0;
     int m_contentHeight = 0;
     bool m_dragThumb = false;

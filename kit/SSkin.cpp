@@ -5,6 +5,7 @@
 #include "kit/SLayoutSize.h"
 
 #include <QPainterPath>
+#include <algorithm>
 
 namespace {
 SStringW Attr(pugi::xml_node n, const char* name) {
@@ -164,6 +165,10 @@ void SSkinScrollbar::DrawRail(QPainter& p, const QRect& rc, int) const {
 }
 
 void SSkinScrollbar::Draw(QPainter& p, const QRect& rc, int state, int) const {
-    QRectF r = QRectF(rc).adjusted(1.5, 1, -1.5, -1);
-    FillRound(p, r, int(r.width() / 2), m_thumb[state >= 0 && state < 3 ? state : 0], CR_INVALID);
+    // Inset more across the bar than along it, for either direction of bar.
+    bool vertical = rc.height() >= rc.width();
+    QRectF r =
+        vertical ? QRectF(rc).adjusted(1.5, 1, -1.5, -1) : QRectF(rc).adjusted(1, 1.5, -1, -1.5);
+    int radius = int(std::min(r.width(), r.height()) / 2);
+    FillRound(p, r, radius, m_thumb[state >= 0 && state < 3 ? state : 0], CR_INVALID);
 }

@@ -1,6 +1,7 @@
 #include "kit/SWindow.h"
 
 #include "foundation/TextConvert.h"
+#include "kit/MeasureText.h"
 #include "kit/SApplication.h"
 #include "kit/SHostWnd.h"
 
@@ -328,9 +329,12 @@ QRect SWindow::GetClientRect() const {
 }
 
 void SWindow::Move(const QRect& rc) {
+    QSize old = m_rect.size();
     m_rect = rc;
     UpdateChildrenPosition();
     OnHostGeometry();
+    if (rc.size() != old)
+        OnSize(rc.size());
 }
 
 void SWindow::UpdateChildrenPosition() {
@@ -405,17 +409,19 @@ void SWindow::DrawText(QPainter& p, const QRect& rc, const SStringW& text) {
     QString t = ToQ(text);
     // Measured as layout measures, so text sized to fit is never cut.
     QFontMetrics fm(GetFont());
-    if (m_dotted && fm.horizontalAdvance(t) > r.width())
+    bool multiLine = t.contains(QLatin1Char('\n'));
+    if (m_dotted && !multiLine && fm.horizontalAdvance(t) > r.width())
         t = fm.elidedText(t, Qt::ElideRight, r.width());
     int align = (m_align ? m_align : int(Qt::AlignLeft)) | Qt::AlignVCenter;
-    p.drawText(r, align | Qt::TextSingleLine, t);
+    p.drawText(r, align | (multiLine ? 0 : int(Qt::TextSingleLine)), t);
 }
 
 QSize SWindow::MeasureTextSize(const SStringW& text) const {
-    QFontMetrics fm(GetFont());
     int in[4];
     GetInset(in);
-    QSize s(fm.horizontalAdvance(ToQ(text)), fm.height());
+    // An empty text still takes a line's height.
+    QSize s =
+        text.empty() ? QSize(0, QFontMetrics(GetFont()).height()) : MeasureText(text, true, this);
     return s + QSize(in[0] + in[2], in[1] + in[3]);
 }
 
@@ -452,8 +458,8 @@ void SWindow::OnMouseLeave() {
     Invalidate();
 }
 
-bool SWindow::OnMouseWheel(int delta) {
-    return m_parent && m_parent->OnMouseWheel(delta);
+bool SWindow::OnMouseWheel(int delta, UINT keys) {
+    return m_parent && m_parent->OnMouseWheel(delta, keys);
 }
 
 bool SWindow::OnKeyDown(int, const QString&) {
@@ -509,6 +515,11 @@ bool SWindow::FireEvent(EventArgs& evt) {
     if (!evt.handled && m_host)
         evt.handled = m_host->OnFireEvent(evt);
     return evt.handled;
+}
+
+LRESULT SWindow::SSendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    return ProcessHostMessage(msg, wParam, lParam, result) ? result : 0;
 }
 
 bool SWindow::FireCommand() {

@@ -95,7 +95,8 @@ public:
 
     // ---- geometry and layout (host pixel coordinates)
     const QRect& GetWindowRect() const { return m_rect; }
-    QRect GetClientRect() const;
+    // The window less its padding; panels also leave out their scroll bar.
+    virtual QRect GetClientRect() const;
     int GetScale() const;
     int ToPx(const SLayoutSize& size) const { return size.ToPx(GetScale()); }
     void GetPadding(int out[4]) const;
@@ -120,7 +121,9 @@ public:
     virtual void OnMouseMove(const QPoint& pt);
     virtual void OnMouseHover();
     virtual void OnMouseLeave();
-    virtual bool OnMouseWheel(int delta);
+    // delta in eighths of a degree (120 a notch, less from touchpads); keys the
+    // MK_ flags of the modifier keys held.
+    virtual bool OnMouseWheel(int delta, UINT keys);
     virtual bool OnKeyDown(int key, const QString& text);
     virtual void OnSetFocus();
     virtual void OnKillFocus();
@@ -129,10 +132,16 @@ public:
     // The host has a Qt widget now, or moved/showed/hid this control.
     virtual void OnHostAttached(SHostWnd* host);
     virtual void OnHostGeometry() {}
+    // The window rectangle changed size; children are already laid out.
+    virtual void OnSize(const QSize&) {}
     virtual void OnScaleChanged();
 
-    // Window messages a dialog forwards to its receivers; true when handled.
+    // Window messages a dialog forwards to its receivers, and those sent to this
+    // control with SSendMessage; true when handled.
     virtual bool ProcessHostMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+    // Runs this control's ProcessHostMessage at once (UI thread); its result, 0
+    // when it was not handled.
+    LRESULT SSendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 
     // ---- events and timers
     int SubscribeEvent(int eventId, EventHandler handler);

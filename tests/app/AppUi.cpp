@@ -1,8 +1,8 @@
 #include "AppUi.h"
 
 #include "app/NamedIds.h"
-#include "app/ResourceNames.h"
 #include "app/SSouiResourceLoader.h"
+#include "kit/program/ResourceNames.h"
 
 void InitProgramUi() {
     static std::unique_ptr<SResProviderQrc> provider;

@@ -1,9 +1,9 @@
 #include "AppUi.h"
 #include "app/CDlgStack.h"
 #include "app/SDlgBase.h"
-#include "app/SDlgBaseWnd.h"
-#include "app/SDlgShared.h"
 #include "foundation/CMainThreadDispatcher.h"
+#include "kit/program/SDlgBaseWnd.h"
+#include "kit/program/SDlgShared.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,10 +1,10 @@
 #include "AppUi.h"
-#include "app/ApplyThemeStyle.h"
 #include "app/NamedIds.h"
-#include "app/ResourceNames.h"
 #include "app/SSouiResourceLoader.h"
 #include "foundation/TextConvert.h"
 #include "kit/SFontResolver.h"
+#include "kit/program/ApplyThemeStyle.h"
+#include "kit/program/ResourceNames.h"
 
 #include <QDirIterator>
 #include <QImage>

@@ -1,7 +1,8 @@
 #include "app/UiHelpers.h"
 #include "AppUi.h"
-#include "app/DpiScale.h"
-#include "app/SDlgBaseWnd.h"
+#include "kit/MeasureText.h"
+#include "kit/program/DpiScale.h"
+#include "kit/program/SDlgBaseWnd.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -11,16 +11,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-void Click(QWidget* w, QPoint pt, QEvent::Type type) {
-    QMouseEvent e(type, QPointF(pt), w->mapToGlobal(QPointF(pt)), Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                  Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 void ClickAt(QWidget* w, QPoint pt) {
-    Click(w, pt, QEvent::MouseButtonPress);
-    Click(w, pt, QEvent::MouseButtonRelease);
+    SendMouse(w, QEvent::MouseButtonPress, pt);
+    SendMouse(w, QEvent::MouseButtonRelease, pt);
 }
 
 void Type(QWidget* w, int key, const QString& text) {
@@ -61,8 +54,8 @@ TEST_F(EventTest, ClickAndAcceleratorFireCommandOnce) {
     EXPECT_EQ(fired[0], std::make_pair(int(EVT_CMD), SStringW(L"btn")));
     EXPECT_EQ(fired[1].first, EVT_CMD);
     // A press that is released outside the button is no click.
-    Click(host.Widget(), btn->GetWindowRect().center(), QEvent::MouseButtonPress);
-    Click(host.Widget(), QPoint(390, 290), QEvent::MouseButtonRelease);
+    SendMouse(host.Widget(), QEvent::MouseButtonPress, btn->GetWindowRect().center());
+    SendMouse(host.Widget(), QEvent::MouseButtonRelease, QPoint(390, 290));
     EXPECT_EQ(fired.size(), 2u);
 }
 
@@ -90,12 +83,12 @@ TEST_F(EventTest, SliderDragFiresPositionsButSetValueDoesNot) {
     sld->SetValue(30);
     EXPECT_TRUE(fired.empty());
     QRect r = sld->GetWindowRect();
-    Click(host.Widget(), QPoint(r.left() + r.width() / 2, r.center().y()),
-          QEvent::MouseButtonPress);
+    SendMouse(host.Widget(), QEvent::MouseButtonPress,
+              QPoint(r.left() + r.width() / 2, r.center().y()));
     QMouseEvent move(QEvent::MouseMove, QPointF(r.right() + 50, r.center().y()), QPointF(),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(host.Widget(), &move);
-    Click(host.Widget(), QPoint(r.right() + 50, r.center().y()), QEvent::MouseButtonRelease);
+    SendMouse(host.Widget(), QEvent::MouseButtonRelease, QPoint(r.right() + 50, r.center().y()));
     ASSERT_EQ(fired.size(), 2u);
     EXPECT_EQ(fired[0].first, EVT_SLIDER_POS);
     EXPECT_EQ(sld->GetValue(), 100);

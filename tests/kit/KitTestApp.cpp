@@ -2,8 +2,11 @@
 
 #include "foundation/TextConvert.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,6 +46,20 @@ void AddTestLayout(const SStringW& name, const std::string& rootAttrs, const std
                    const std::string& hostAttrs) {
     std::string xml = "<SOUI " + hostAttrs + "><root " + rootAttrs + ">" + body + "</root></SOUI>";
     TestResources().Add(L"LAYOUT", name, QByteArray::fromStdString(xml));
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint pt, Qt::KeyboardModifiers mods) {
+    bool move = type == QEvent::MouseMove;
+    QMouseEvent e(type, QPointF(pt), w->mapToGlobal(QPointF(pt)),
+                  move ? Qt::NoButton : Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease || move ? Qt::NoButton : Qt::LeftButton, mods);
+    QApplication::sendEvent(w, &e);
+}
+
+void SendWheel(QWidget* w, QPoint pt, int delta, Qt::KeyboardModifiers mods) {
+    QWheelEvent e(QPointF(pt), w->mapToGlobal(QPointF(pt)), QPoint(), QPoint(0, delta),
+                  Qt::NoButton, mods, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
 }
 
 bool SpinUntil(const std::function<bool()>& done, int ms) {

@@ -4,10 +4,20 @@
 #include "kit/SApplication.h"
 #include "kit/SResProvider.h"
 
+#include <QEvent>
+#include <QPoint>
+#include <QWidget>
+
 SApplication* TestApp();
 SResProviderMemory& TestResources();
 // Adds a "LAYOUT:name" host layout whose <root> holds the markup.
 void AddTestLayout(const SStringW& name, const std::string& rootAttrs, const std::string& body,
                    const std::string& hostAttrs = "width=\"400\" height=\"300\"");
+// Sends a mouse event to the widget at pt (widget coordinates), with the left
+// button as the event's button unless it is a move.
+void SendMouse(QWidget* w, QEvent::Type type, QPoint pt,
+               Qt::KeyboardModifiers mods = Qt::NoModifier);
+// Sends a vertical wheel turn of delta eighths of a degree at pt.
+void SendWheel(QWidget* w, QPoint pt, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier);
 // Runs the Qt event loop until the condition holds or the time is up.
 bool SpinUntil(const std::function<bool()>& done, int ms = 2000);

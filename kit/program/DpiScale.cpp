@@ -1,4 +1,4 @@
-#include "app/DpiScale.h"
+#include "kit/program/DpiScale.h"
 
 #include "kit/SApplication.h"
 

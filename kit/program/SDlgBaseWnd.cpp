@@ -1,4 +1,4 @@
-#include "app/SDlgBaseWnd.h"
+#include "kit/program/SDlgBaseWnd.h"
 
 #include "foundation/CMainThreadDispatcher.h"
 

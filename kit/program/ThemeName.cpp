@@ -1,4 +1,4 @@
-#include "app/ThemeName.h"
+#include "kit/program/ThemeName.h"
 
 namespace {
 SStringW& Theme() {

@@ -1,8 +1,8 @@
-#include "app/ApplyThemeStyle.h"
+#include "kit/program/ApplyThemeStyle.h"
 
-#include "app/ThemeName.h"
 #include "foundation/TextConvert.h"
 #include "kit/SApplication.h"
+#include "kit/program/ThemeName.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "app/SDlgShared.h"
+#include "kit/program/SDlgShared.h"
 
-#include "app/ApplyThemeStyle.h"
-#include "app/DpiScale.h"
 #include "kit/SApplication.h"
+#include "kit/program/ApplyThemeStyle.h"
+#include "kit/program/DpiScale.h"
 
 #include <algorithm>
 
