@@ -3,7 +3,6 @@
 #include "kit/SHostWnd.h"
 #include "view/CRenderFlowingGdiplus.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -37,9 +36,8 @@ void SCtrlWaving::OnHorzScroll(std::int64_t pos) {
     Invalidate();
 }
 
-bool SCtrlWaving::OnMouseWheel(int delta) {
-    const bool ctrl = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
-    if (m_model.Wheel(delta, ctrl))
+bool SCtrlWaving::OnMouseWheel(int delta, UINT keys) {
+    if (m_model.Wheel(delta, (keys & MK_CONTROL) != 0))
         ScrollChanged();
     return true;
 }

@@ -27,7 +27,7 @@ public:
     void OnHorzScroll(std::int64_t pos);
 
     bool IsFocusable() const override { return true; }
-    bool OnMouseWheel(int delta) override;
+    bool OnMouseWheel(int delta, UINT keys) override;
     void UpdateChildrenPosition() override;
     void OnHostAttached(SHostWnd* host) override;
 
