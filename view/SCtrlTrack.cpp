@@ -1,8 +1,8 @@
 #include "view/SCtrlTrack.h"
 
+#include "kit/MeasureText.h"
 #include "view/CTrackRuler.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -16,22 +16,22 @@ void SCtrlTrack::SetPlayPos(std::uint32_t frame) {
     ScrollChanged();
 }
 
-void SCtrlTrack::OnLButtonDown(const QPoint& pt) {
+void SCtrlTrack::OnClientLButtonDown(const QPoint& pt) {
     if (m_model.Press(ContentX(pt)))
         Invalidate();
-    SCtrlWaving::OnLButtonDown(pt);
+    SCtrlWaving::OnClientLButtonDown(pt);
 }
 
-void SCtrlTrack::OnMouseMove(const QPoint& pt) {
+void SCtrlTrack::OnClientMouseMove(const QPoint& pt) {
     if (m_model.Drag(ContentX(pt)))
         ScrollChanged();
-    SCtrlWaving::OnMouseMove(pt);
+    SCtrlWaving::OnClientMouseMove(pt);
 }
 
-void SCtrlTrack::OnLButtonUp(const QPoint& pt) {
+void SCtrlTrack::OnClientLButtonUp(const QPoint& pt) {
     if (m_model.Release(ContentX(pt)))
         Invalidate();
-    SCtrlWaving::OnLButtonUp(pt);
+    SCtrlWaving::OnClientLButtonUp(pt);
 }
 
 bool SCtrlTrack::ProcessHostMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -54,7 +54,7 @@ void SCtrlTrack::OnSizeChanged() {
 }
 
 void SCtrlTrack::UpdateRulerHeight() {
-    const int label = QFontMetrics(GetFont()).size(Qt::TextSingleLine, ToQ(kWidestLabel)).height();
+    const int label = MeasureText(kWidestLabel, false, this).height();
     m_rulerHeight = label + ToPx(m_labelGap) + ToPx(m_tickHeight);
 }
 
@@ -86,9 +86,7 @@ void SCtrlTrack::DrawRuler(QPainter& p) {
     const int height = ToPx(m_tickHeight);
     const int labelTop = client.top() + height + ToPx(m_labelGap);
     const QColor tick = ToQColor(kTickColour);
-    const QFont font = GetFont();
-    const QFontMetrics metrics(font);
-    p.setFont(font);
+    p.setFont(GetFont());
     p.setPen(ToQColor(GetTextColor()));
     for (const STrackRulerTick& t :
          RulerTicks(m_doc, m_model.Scroll().pos, client.width(), {ToPx(m_tickSpacing), height})) {
@@ -96,10 +94,9 @@ void SCtrlTrack::DrawRuler(QPainter& p) {
         p.fillRect(x, client.top(), 1, t.height, tick);
         if (t.label.empty())
             continue;
-        const QString label = ToQ(t.label);
-        const QSize size = metrics.size(Qt::TextSingleLine, label);
+        const QSize size = MeasureText(t.label, false, this);
         p.drawText(QRect(x - size.width() / 2, labelTop, size.width(), size.height()),
-                   Qt::AlignHCenter, label);
+                   Qt::AlignHCenter, ToQ(t.label));
     }
 }
 

@@ -21,14 +21,14 @@ public:
     std::uint32_t GetPlayPos() const { return static_cast<std::uint32_t>(m_model.GetPlayPos()); }
     int GetRulerHeight() const { return m_rulerHeight; }
 
-    void OnLButtonDown(const QPoint& pt) override;
-    void OnMouseMove(const QPoint& pt) override;
-    void OnLButtonUp(const QPoint& pt) override;
     // UM_TRACK_NOTIFY sent back by the host: 0 recomputes the range, any code repaints.
     bool ProcessHostMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void OnScaleChanged() override;
 
 protected:
+    void OnClientLButtonDown(const QPoint& pt) override;
+    void OnClientMouseMove(const QPoint& pt) override;
+    void OnClientLButtonUp(const QPoint& pt) override;
     void OnPaint(QPainter& p) override;
     void OnSizeChanged() override;
 

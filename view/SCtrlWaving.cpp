@@ -8,6 +8,7 @@
 
 SCtrlWaving::SCtrlWaving() : m_notifier(CTrackNotifier::Create(reinterpret_cast<LPARAM>(this))) {
     m_doc.SetOwner(&m_notifier);
+    SetScrollUpdateInterval(kThumbRepaintMs);
     auto renderer = std::make_unique<CRenderFlowingGdiplus>();
     renderer->SetDocument(&m_doc);
     m_picture = std::move(renderer);
@@ -29,25 +30,36 @@ void SCtrlWaving::UpdateScrollRange() {
     ScrollChanged();
 }
 
-void SCtrlWaving::OnHorzScroll(std::int64_t pos) {
-    if (pos == m_model.Scroll().pos)
-        return;
-    m_model.SetPosition(pos);
-    Invalidate();
-}
-
 bool SCtrlWaving::OnMouseWheel(int delta, UINT keys) {
     if (m_model.Wheel(delta, (keys & MK_CONTROL) != 0))
         ScrollChanged();
     return true;
 }
 
-void SCtrlWaving::UpdateChildrenPosition() {
-    SWindow::UpdateChildrenPosition();
-    if (GetWindowRect().size() == m_size)
-        return;
-    m_size = GetWindowRect().size();
+void SCtrlWaving::OnSize(const QSize&) {
     OnSizeChanged();
+}
+
+// The panel clamps the position; a dragged thumb repaints at once, but not
+// more often than every kThumbRepaintMs.
+bool SCtrlWaving::OnScroll(bool vertical, int code, std::int64_t pos) {
+    if (!SPanel::OnScroll(vertical, code, pos))
+        return false;
+    m_model.SetPosition(HorzScroll().pos);
+    if (code == SB_THUMBTRACK)
+        UpdateThrottled();
+    return true;
+}
+
+void SCtrlWaving::PublishScroll() {
+    const STrackScroll& scroll = m_model.Scroll();
+    SScrollInfo& bar = HorzScroll();
+    bar.min = 0;
+    bar.max = scroll.max;
+    bar.page = scroll.page;
+    bar.pos = scroll.pos;
+    bar.shown = scroll.shown;
+    UpdateScrollBar();
 }
 
 void SCtrlWaving::OnSizeChanged() {
@@ -64,7 +76,7 @@ void SCtrlWaving::OnPaint(QPainter& p) {
 }
 
 void SCtrlWaving::ScrollChanged() {
-    PublishScroll(m_model.Scroll());
+    PublishScroll();
     Invalidate();
 }
 

@@ -3,16 +3,18 @@
 // the open document, the waveform renderer and the window-free model, and
 // turns wheel, scroll and size changes into model steps and repaints.
 #include "engine/document/CWaveDoc.h"
-#include "kit/SWindow.h"
+#include "kit/SPanel.h"
 #include "view/CRenderFlowingBase.h"
 #include "view/CTrackNotifier.h"
 #include "view/CWavingModel.h"
 
 #include <memory>
 
-class SCtrlWaving : public SWindow {
-    SKIT_CLASS(SCtrlWaving, SWindow, L"waving")
+class SCtrlWaving : public SPanel {
+    SKIT_CLASS(SCtrlWaving, SPanel, L"waving")
 public:
+    static constexpr int kThumbRepaintMs = 40;
+
     SCtrlWaving();
     // Stops posting and joins the peak job before anything else goes.
     ~SCtrlWaving() override;
@@ -23,21 +25,18 @@ public:
     // One zoom step (+1 in, -1 out), keeping the left edge's pixel in view.
     void Zoom(int notches);
     void UpdateScrollRange();
-    // The horizontal bar moved the view to pos.
-    void OnHorzScroll(std::int64_t pos);
 
     bool IsFocusable() const override { return true; }
     bool OnMouseWheel(int delta, UINT keys) override;
-    void UpdateChildrenPosition() override;
+    bool OnScroll(bool vertical, int code, std::int64_t pos) override;
+    void OnSize(const QSize&) override;
     void OnHostAttached(SHostWnd* host) override;
 
 protected:
     void OnPaint(QPainter& p) override;
     virtual void OnSizeChanged();
-    // The kit panel shows the range in its horizontal bar.
-    virtual void PublishScroll(const STrackScroll&) {}
-    // The window less its border and horizontal bar.
-    virtual QRect TrackClientRect() const { return GetWindowRect(); }
+    // The window less its horizontal bar.
+    QRect TrackClientRect() const { return GetViewRect(); }
     // The client rectangle less the padding.
     QRect ContentRect() const { return GetClientRect(); }
     // The model's state changed: publish and repaint.
@@ -50,5 +49,6 @@ protected:
     int m_rulerHeight = 0;
 
 private:
-    QSize m_size;
+    // Shows the model's range in the panel's bar.
+    void PublishScroll();
 };
