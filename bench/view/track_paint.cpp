@@ -1,0 +1,157 @@
+// Paint cost of a 1920 px audio track, beside a 60 Hz frame (16.7 ms) and a
+// plain read of the bytes the view covers.
+//   track_paint [MINUTES...]      (default: 10 60)
+// Each length is a generated stereo 44.1 kHz working file in the temp folder,
+// removed after. A paint is the host window drawing itself into a picture;
+// rows give the best and the median of 10. Runs offscreen unless a display
+// platform is set.
+#include "TrackWindow.h"
+#include "kit/SApplication.h"
+#include "kit/SPanel.h"
+#include "kit/SResProvider.h"
+#include "view/ViewControls.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace benchview;
+
+namespace {
+
+constexpr int kTrackWidth = 1920;
+constexpr int kPaints = 10;
+constexpr int kSteps = 100;
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr char kLayout[] = "<SOUI width=\"1920\" height=\"300\"><root>"
+                           "<audioTrack name=\"track\" pos=\"0,0,-0,-0\" font=\"size:10\"/>"
+                           "</root></SOUI>";
+
+double Ms(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+struct Timing {
+    double best = 0;
+    double median = 0;
+};
+
+Timing Repeat(int count, const std::function<void()>& work) {
+    std::vector<double> ms;
+    for (int i = 0; i < count; ++i)
+        ms.push_back(Ms(work));
+    std::sort(ms.begin(), ms.end());
+    return {ms.front(), ms[ms.size() / 2]};
+}
+
+// The bytes of working file under a view of the given virtual pixels, read plainly.
+double PlainRead(const std::filesystem::path& working, const CWaveDoc& doc, std::int64_t first) {
+    const auto [a, unused] = doc.PixelToFrames(static_cast<std::uint64_t>(first));
+    const auto [unused2, b] = doc.PixelToFrames(static_cast<std::uint64_t>(first + kTrackWidth));
+    (void)unused;
+    (void)unused2;
+    const std::uint64_t bytes = (std::min(b, doc.File().GetFrames()) - a) * 4;
+    std::vector<char> buffer(1 << 20);
+    return Ms([&] {
+        std::FILE* f = std::fopen(working.c_str(), "rb");
+        if (!f)
+            return;
+        fseeko(f, static_cast<off_t>(a * 4), SEEK_SET);
+        for (std::uint64_t left = bytes; left > 0;) {
+            const std::size_t n =
+                std::fread(buffer.data(), 1, std::min<std::uint64_t>(left, buffer.size()), f);
+            if (n == 0)
+                break;
+            left -= n;
+        }
+        std::fclose(f);
+    });
+}
+
+void MeasureLength(CTrackWindow& window, int minutes) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tme-track-paint-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path working = folder / "work.pcm";
+    if (!WriteTones(working, minutes * 60) || !window.Load(working)) {
+        std::printf("%d min: the working file or its peak file could not be made\n", minutes);
+        std::filesystem::remove_all(folder);
+        return;
+    }
+    SCtrlTrack* track = window.Track();
+    CWaveDoc& doc = track->GetDoc();
+    QWidget* widget = window.Widget();
+    const auto paint = [widget] { widget->grab(); };
+    std::printf("\n%d min, %d samples per block; frame %.1f ms\n", minutes,
+                doc.File().GetSamplesPerBlock(), kFrameMs);
+    std::printf("%-10s %-7s %9s %9s %11s\n", "zoom", "where", "best ms", "median ms", "read ms");
+    const float zooms[] = {20.0f, 10.0f, 1.0f, 0.5f, 1.0f / 16, doc.GetMinZoom()};
+    for (float zoom : zooms) {
+        doc.SetZoom(zoom);
+        track->UpdateScrollRange();
+        const SScrollInfo& bar = track->HorzScroll();
+        const std::int64_t last = std::max<std::int64_t>(0, bar.max - bar.page + 1);
+        const std::pair<const char*, std::int64_t> places[] = {
+            {"start", 0}, {"middle", last / 2}, {"end", last}};
+        for (const auto& [where, pos] : places) {
+            track->OnScroll(false, SB_THUMBPOSITION, pos);
+            const Timing t = Repeat(kPaints, paint);
+            std::printf("%-10g %-7s %9.2f %9.2f %11.2f\n", double(zoom), where, t.best, t.median,
+                        PlainRead(working, doc, bar.pos));
+        }
+    }
+    doc.SetZoom(1.0f);
+    track->UpdateScrollRange();
+    const double scroll = Ms([&] {
+        for (int i = 0; i < kSteps; ++i) {
+            track->OnScroll(false, SB_LINEDOWN, 0);
+            paint();
+        }
+    });
+    const double cursor = Ms([&] {
+        for (int i = 0; i < kSteps; ++i) {
+            track->SetPlayPos(static_cast<std::uint32_t>(i * kRate / 10));
+            paint();
+        }
+    });
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("scroll step + paint %.2f ms, cursor move + paint %.2f ms (zoom 1, mean of %d); "
+                "peak memory so far %ld MiB\n",
+                scroll / kSteps, cursor / kSteps, kSteps, usage.ru_maxrss / 1024);
+    doc.File().StartExtract(L"");
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::vector<int> minutes;
+    for (int i = 1; i < argc; ++i)
+        minutes.push_back(std::atoi(argv[i]));
+    if (minutes.empty())
+        minutes = {10, 60};
+    SApplication app(argc, argv);
+    SResProviderMemory resources;
+    resources.Add(L"LAYOUT", L"track", QByteArray(kLayout));
+    app.AddResProvider(&resources);
+    RegisterViewControls(app);
+    CTrackWindow window(L"LAYOUT:track");
+    if (window.Create() == 0)
+        return 1;
+    window.ShowWindow(true);
+    for (int m : minutes)
+        MeasureLength(window, m);
+    return 0;
+}
