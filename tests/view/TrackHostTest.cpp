@@ -1,10 +1,13 @@
 #include "../kit/KitTestApp.h"
 #include "TrackTestDoc.h"
 #include "kit/SHostWnd.h"
+#include "view/CRenderFlowingGdiplus.h"
 #include "view/SCtrlTrack.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -93,6 +96,44 @@ TEST_F(TrackHostTest, ClosingDuringPeakBuildsIsQuiet) {
     host.reset();
     record.File().StartExtract(L""); // waits for the record's job
     EXPECT_EQ(PumpMessages(id), 0);
+}
+
+// The window a user sees: a real peak build of a tone, a selection and the
+// cursor, grabbed from the host window.
+TEST_F(TrackHostTest, AGrabShowsTheWaveformTheBandAndTheCursor) {
+    ASSERT_NE(track, nullptr);
+    const std::filesystem::path working = file.Folder() / "tone.pcm";
+    {
+        std::vector<std::int16_t> tone(2 * 441000);
+        for (std::size_t i = 0; i < tone.size(); ++i)
+            tone[i] = static_cast<std::int16_t>(i / 2 % 100 < 50 ? 20000 : -20000);
+        std::ofstream(working, std::ios::binary)
+            .write(reinterpret_cast<const char*>(tone.data()),
+                   static_cast<std::streamsize>(tone.size() * 2));
+    }
+    CWaveDoc& doc = track->GetDoc();
+    ASSERT_TRUE(doc.OpenPcm(working.wstring(), 44100, 2));
+    doc.BuildBlocks(true, float(track->GetClientRect().width()));
+    ASSERT_TRUE(SpinUntil([&] { return !host->posts.empty(); }, 20000));
+    doc.SetSelection(44100 * 2, 44100 * 4);
+    track->SetPlayPos(44100 * 6);
+    host->ShowWindow(true);
+    const QImage shot = host->Widget()->grab().toImage();
+
+    const QRect client = track->GetClientRect();
+    const int middle =
+        client.top() + track->GetRulerHeight() + (client.height() - track->GetRulerHeight()) / 2;
+    const auto xOf = [&](std::uint64_t frame) {
+        return client.left() + static_cast<int>(doc.FramesToPixels(frame, frame).first);
+    };
+    const QColor wave = shot.pixelColor(xOf(44100 * 8), middle);
+    EXPECT_EQ(wave.rgb(), QColor(CRenderFlowingGdiplus::kWaveColour).rgb());
+    const QColor banded = shot.pixelColor(xOf(44100 * 3), middle);
+    EXPECT_NE(banded.rgb(), wave.rgb()); // the band lies over the waveform
+    EXPECT_EQ(shot.pixelColor(xOf(44100 * 6) - 1, middle).rgb(),
+              ToQColor(SCtrlTrack::kCursorColour).rgb());
+    EXPECT_EQ(shot.pixelColor(xOf(44100 * 2) - 1, middle).rgb(),
+              ToQColor(SCtrlTrack::kLineColour).rgb());
 }
 
 } // namespace
