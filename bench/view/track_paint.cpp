@@ -1,11 +1,12 @@
 // Paint cost of a 1920 px audio track, beside a 60 Hz frame (16.7 ms) and a
-// plain read of the bytes the view covers.
+// plain read of the bytes its column fetch reads.
 //   track_paint [MINUTES...]      (default: 10 60)
 // Each length is a generated stereo 44.1 kHz working file in the temp folder,
 // removed after. A paint is the host window drawing itself into a picture;
 // rows give the best and the median of 10. Runs offscreen unless a display
 // platform is set.
 #include "TrackWindow.h"
+#include "foundation/TextConvert.h"
 #include "kit/SApplication.h"
 #include "kit/SPanel.h"
 #include "kit/SResProvider.h"
@@ -53,24 +54,37 @@ Timing Repeat(int count, const std::function<void()>& work) {
     return {ms.front(), ms[ms.size() / 2]};
 }
 
-// The bytes of working file under a view of the given virtual pixels, read plainly.
-double PlainRead(const std::filesystem::path& working, const CWaveDoc& doc, std::int64_t first) {
-    const auto [a, unused] = doc.PixelToFrames(static_cast<std::uint64_t>(first));
-    const auto [unused2, b] = doc.PixelToFrames(static_cast<std::uint64_t>(first + kTrackWidth));
-    (void)unused;
-    (void)unused2;
-    const std::uint64_t bytes = (std::min(b, doc.File().GetFrames()) - a) * 4;
+// The bytes the paint's column fetch reads, read plainly: peak records from
+// zoom 1 up, working frames below it.
+double PlainRead(const CWaveDoc& doc, std::int64_t first) {
+    const CWaveFile& file = doc.File();
+    const auto pixel = static_cast<std::uint64_t>(first);
+    std::wstring path = file.GetPath();
+    std::uint64_t offset = 0;
+    std::uint64_t bytes = 0;
+    if (doc.GetZoom() >= 1.0f && file.GetSamplesPerBlock() >= 2) {
+        const auto group = static_cast<std::uint64_t>(doc.GetZoom()) * sizeof(CRangeSample);
+        path = file.GetPeakPath();
+        offset = pixel * group;
+        bytes = kTrackWidth * group;
+    } else {
+        const std::uint64_t a = doc.PixelToFrames(pixel).first;
+        const std::uint64_t b =
+            std::min(doc.PixelToFrames(pixel + kTrackWidth).second, file.GetFrames());
+        offset = a * 4;
+        bytes = (b - std::min(a, b)) * 4;
+    }
     std::vector<char> buffer(1 << 20);
     return Ms([&] {
-        std::FILE* f = std::fopen(working.c_str(), "rb");
+        std::FILE* f = std::fopen(WideToUtf8(path).c_str(), "rb");
         if (!f)
             return;
-        fseeko(f, static_cast<off_t>(a * 4), SEEK_SET);
+        fseeko(f, static_cast<off_t>(offset), SEEK_SET);
         for (std::uint64_t left = bytes; left > 0;) {
             const std::size_t n =
                 std::fread(buffer.data(), 1, std::min<std::uint64_t>(left, buffer.size()), f);
             if (n == 0)
-                break;
+                break; // the end of the file
             left -= n;
         }
         std::fclose(f);
@@ -106,7 +120,7 @@ void MeasureLength(CTrackWindow& window, int minutes) {
             track->OnScroll(false, SB_THUMBPOSITION, pos);
             const Timing t = Repeat(kPaints, paint);
             std::printf("%-10g %-7s %9.2f %9.2f %11.2f\n", double(zoom), where, t.best, t.median,
-                        PlainRead(working, doc, bar.pos));
+                        PlainRead(doc, bar.pos));
         }
     }
     doc.SetZoom(1.0f);

@@ -55,11 +55,14 @@ int main(int argc, char** argv) {
             window.ShowWindow(true);
             SCtrlTrack* track = window.Track();
             CWaveDoc& doc = track->GetDoc();
-            window.Load(working);
-            doc.SetSelection(std::int64_t{kRate} * 18, std::int64_t{kRate} * 31);
-            track->SetPlayPos(kRate * 24);
-            Spin(300, [] { return false; });
-            rc = window.Widget()->grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+            if (window.Load(working)) {
+                doc.SetSelection(std::int64_t{kRate} * 18, std::int64_t{kRate} * 31);
+                track->SetPlayPos(kRate * 24);
+                Spin(300, [] { return false; });
+                rc = window.Widget()->grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+            } else {
+                std::fprintf(stderr, "the peak file of the generated audio was not built\n");
+            }
             doc.File().StartExtract(L"");
         }
     }

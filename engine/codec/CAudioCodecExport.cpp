@@ -31,15 +31,15 @@ bool IsPlainCopy(const AVFormatContext* output, const AVCodecContext* codec,
            codec->sample_rate == info.sampleRate && codec->ch_layout.nb_channels == info.channels;
 }
 
-// The output descriptor as a stream at the AVIO context's position, for the
-// plain copy that writes past the muxer.
+// The output descriptor as a stream at its start, for the plain copy that
+// writes without the muxer.
 FilePtr OutputStream(const COutputFile& file) {
     const int fd = dup(file.Fd());
     FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (!out && fd >= 0)
         close(fd);
     FilePtr stream(out);
-    if (stream && fseeko(out, avio_tell(file.Avio()), SEEK_SET) != 0)
+    if (stream && fseeko(out, 0, SEEK_SET) != 0)
         stream.reset();
     return stream;
 }
