@@ -48,6 +48,3 @@ private:
     std::map<std::wstring, CjJsonCpp> m_records;
     std::map<std::wstring, std::vector<CjJsonCpp>> m_recordLists;
 };
-
-// A JSON string of wide text (UTF-8).
-Json::Value WideToJson(const std::wstring& text);
