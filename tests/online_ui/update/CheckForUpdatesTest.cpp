@@ -85,6 +85,7 @@ TEST_F(CheckForUpdatesTest, AcceptedUpdateStartsTheUpdaterWithTheExactCommandLin
     Configure(L"2.0.2", L"2.0.1", L"2.0.2 音频 notes");
     ASSERT_TRUE(CheckForUpdates(HWND_DESKTOP, true));
     ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, CDlgStack::Instance()->GetOwnerWindow());
     EXPECT_EQ(boxes[0].title, L"Tips"); // "提示" through the English tables
     EXPECT_EQ(boxes[0].line, L"检测到新版本，是否关闭软件并更新？");
     EXPECT_EQ(boxes[0].ok, L"更新");
