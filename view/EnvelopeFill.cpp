@@ -15,15 +15,28 @@ float StripArea(float s) {
     return s >= 1 ? s - 0.5f : 0.5f * s * s;
 }
 
-// The share of the column's width-one pixel at row y that lies above the edge
-// running straight from a to b (y grows downwards).
-float ShareAboveEdge(float a, float b, float y) {
-    const float low = std::min(a, b);
-    const float high = std::max(a, b);
-    if (high - low < kFlat)
-        return std::clamp(0.5f * (low + high) - y, 0.0f, 1.0f);
-    return (StripArea(high - y) - StripArea(low - y)) / (high - low);
-}
+// One outline's straight run across a pixel column, from its highest to its
+// lowest point (y grows downwards).
+class CEdge {
+public:
+    CEdge(float a, float b) : m_from(std::min(a, b)), m_to(std::max(a, b)) {
+        if (m_to - m_from >= kFlat)
+            m_perRise = 1.0f / (m_to - m_from);
+    }
+    float From() const { return m_from; }
+    float To() const { return m_to; }
+    // The share of the pixel at row y that lies above the edge.
+    float ShareAbove(float y) const {
+        if (m_perRise == 0)
+            return std::clamp(0.5f * (m_from + m_to) - y, 0.0f, 1.0f);
+        return (StripArea(m_to - y) - StripArea(m_from - y)) * m_perRise;
+    }
+
+private:
+    float m_from;
+    float m_to;
+    float m_perRise = 0; // 0 for a level edge
+};
 
 // The colour at every coverage, premultiplied as the picture stores it.
 std::array<QRgb, 256> Shades(QRgb colour) {
@@ -36,17 +49,14 @@ std::array<QRgb, 256> Shades(QRgb colour) {
 
 void FillColumn(QRgb* column, qsizetype stride, int height, const CEnvelopeColumn& left,
                 const CEnvelopeColumn& right, const std::array<QRgb, 256>& shades) {
-    const float topFrom = std::min(left.top, right.top);
-    const float topTo = std::max(left.top, right.top);
-    const float bottomFrom = std::min(left.bottom, right.bottom);
-    const float bottomTo = std::max(left.bottom, right.bottom);
-    const int end = std::min(height, static_cast<int>(std::ceil(bottomTo)));
+    const CEdge top(left.top, right.top);
+    const CEdge bottom(left.bottom, right.bottom);
+    const int end = std::min(height, static_cast<int>(std::ceil(bottom.To())));
     // Only the rows an edge crosses need its area.
-    for (int y = std::max(0, static_cast<int>(std::floor(topFrom))); y < end; ++y) {
+    for (int y = std::max(0, static_cast<int>(std::floor(top.From()))); y < end; ++y) {
         const auto row = static_cast<float>(y);
-        const float aboveBottom =
-            row + 1 <= bottomFrom ? 1.0f : ShareAboveEdge(left.bottom, right.bottom, row);
-        const float aboveTop = row >= topTo ? 0.0f : ShareAboveEdge(left.top, right.top, row);
+        const float aboveBottom = row + 1 <= bottom.From() ? 1.0f : bottom.ShareAbove(row);
+        const float aboveTop = row >= top.To() ? 0.0f : top.ShareAbove(row);
         const int alpha = static_cast<int>((aboveBottom - aboveTop) * 255.0f + 0.5f);
         if (alpha > 0)
             column[y * stride] = shades[static_cast<std::size_t>(std::min(alpha, 255))];
