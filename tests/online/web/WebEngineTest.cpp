@@ -1,21 +1,11 @@
 #include "online/web/WebEngine.h"
+#include "online/web/ProgramFolder.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace {
-std::wstring ProgramFolder() {
-    const char* dir = std::getenv("TME_PROGRAM_DIR");
-    return dir ? std::wstring(dir, dir + std::char_traits<char>::length(dir)) + L"/" : L"";
-}
-
-// The engine without wkeGetCaret, built beside the program folder.
-std::wstring LackingFolder() {
-    return ProgramFolder() + L"../test-components/lacking/";
-}
-
 struct LoadEvents {
     std::vector<std::string> seen;
     bool allowBegin = true;
@@ -41,7 +31,7 @@ protected:
 };
 
 TEST_F(WebEngineTest, RealEngineLoadsWholeAndShowsATransparentEmptyPage) {
-    WebEngineLoad load = LoadWebEngine(ProgramFolder());
+    WebEngineLoad load = LoadWebEngine(TestProgramFolder());
     ASSERT_TRUE(load.loaded);
     EXPECT_TRUE(load.missing.empty());
     EXPECT_TRUE(IsWebEngineLoaded());
@@ -62,7 +52,7 @@ TEST_F(WebEngineTest, RealEngineLoadsWholeAndShowsATransparentEmptyPage) {
 }
 
 TEST_F(WebEngineTest, LoadReportsBeginFailedEndBeforeItReturns) {
-    ASSERT_TRUE(LoadWebEngine(ProgramFolder()).loaded);
+    ASSERT_TRUE(LoadWebEngine(TestProgramFolder()).loaded);
     const WkeFunctions& wke = Wke();
     wkeWebView view = wke.wkeCreateWebView();
     LoadEvents events;
@@ -81,7 +71,7 @@ TEST_F(WebEngineTest, LoadReportsBeginFailedEndBeforeItReturns) {
 }
 
 TEST_F(WebEngineTest, MissingFunctionIsNamedAndStaysANoOp) {
-    WebEngineLoad load = LoadWebEngine(LackingFolder());
+    WebEngineLoad load = LoadWebEngine(TestLackingFolder());
     ASSERT_TRUE(load.loaded);
     EXPECT_EQ(load.missing, std::vector<std::string>{"wkeGetCaret"});
     wkeWebView view = Wke().wkeCreateWebView();
@@ -103,7 +93,7 @@ TEST_F(WebEngineTest, MissingOrRelativeEngineLeavesNoOpsAndNoView) {
 }
 
 TEST_F(WebEngineTest, ShutdownUnloadsAndLeavesNoOps) {
-    ASSERT_TRUE(LoadWebEngine(ProgramFolder()).loaded);
+    ASSERT_TRUE(LoadWebEngine(TestProgramFolder()).loaded);
     wkeWebView kept = Wke().wkeCreateWebView();
     ASSERT_NE(kept, nullptr);
     ShutdownWebEngine();
