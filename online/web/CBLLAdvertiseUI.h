@@ -11,14 +11,18 @@
 
 class SWkeWebkit;
 
+// Start-up's exit code for a user interface that cannot start.
+constexpr int kAdvertiseFailureExitCode = 1;
+
 class CBLLAdvertiseUI : public IBLLAdvertiseMgrInterface {
 public:
     // Loads the component from the program's folder and registers with its
-    // manager. A component that does not load ends start-up (see
-    // ReportAdvertiseLoadFailure).
+    // manager. A component that does not load, or lacks an export, is reported
+    // in a system box titled "提示"; then the process exits with
+    // kAdvertiseFailureExitCode through exit(), so the usual clean-up runs.
     CBLLAdvertiseUI();
     explicit CBLLAdvertiseUI(SWkeWebkit* view);
-    // The component from folder (tests); a failure leaves the sink unregistered.
+    // The same with the component from folder (absolute, ending in '/').
     explicit CBLLAdvertiseUI(const std::wstring& programFolder);
     ~CBLLAdvertiseUI() override = default;
     CBLLAdvertiseUI(const CBLLAdvertiseUI&) = delete;

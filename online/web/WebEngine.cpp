@@ -2,6 +2,7 @@
 
 #include "foundation/SystemPaths.h"
 #include "foundation/TextConvert.h"
+#include "platform/sysbox/SystemBox.h"
 
 #include <dlfcn.h>
 
@@ -75,6 +76,8 @@ WebEngineLoad LoadWebEngine(const std::wstring& programFolder) {
         result.missing.push_back(#name);
     WKE_FUNCTIONS(WKE_LOOKUP)
 #undef WKE_LOOKUP
+    for (const std::string& name : result.missing)
+        ShowSystemBox(Utf8ToWide(name), L"wke api not found");
     state.loaded = table;
     result.loaded = true;
     return result;

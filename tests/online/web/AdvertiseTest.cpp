@@ -1,8 +1,13 @@
 #include "foundation/AdCopyData.h"
+#include "foundation/TextConvert.h"
 #include "online/web/CBLLAdvertiseUI.h"
 #include "online/web/FakeWke.h"
 #include "online/web/ProgramFolder.h"
 #include "platform/messages/RecordingTarget.h"
+#include "platform/sysbox/SystemBox.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +65,26 @@ TEST(CBLLAdvertiseMgrLoader, MissingFileOrExportLoadsNothing) {
         EXPECT_EQ(loader.GetLoadResult(), c.second);
         EXPECT_EQ(loader.GetManager(), nullptr);
     }
+}
+
+// The box goes to standard error in the child, where the death test reads it.
+void LoadInChild(const std::wstring& folder) {
+    SetSystemBoxForTests([](const std::wstring& title, const std::wstring& text) {
+        std::fprintf(stderr, "box %s: %s\n", WideToUtf8(title).c_str(), WideToUtf8(text).c_str());
+    });
+    CBLLAdvertiseUI sink(folder);
+    std::fprintf(stderr, "went on\n");
+    std::_Exit(0);
+}
+
+TEST(CBLLAdvertiseUIDeathTest, ComponentThatDoesNotLoadEndsStartUpAfterTheBox) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(LoadInChild(L"/nonexistent-folder/"),
+                ::testing::ExitedWithCode(kAdvertiseFailureExitCode),
+                "box \xE6\x8F\x90\xE7\xA4\xBA: error:can't load adv,please reinstall");
+    EXPECT_EXIT(LoadInChild(TestLackingFolder()),
+                ::testing::ExitedWithCode(kAdvertiseFailureExitCode),
+                "box .*: error:can't get adv function,,please reinstall");
 }
 
 TEST(CBLLAdvertiseUI, StatusBecomesAScriptRecordForTheTargetWindow) {

@@ -1,5 +1,6 @@
 #include "online/web/WebEngine.h"
 #include "online/web/ProgramFolder.h"
+#include "platform/sysbox/SystemBox.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -71,7 +72,13 @@ TEST_F(WebEngineTest, LoadReportsBeginFailedEndBeforeItReturns) {
 }
 
 TEST_F(WebEngineTest, MissingFunctionIsNamedAndStaysANoOp) {
+    std::vector<std::wstring> boxes;
+    SetSystemBoxForTests([&](const std::wstring& title, const std::wstring& text) {
+        boxes.push_back(title + L": " + text);
+    });
     WebEngineLoad load = LoadWebEngine(TestLackingFolder());
+    SetSystemBoxForTests({});
+    EXPECT_EQ(boxes, std::vector<std::wstring>{L"wkeGetCaret: wke api not found"});
     ASSERT_TRUE(load.loaded);
     EXPECT_EQ(load.missing, std::vector<std::string>{"wkeGetCaret"});
     wkeWebView view = Wke().wkeCreateWebView();
