@@ -136,16 +136,24 @@ bool AsksForContent(const SStringW& sizeAttr, const SStringW& oneAttr, int index
 }
 } // namespace
 
+QSize SWkeWebkit::ContentSize() const {
+    if (!m_view)
+        return QSize();
+    const float f = EngineFactor();
+    return QSize(int(float(Wke().wkeContentsWidth(m_view)) / f),
+                 int(float(Wke().wkeContentsHeight(m_view)) / f));
+}
+
 QSize SWkeWebkit::GetDesiredSize(int wLimit, int hLimit) const {
     QSize own = SWindow::GetDesiredSize(wLimit, hLimit);
     if (!m_view)
         return own;
-    const float f = EngineFactor();
+    const QSize content = ContentSize();
     const SStringW size = GetAttribute(L"size");
     if (AsksForContent(size, GetAttribute(L"width"), 0))
-        own.setWidth(int(float(Wke().wkeContentsWidth(m_view)) / f));
+        own.setWidth(content.width());
     if (AsksForContent(size, GetAttribute(L"height"), 1))
-        own.setHeight(int(float(Wke().wkeContentsHeight(m_view)) / f));
+        own.setHeight(content.height());
     return own;
 }
 

@@ -62,7 +62,9 @@ public:
     // "url", "url_changeLoad", "corner", "alpha" (opacity 0..255) and
     // "focusable"; every other attribute goes to the kit.
     bool SetAttribute(const SStringW& name, const SStringW& value, bool loading = false) override;
-    // The page's content size in control pixels where the layout asks for it.
+    // The page's content size in control pixels (empty without a view).
+    QSize ContentSize() const;
+    // The page's content size where the layout asks for the content's size.
     QSize GetDesiredSize(int wLimit, int hLimit) const override;
     bool IsFocusable() const override { return m_focusable; }
 
