@@ -1,7 +1,7 @@
 #include "online/web/CBLLAdvertiseMgrLoader.h"
 
 #include "foundation/SystemPaths.h"
-#include "foundation/TextConvert.h"
+#include "online/web/ComponentPath.h"
 
 #include <dlfcn.h>
 
@@ -33,11 +33,8 @@ IBLLAdvertiseMgr* CBLLAdvertiseMgrLoader::GetManager() const {
 }
 
 CBLLAdvertiseMgrLoader::ELoad CBLLAdvertiseMgrLoader::Load(const std::wstring& programFolder) {
-    // Never a bare name or the current folder: only the program's own file.
-    if (programFolder.empty() || programFolder.front() != L'/')
-        return ELoad::kNoModule;
-    const std::string path = WideToUtf8(programFolder) + kAdvertiseFileName;
-    m_module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::string path = ComponentPath(programFolder, kAdvertiseFileName);
+    m_module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_module)
         return ELoad::kNoModule;
     m_get = Export<GetBLLAdvertiseMgrFn>(m_module, "getBLLAdvertiseMgrDLL");

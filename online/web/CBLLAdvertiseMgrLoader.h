@@ -11,7 +11,7 @@ public:
 
     // Loads from the running program's folder.
     CBLLAdvertiseMgrLoader();
-    // Loads from folder (absolute, ending in '/'), for tests.
+    // Loads from folder (absolute), for tests.
     explicit CBLLAdvertiseMgrLoader(const std::wstring& programFolder);
     // Releases the component's manager, then unloads it.
     virtual ~CBLLAdvertiseMgrLoader();

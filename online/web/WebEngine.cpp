@@ -2,6 +2,7 @@
 
 #include "foundation/SystemPaths.h"
 #include "foundation/TextConvert.h"
+#include "online/web/ComponentPath.h"
 #include "platform/sysbox/SystemBox.h"
 
 #include <dlfcn.h>
@@ -61,10 +62,8 @@ WebEngineLoad LoadWebEngine(const std::wstring& programFolder) {
         result.loaded = true;
         return result;
     }
-    if (programFolder.empty() || programFolder.front() != L'/')
-        return result;
-    const std::string path = WideToUtf8(programFolder) + kWebEngineFileName;
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::string path = ComponentPath(programFolder, kWebEngineFileName);
+    void* module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module)
         return result;
     state.module = module;

@@ -27,7 +27,7 @@ struct WebEngineLoad {
     std::vector<std::string> missing; // functions it lacks, in interface order
 };
 
-// Opens kWebEngineFileName in the folder (absolute, ending in '/'), calls
+// Opens kWebEngineFileName in the folder (absolute), calls
 // wkeInitializeEx without settings, then looks up every function. Each missing
 // function is reported in a system box titled with its name. A file that does
 // not open leaves the no-op table. Loading twice keeps the first engine.

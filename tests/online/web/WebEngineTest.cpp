@@ -32,7 +32,9 @@ protected:
 };
 
 TEST_F(WebEngineTest, RealEngineLoadsWholeAndShowsATransparentEmptyPage) {
-    WebEngineLoad load = LoadWebEngine(TestProgramFolder());
+    std::wstring folder = TestProgramFolder();
+    folder.pop_back(); // the folder's last '/' may be missing
+    WebEngineLoad load = LoadWebEngine(folder);
     ASSERT_TRUE(load.loaded);
     EXPECT_TRUE(load.missing.empty());
     EXPECT_TRUE(IsWebEngineLoaded());
