@@ -59,9 +59,14 @@ bool SDlgWke::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     if (msg == WM_DESTROY)
         m_root = m_error = m_caption = m_loading = m_title = m_view = nullptr;
     const bool handled = SDlgBase::ProcessWindowMessage(msg, wParam, lParam, result);
-    // The base has re-laid the dialog out for the new scale; the page sizes it again.
-    if (msg == WM_DPICHANGED && m_initialised)
-        SendMessage(UM_WEBVIEW_LOAD, WPARAM(std::intptr_t(m_loadState)));
+    // The base has re-laid the dialog out for the new scale; the page sizes it
+    // again. A page still loading has not failed: the loading panel is sized again.
+    if (msg == WM_DPICHANGED && m_initialised) {
+        if (m_loadingShown)
+            ShowLoadingPanel();
+        else
+            SendMessage(UM_WEBVIEW_LOAD, WPARAM(std::intptr_t(m_loadState)));
+    }
     return handled;
 }
 

@@ -95,6 +95,27 @@ TEST_F(SDlgWkeTest, LoadedPageSizesTheDialog) {
     EXPECT_EQ(dlg.GetFocus(), dlg.FindChildByName(L"wke_test"));
 }
 
+TEST_F(SDlgWkeTest, DpiChangeSizesTheDialogAgain) {
+    SWkeWebkit::SetScreenDpiPercent(150);
+    wke.contentsWidth = 300;
+    wke.contentsHeight = 240;
+    SDlgWke dlg;
+    ASSERT_NE(dlg.Create(), 0u);
+    QRect suggested(30, 40, 1, 1);
+    dlg.SendMessage(WM_DPICHANGED, WPARAM(144) << 16 | 144, reinterpret_cast<LPARAM>(&suggested));
+    ASSERT_EQ(dlg.GetScale(), 150);
+    EXPECT_TRUE(Shown(dlg, L"wnd_loading")) << "still loading, not failed";
+    EXPECT_EQ(dlg.GetWindowRect().width(), DpToPx(140, 150) + 2 * DpToPx(7, 150));
+
+    dlg.SendMessage(UM_WEBVIEW_LOAD, 0);
+    EXPECT_EQ(dlg.GetWindowRect().size(),
+              QSize(300 + 2 * DpToPx(7, 150), 240 + 2 * DpToPx(7, 150)));
+    dlg.SendMessage(WM_DPICHANGED, WPARAM(96) << 16 | 96, reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(dlg.GetWindowRect().size(), QSize(200 + 14, 160 + 14))
+        << "the page at the new factor";
+    SWkeWebkit::SetScreenDpiPercent(100);
+}
+
 TEST_F(SDlgWkeTest, NotifyCodesEndTheDialog) {
     const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {-1, IDCLOSE}, {-2, -2}, {-3, -3}};
     for (const auto& c : cases) {
