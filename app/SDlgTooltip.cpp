@@ -106,6 +106,20 @@ int SDlgTooltip::OpacityAt(int remainingMs) {
     return remainingMs >= kFadeMs ? 255 : std::max(remainingMs, 0) * 255 / kFadeMs;
 }
 
+void SDlgTooltip::FitPanelToOpaqueWindow() {
+    // Without a compositor the room for the shadow would show as a grey frame.
+    if (!Widget() || Widget()->testAttribute(Qt::WA_TranslucentBackground))
+        return;
+    SWindow* root = GetRoot();
+    root->SetAttribute(L"skin", L"");
+    root->SetAttribute(L"padding", L"0");
+    // The rounded panel is the root's only child.
+    for (const auto& panel : root->Children()) {
+        panel->SetAttribute(L"padding", L"0");
+        panel->SetAttribute(L"round", L"0");
+    }
+}
+
 void SDlgTooltip::WatchHover() {
     if (QWidget* widget = Widget())
         widget->installEventFilter(
@@ -121,6 +135,7 @@ bool SDlgTooltip::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, L
         // A toast never takes the activation, so the keys stay with the main window.
         SetNoActivate(true);
         WatchHover();
+        FitPanelToOpaqueWindow();
         SetRichText();
         // The base scales the toast to the screen's DPI like every other window.
         SDlgBase::ProcessWindowMessage(msg, wParam, lParam, result);
