@@ -2,6 +2,8 @@
 
 #include "kit/SApplication.h"
 #include "kit/program/ResourceNames.h"
+#include "online/CSettingsProvider.h"
+#include "platform/shell/Shell.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -12,6 +14,15 @@ namespace {
 constexpr const wchar_t* kContinuePos[] = {L"397,455", L"420,525", L"334,489",
                                            L"333,128", L"265,526", L"192,460"};
 } // namespace
+
+std::wstring HelpPageAddress() {
+    std::wstring address = CSettingsProvider::Instance().ConfigValue(L"jcurl");
+    return IsOpenableWebAddress(address) ? address : std::wstring(kHelpPageAddress);
+}
+
+bool OpenHelpPage() {
+    return OpenWebAddress(HelpPageAddress());
+}
 
 SDlgGuide::SDlgGuide() : SDlgBase(R::LAYOUT::XML_GUIDE) {}
 
@@ -74,6 +85,9 @@ bool SDlgGuide::OnFireEvent(EventArgs& evt) {
         return true;
     } else if (name == L"btn_try") {
         EndDialog(IDOK);
+        return true;
+    } else if (name == L"btn_tutorials") {
+        OpenHelpPage();
         return true;
     } else {
         return SDlgBase::OnFireEvent(evt);

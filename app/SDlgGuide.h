@@ -3,6 +3,8 @@
 // question. Start-up runs it modally; DoModal returns 1 when it was finished.
 #include "app/SDlgBase.h"
 
+#include <string>
+
 class SDlgGuide : public SDlgBase {
 public:
     static constexpr int kLastPage = 7;
@@ -33,3 +35,9 @@ private:
     SWindow* m_btnTry = nullptr;
     SWindow* m_btnTutorials = nullptr;
 };
+
+// The help page: the settings' "jcurl" when it is an http or https address,
+// else the maker's built-in one. A value from outside never chooses what runs.
+std::wstring HelpPageAddress();
+// Opens HelpPageAddress() in the user's browser; false when none could start.
+bool OpenHelpPage();

@@ -1,5 +1,9 @@
 #include "AppUi.h"
 #include "app/SDlgGuide.h"
+#include "foundation/ScratchFolder.h"
+#include "online/CSettingsProvider.h"
+#include "platform/files/TextRecode.h"
+#include "platform/shell/Shell.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -106,6 +110,54 @@ TEST(GuideRun, TryAndTheQuitQuestionsOkEndWithOne) {
             }
         });
         EXPECT_EQ(guide.DoModal(), IDOK) << viaQuit;
+    }
+}
+} // namespace
+
+namespace {
+class RecordingSpawner : public IShellSpawner {
+public:
+    RecordingSpawner() { SetShellSpawnerForTests(this); }
+    ~RecordingSpawner() override { SetShellSpawnerForTests(nullptr); }
+    int Spawn(const std::string&, const std::vector<std::string>& args) override {
+        opened.insert(opened.end(), args.begin(), args.end());
+        return 0;
+    }
+    std::vector<std::string> opened;
+};
+
+class HelpPageTest : public GuideTest {
+protected:
+    void TearDown() override {
+        CSettingsProvider::SetIniPathForTests(CSettingsProvider::DefaultIniPath());
+    }
+    void SetHelpAddress(const std::wstring& address) {
+        std::wstring ini = L"[Config]\r\njcurl=" + address + L"\r\n";
+        m_scratch.WriteFile("settings.ini", "\xFF\xFE" + EncodeUtf16Le(ini));
+        CSettingsProvider::SetIniPathForTests(m_scratch.WidePath("settings.ini"));
+    }
+    ScratchFolder m_scratch;
+    RecordingSpawner m_spawner;
+};
+
+TEST_F(HelpPageTest, TutorialsOpensOnlyWebAddressesAndStaysOpen) {
+    const std::string builtIn = EncodeUtf8(kHelpPageAddress);
+    const std::pair<std::wstring, std::string> cases[] = {
+        {L"https://help.example.org/audio", "https://help.example.org/audio"},
+        {L"http://help.example.org/", "http://help.example.org/"},
+        {L"", builtIn},
+        {L"file:///etc/passwd", builtIn},
+        {L"javascript:x", builtIn},
+        {L"/usr/bin/xterm", builtIn},
+    };
+    GoToPage(SDlgGuide::kLastPage);
+    for (const auto& [address, opened] : cases) {
+        SetHelpAddress(address);
+        m_spawner.opened.clear();
+        Click(L"btn_tutorials");
+        EXPECT_EQ(m_spawner.opened, std::vector<std::string>{opened}) << EncodeUtf8(address);
+        EXPECT_NE(m_guide.GetHwnd(), 0u);
+        EXPECT_EQ(m_guide.Page(), SDlgGuide::kLastPage);
     }
 }
 } // namespace
