@@ -4,7 +4,9 @@
 #include "app/CDlgStack.h"
 #include "app/SDlgGuide.h"
 #include "app/SDlgProgress.h"
+#include "app/SDlgSave.h"
 #include "app/SDlgTooltip.h"
+#include "kit/SComboBox.h"
 #include "view/ViewControls.h"
 
 #include <QGuiApplication>
@@ -82,5 +84,12 @@ TEST_F(Screenshots, GuidePages) {
     }
     guide.FindChildByName(L"btn_close")->FireCommand();
     Save(guide, QStringLiteral("guide_quit"));
+}
+
+TEST_F(Screenshots, ExportDialogAfterOggWasChosen) {
+    SDlgSave dlg(L"03:42", L"Morning podcast");
+    ASSERT_NE(dlg.Create(), 0u);
+    dlg.FindChildByName2<SComboBox>(L"type_cb")->SimulateUserSelect(2);
+    Save(dlg, QStringLiteral("export_ogg"));
 }
 } // namespace
