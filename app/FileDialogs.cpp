@@ -3,7 +3,9 @@
 #include "kit/KitDefs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -12,6 +14,15 @@ QString FilterText(const std::pair<std::wstring, std::wstring>& filter) {
     QString patterns = ToQ(filter.second);
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
     return ToQ(filter.first) + QStringLiteral(" (") + patterns.simplified() + QLatin1Char(')');
+}
+
+// The folder itself, else its nearest existing parent: the export folder is
+// often not made yet.
+QString ExistingFolder(const QString& folder) {
+    QString path = QDir::cleanPath(folder);
+    while (!path.isEmpty() && !QFileInfo(path).isDir() && path != QDir::rootPath())
+        path = QFileInfo(path).path();
+    return path;
 }
 
 class SystemFileDialogs : public IFileDialogs {
@@ -32,8 +43,8 @@ public:
     }
 
     std::wstring PickFolder(const std::wstring& start) override {
-        QString folder =
-            QFileDialog::getExistingDirectory(QApplication::activeWindow(), QString(), ToQ(start));
+        QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), QString(),
+                                                           ExistingFolder(ToQ(start)));
         return FromQ(folder);
     }
 };
