@@ -56,18 +56,10 @@ bool CCurlHttpBase::execute() {
 bool CCurlHttpBase::perform() {
     if (m_running)
         return false;
-    try {
-        if (!init())
-            return false;
-        if (m_abort)
-            return failWithCode(CURLE_ABORTED_BY_CALLBACK);
-        if (!curSetOptPre() || !curSetOpt() || !curSetOptExtra())
-            return false;
-        return runTransfer();
-    } catch (const std::exception& error) {
-        appendErrorText(ExceptionToWString(error));
-        return false;
-    }
+    return guarded([this] {
+        return init() && checkNotAborted() && curSetOptPre() && curSetOpt() && curSetOptExtra() &&
+               runTransfer() && markFinished();
+    });
 }
 
 bool CCurlHttpBase::runTransfer() {
@@ -75,9 +67,11 @@ bool CCurlHttpBase::runTransfer() {
         std::atomic<bool>& running;
         ~RunningFlag() { running = false; }
     } runningFlag{m_running};
+    m_pauseWanted = false;
+    m_pauseApplied = false;
     m_running = true;
     long status = 0;
-    CURLcode code = TransferOutcome(m_curl, transfer(), m_headerWatch, status);
+    CURLcode code = TransferOutcome(m_curl, transfer(m_curl), m_headerWatch, status);
     m_httpStatus = status;
     bool done = onPerformDone(code);
     if (code != CURLE_OK) {
@@ -85,18 +79,15 @@ bool CCurlHttpBase::runTransfer() {
         appendErrorText(AnsiToWide(TransferErrorText(code, status)));
         return false;
     }
-    if (!done)
-        return false;
-    m_finished = true;
-    return true;
+    return done;
 }
 
 // curl_easy_perform waits up to a second between looks at a quiet transfer;
 // driving the handle ourselves lets an abort from another thread end it at once.
-CURLcode CCurlHttpBase::transfer() {
+CURLcode CCurlHttpBase::transfer(CURL* handle) {
     constexpr int kPollMs = 100;
     CURLM* multi = m_multi;
-    if (curl_multi_add_handle(multi, m_curl) != CURLM_OK)
+    if (curl_multi_add_handle(multi, handle) != CURLM_OK)
         return CURLE_FAILED_INIT;
     CURLcode result = CURLE_OK;
     for (;;) {
@@ -115,16 +106,49 @@ CURLcode CCurlHttpBase::transfer() {
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
+        if (handle == m_curl)
+            applyPause();
         curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
     }
-    curl_multi_remove_handle(multi, m_curl);
+    curl_multi_remove_handle(multi, handle);
     return result;
+}
+
+// libcurl allows a pause only on the transfer's own thread.
+void CCurlHttpBase::applyPause() {
+    bool wanted = m_pauseWanted;
+    if (wanted != m_pauseApplied &&
+        curl_easy_pause(m_curl, wanted ? CURLPAUSE_RECV : CURLPAUSE_CONT) == CURLE_OK)
+        m_pauseApplied = wanted;
+}
+
+void CCurlHttpBase::requestPause(bool pause) {
+    m_pauseWanted = pause;
+    wake();
 }
 
 void CCurlHttpBase::Abort() {
     m_abort = true;
+    wake();
+}
+
+void CCurlHttpBase::wake() {
     if (CURLM* multi = m_multi)
         curl_multi_wakeup(multi);
+}
+
+bool CCurlHttpBase::checkNotAborted() {
+    return !m_abort || failWithCode(CURLE_ABORTED_BY_CALLBACK);
+}
+
+bool CCurlHttpBase::markFinished() {
+    m_finished = true;
+    return true;
+}
+
+bool CCurlHttpBase::failWithException(const std::exception& error) {
+    appendErrorText(ExceptionToWString(error));
+    return false;
 }
 
 bool CCurlHttpBase::cleanup(bool keepHandle) {
@@ -172,14 +196,18 @@ void CCurlHttpBase::reset() {
     cleanup(true);
 }
 
-bool CCurlHttpBase::initCurl() {
+bool CCurlHttpBase::ensureMulti() {
     if (!m_multi)
         m_multi = curl_multi_init();
+    return m_multi != nullptr;
+}
+
+bool CCurlHttpBase::initCurl() {
     if (m_curl)
         curl_easy_reset(m_curl);
     else
         m_curl = curl_easy_init();
-    if (m_curl && m_multi)
+    if (ensureMulti() && m_curl)
         return true;
     m_errorText.SetText(L"Error:无法初始化curl,CCurlHttpBase::initCurl");
     return false;

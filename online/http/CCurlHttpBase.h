@@ -16,6 +16,8 @@
 #include <atomic>
 #include <cstddef>
 #include <curl/curl.h>
+#include <exception>
+#include <stdexcept>
 #include <string>
 
 class CCurlHttpBase : public CUniteBase {
@@ -98,15 +100,35 @@ public:
     void ClearAbort() { m_abort = false; }
 
 protected:
-    // The shared options for the normalised effective URL; false on a refusal.
-    bool setRequestOptions(CURL* handle, CCurlHeaderWatch& watch);
+    // The shared options for url, normalised; false on a refusal.
+    bool setRequestOptions(CURL* handle, const std::string& url, CCurlHeaderWatch& watch);
     // Sets one option on the handle; a refusal records its code and text.
     template <class Value> bool setOpt(CURLoption option, Value value) {
         return checkOption(curl_easy_setopt(m_curl, option, value));
     }
     bool checkOption(CURLcode code);
-    // running, the transfer, onPerformDone and the result.
+    // Runs steps; an exception becomes a false result with its text.
+    template <class Steps> bool guarded(Steps steps) {
+        try {
+            return steps();
+        } catch (const std::exception& error) {
+            return failWithException(error);
+        } catch (...) {
+            return failWithException(std::runtime_error("unknown error"));
+        }
+    }
+    bool failWithException(const std::exception& error);
+    // False with code 42 while an abort stands.
+    bool checkNotAborted();
+    // Runs the prepared transfer, then onPerformDone; true on success.
     bool runTransfer();
+    // Drives handle (the request's own or a side query's) to its end; an abort
+    // ends it. The multi handle must exist (ensureMulti).
+    CURLcode transfer(CURL* handle);
+    bool ensureMulti();
+    bool markFinished();
+    // Pauses or resumes receiving on the running transfer. Any thread.
+    void requestPause(bool pause);
     // Error text := text, or behind the existing one and "\r\n".
     void appendErrorText(const std::wstring& text);
     // Records code as the request's failure with libcurl's text; false.
@@ -115,7 +137,8 @@ protected:
     CURL* m_curl = nullptr;
 
 private:
-    CURLcode transfer();
+    void applyPause();
+    void wake();
     static size_t WriteTrampoline(char* data, size_t size, size_t count, void* user);
     static int DebugTrampoline(CURL* handle, curl_infotype type, char* data, size_t size,
                                void* user);
@@ -134,6 +157,8 @@ private:
     bool m_finished = false;
     std::atomic<bool> m_busy = false;
     std::atomic<bool> m_abort = false;
+    std::atomic<bool> m_pauseWanted = false;
+    bool m_pauseApplied = false; // on the transfer's thread only
     int m_lastCode = 0;
     long m_httpStatus = 0;
     CCurlHeaderWatch m_headerWatch{false};

@@ -6,9 +6,10 @@
 #include "foundation/TextFormat.h"
 #include "foundation/UrlCodec.h"
 
-bool CCurlHttpBase::setRequestOptions(CURL* handle, CCurlHeaderWatch& watch) {
+bool CCurlHttpBase::setRequestOptions(CURL* handle, const std::string& url,
+                                      CCurlHeaderWatch& watch) {
     CurlRequestSettings settings;
-    settings.url = UrlNormalize(GetEffectiveUrl());
+    settings.url = UrlNormalize(url);
     settings.caFile = m_caFile;
     settings.proxy = m_proxy;
     settings.connectTimeoutMs = m_connectTimeoutMs;
@@ -17,7 +18,7 @@ bool CCurlHttpBase::setRequestOptions(CURL* handle, CCurlHeaderWatch& watch) {
 }
 
 bool CCurlHttpBase::curSetOptPre() {
-    if (!setRequestOptions(m_curl, m_headerWatch))
+    if (!setRequestOptions(m_curl, GetEffectiveUrl(), m_headerWatch))
         return false;
     bool ok = m_verbose ? setOpt(CURLOPT_VERBOSE, 1L) &&
                               setOpt(CURLOPT_DEBUGFUNCTION, &CCurlHttpBase::DebugTrampoline) &&

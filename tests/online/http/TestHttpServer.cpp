@@ -222,20 +222,17 @@ void TestHttpServer::Serve(int fd) {
 void TestHttpServer::Answer(TestConnection& connection, const TestReply& reply) {
     if (reply.delayMs > 0)
         WaitUnlessReleased(reply.delayMs);
-    if (reply.stall) {
+    if (reply.stall)
         WaitUnlessReleased(kLongWaitMs);
-        return;
-    }
     std::string head =
         "HTTP/1.1 " + std::to_string(reply.status) + " " + ReasonOf(reply.status) + "\r\n";
     for (const auto& line : reply.headers)
         head += line + "\r\n";
     head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
-    if (reply.stallAfterBytes == std::string::npos) {
-        connection.Write(head + reply.body);
+    size_t first = std::min(reply.stallAfterBytes, reply.body.size());
+    if (!connection.Write(head + reply.body.substr(0, first)) || first == reply.body.size())
         return;
-    }
-    connection.Write(head + reply.body.substr(0, reply.stallAfterBytes));
     WaitUnlessReleased(kLongWaitMs);
+    connection.Write(reply.body.substr(first));
 }

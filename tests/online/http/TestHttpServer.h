@@ -29,8 +29,8 @@ struct TestReply {
     std::vector<std::string> headers; // "Name: value" lines
     std::string body;
     int delayMs = 0; // waits this long before answering: a slow server
-    // Sends nothing (or only this many bytes of the body) and then waits until
-    // the server is released or ends: a stalled server.
+    // Sends nothing (or only this many bytes of the body) and waits until the
+    // server is released or ends, then sends the rest: a stalled server.
     bool stall = false;
     size_t stallAfterBytes = std::string::npos;
 };
