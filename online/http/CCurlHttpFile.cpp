@@ -11,6 +11,7 @@
 
 namespace {
 
+constexpr long kStatusOk = 200;
 constexpr long kFirstContentStatus = 200;
 constexpr long kFirstNonContentStatus = 300;
 constexpr long kKeepIdleSeconds = 120;
@@ -72,7 +73,7 @@ bool CCurlHttpFile::perform() {
         if (!curSetOpt() || !curSetOptExtra())
             return false;
         bool done = runTransfer();
-        if (!done && GetLastCode() == CURLE_RANGE_ERROR && m_startSize > 0)
+        if (!done && GetLastCode() == CURLE_RANGE_ERROR && GetHttpStatus() == kStatusOk)
             done = restartFromZero();
         return done && downloadChkFinish() && markFinished();
     });
@@ -89,9 +90,8 @@ bool CCurlHttpFile::curSetOptPre() {
         m_errorText.Format(L"remote file size can't get,%s,%s", url.c_str(),
                            "CCurlHttpFile::curSetOptPre");
         if (m_headCode != CURLE_OK) {
-            SetLastCode(static_cast<int>(m_headCode));
-            appendErrorText(
-                AnsiToWide(TransferErrorText(static_cast<CURLcode>(m_headCode), m_headStatus)));
+            SetLastCode(m_headCode);
+            appendErrorText(AnsiToWide(TransferErrorText(m_headCode, m_headStatus)));
         }
         return false;
     }

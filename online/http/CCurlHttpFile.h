@@ -102,6 +102,6 @@ private:
     CCurlHttpFileInterface* m_observer = nullptr; // not owned; outlives the download
     int m_userValue = 0;
     std::atomic<double> m_speed = 0.0;
-    long m_headCode = 0; // of the last remote size query
+    CURLcode m_headCode = CURLE_OK; // of the last remote size query
     long m_headStatus = 0;
 };

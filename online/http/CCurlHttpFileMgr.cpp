@@ -31,7 +31,8 @@ CCurlHttpFileMgr::FilePtr CCurlHttpFileMgr::prepare(const std::string& url, int 
         OutputDebugStringW(L"can't new CCurlHttpFile");
         return nullptr;
     }
-    file->ClearAbort(); // a reused download may have been cancelled
+    file->ClearAbort();   // a reused download may have been cancelled
+    applyTimeouts(*file); // the name query keeps them too
     file->SetUrl(url);
     file->SetObserver(this);
     file->SetUserValue(userValue);
@@ -92,11 +93,15 @@ bool CCurlHttpFileMgr::dispatch() {
     return true;
 }
 
-void CCurlHttpFileMgr::launch(const FilePtr& file) {
+void CCurlHttpFileMgr::applyTimeouts(CCurlHttpFile& file) const {
     if (m_connectTimeoutMs)
-        file->SetConnectTimeout(m_connectTimeoutMs);
+        file.SetConnectTimeout(m_connectTimeoutMs);
     if (m_timeoutMs)
-        file->SetTimeout(m_timeoutMs);
+        file.SetTimeout(m_timeoutMs);
+}
+
+void CCurlHttpFileMgr::launch(const FilePtr& file) {
+    applyTimeouts(*file);
     auto thread = std::make_unique<threadtask<bool>>();
     thread->settask([this, file] { return download(file); });
     {

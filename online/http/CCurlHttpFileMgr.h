@@ -52,6 +52,7 @@ public:
 private:
     FilePtr prepare(const std::string& url, int userValue);
     FilePtr takeIdle();
+    void applyTimeouts(CCurlHttpFile& file) const;
     void enqueue(const FilePtr& file);
     FilePtr popPending();
     bool dispatch();

@@ -82,7 +82,9 @@ CURLcode TransferOutcome(CURL* handle, CURLcode code, const CCurlHeaderWatch& wa
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     if (watch.RefusedRedirect())
         return CURLE_UNSUPPORTED_PROTOCOL;
-    if (code == CURLE_OK && status >= kFirstRedirectStatus)
+    // libcurl's resume check reads an error page as a refused range.
+    bool statusDecides = code == CURLE_OK || code == CURLE_RANGE_ERROR;
+    if (statusDecides && status >= kFirstRedirectStatus)
         return CURLE_HTTP_RETURNED_ERROR;
     return code;
 }

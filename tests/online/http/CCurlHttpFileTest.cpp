@@ -111,6 +111,35 @@ TEST(CCurlHttpFile, MissingFileLeavesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
+// The size query succeeds, the download itself gets an error page: the page
+// never reaches the file (a fresh download keeps it in the response).
+TEST(CCurlHttpFile, ErrorPageNeverReachesThePartFile) {
+    for (bool append : {false, true}) {
+        std::atomic<int> count = 0;
+        TestHttpServer server([&](const TestRequest&) {
+            TestReply reply;
+            reply.status = ++count == 1 ? 200 : 404;
+            reply.body = std::string(5000, 'p');
+            return reply;
+        });
+        ScratchFolder folder;
+        if (append)
+            folder.WriteFile("out.bin.part", "start");
+        CCurlHttpFile file(folder.WidePath("out.bin"), server.Url("/f").c_str(), "", 0, 0, false);
+        file.SetAppend(append);
+        EXPECT_FALSE(file.perform());
+        EXPECT_EQ(file.GetLastCode(), CURLE_HTTP_RETURNED_ERROR);
+        EXPECT_NE(ErrorOf(file).find("404"), std::string::npos);
+        EXPECT_FALSE(Exists(folder.Path("out.bin")));
+        if (append) {
+            EXPECT_EQ(folder.ReadFile("out.bin.part"), "start");
+        } else {
+            EXPECT_EQ(file.GetResponseSize(), 5000u);
+            EXPECT_FALSE(Exists(folder.Path("out.bin.part")));
+        }
+    }
+}
+
 // A stall mid-body fails on the time-out and keeps the bytes for a resume,
 // which then completes the file.
 TEST(CCurlHttpFile, MidBodyStallKeepsOnlyThePartFile) {
