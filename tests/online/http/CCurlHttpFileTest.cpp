@@ -146,7 +146,7 @@ TEST(CCurlHttpFile, MidBodyStallKeepsOnlyThePartFile) {
     const std::string content = PatternBytes(kFileSize);
     FileServer server(content, 2, 5000);
     ScratchFolder folder;
-    CCurlHttpFile file(folder.WidePath("out.bin"), server.Url().c_str(), "", 0, 1000, false);
+    CCurlHttpFile file(folder.WidePath("out.bin"), server.Url().c_str(), "", 0, 2000, false);
     file.SetAppend(true);
 
     EXPECT_FALSE(file.perform());
@@ -162,7 +162,7 @@ TEST(CCurlHttpFile, MidBodyStallKeepsOnlyThePartFile) {
 TEST(CCurlHttpFile, FreshDownloadThatFailsRemovesItsPartFile) {
     FileServer server(PatternBytes(kFileSize), 2, 5000);
     ScratchFolder folder;
-    CCurlHttpFile file(folder.WidePath("out.bin"), server.Url().c_str(), "", 0, 1000, false);
+    CCurlHttpFile file(folder.WidePath("out.bin"), server.Url().c_str(), "", 0, 2000, false);
     EXPECT_FALSE(file.perform());
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
