@@ -1,10 +1,11 @@
 // What a download asks the server before it starts: the file's size and name.
+#include "online/http/CCurlHttpFile.h"
+
 #include "foundation/CRegEx.h"
 #include "foundation/PathUtil.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/TextConvert.h"
 #include "foundation/UrlCodec.h"
-#include "online/http/CCurlHttpFile.h"
 
 #include <memory>
 
