@@ -9,7 +9,8 @@
 // code = the signal number (SIGSEGV 11, SIGBUS 7, SIGILL 4, SIGFPE 8, SIGABRT 6),
 // flags = the signal's si_code, address = the program counter at the fault.
 // For SIGSEGV and SIGBUS, parameter 0 is 1 for a write and 0 for a read, and
-// parameter 1 the address that was accessed (si_addr).
+// parameter 1 the address that was accessed (si_addr); for SIGILL and SIGFPE,
+// parameter 0 is si_addr; a signal sent by kill, raise or abort has none.
 struct EXCEPTION_RECORD {
     static constexpr unsigned kMaxParameters = 15;
     uint32_t ExceptionCode = 0;
