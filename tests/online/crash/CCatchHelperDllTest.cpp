@@ -3,6 +3,7 @@
 #include "foundation/ScratchFolder.h"
 #include "platform/sysbox/SystemBox.h"
 
+#include <cstdlib>
 #include <curl/curl.h>
 #include <dlfcn.h>
 #include <filesystem>
@@ -22,6 +23,11 @@ protected:
         });
     }
     void TearDown() override { SetSystemBoxForTests(nullptr); }
+
+    static std::wstring ProgramFolder() {
+        std::string folder = std::getenv("TME_PROGRAM_DIR");
+        return std::wstring(folder.begin(), folder.end()) + L"/";
+    }
 
     std::vector<Box> m_boxes;
 };
@@ -46,6 +52,16 @@ TEST_F(CCatchHelperDllTest, ComponentWithoutTheExportShowsItsBox) {
     EXPECT_EQ(m_boxes,
               (std::vector<Box>{{L"提示", L"无法获取导出函数,getBLLDumpCatchMgrExportInterface"}}));
     EXPECT_TRUE(loader.Unload());
+}
+
+TEST_F(CCatchHelperDllTest, RealComponentGivesTheManagerWithoutABox) {
+    CCatchHelperDll loader(ProgramFolder());
+    ASSERT_TRUE(loader.Load());
+    ASSERT_NE(loader.GetInterface(), nullptr);
+    EXPECT_NE(loader.GetInterface()->GetRegistry(), nullptr);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(loader.Unload());
+    EXPECT_EQ(loader.GetInterface(), nullptr);
 }
 
 } // namespace

@@ -21,6 +21,10 @@ struct DirectiveCase {
     const char* expected;
 };
 
+void PrintTo(const DirectiveCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CRuntimeStackDirective : public testing::TestWithParam<DirectiveCase> {};
 
 TEST_P(CRuntimeStackDirective, WritesTheFrame) {
