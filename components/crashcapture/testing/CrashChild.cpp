@@ -1,11 +1,17 @@
 // A program that really crashes, for the tests of the crash capture and the
-// crash report: crashcapture_child <mode> <output file>.
+// crash report: crashcapture_child <mode> <output file> [settings file].
 //   record             an observer writes the record and the text, then a write
 //                      to a PROT_NONE page
 //   abort              the same observer, then abort()
 //   stopped            the same observer, the capture switched off, then the write
 //   crashing-observer  an observer that itself writes to a PROT_NONE page
+//   upload             start-up's capture with the upload observer; system boxes
+//                      go to the output file; the settings provider reads the file
+#include "foundation/TextConvert.h"
+#include "online/CSettingsProvider.h"
 #include "online/crash/CCatchHelperDll.h"
+#include "online/crash/CCrashCapture.h"
+#include "platform/sysbox/SystemBox.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +65,21 @@ int RunWithObserver(CDumpCatchObserverBase& observer, bool stop, bool abort) {
     return 0;
 }
 
+int RunUpload(const char* settingsFile) {
+    CSettingsProvider::SetIniPathForTests(Utf8ToWide(settingsFile));
+    SetSystemBoxForTests([](const std::wstring& title, const std::wstring& text) {
+        Append(WideToUtf8(title) + "|" + WideToUtf8(text) + "\n");
+    });
+    // Generous for a loaded machine; the silent server waits out the transfer time-out.
+    constexpr int kConnectTimeoutMs = 10000;
+    constexpr int kTransferTimeoutMs = 15000;
+    CCrashCapture capture(L"", kConnectTimeoutMs, kTransferTimeoutMs);
+    if (!capture.Start())
+        return 2;
+    WriteToProtectedPageForCrashTest();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -72,5 +93,7 @@ int main(int argc, char** argv) {
         return RunWithObserver(recorder, mode == "stopped", mode == "abort");
     if (mode == "crashing-observer")
         return RunWithObserver(crashing, false, false);
+    if (mode == "upload" && argc > 3)
+        return RunUpload(argv[3]);
     return 2;
 }
