@@ -27,6 +27,8 @@ EXCEPTION_RECORD MakeRecord(const SCrashRecord& crash) {
 
 bool CCrashCaptureMgr::Start() {
     std::lock_guard lock(m_stateMutex);
+    if (m_reporter.joinable())
+        return true;
     if (!InstallCrashHandlers())
         return false;
     try {

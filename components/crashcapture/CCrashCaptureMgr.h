@@ -14,7 +14,8 @@ public:
     CCrashCaptureMgr(const CCrashCaptureMgr&) = delete;
     CCrashCaptureMgr& operator=(const CCrashCaptureMgr&) = delete;
 
-    // Installs the handlers and starts the reporter thread; false when either fails.
+    // Installs the handlers and starts the reporter thread unless they run;
+    // false when either fails.
     bool Start();
     CDumpCatchNotifyExInterface* GetRegistry() override { return &m_registry; }
     void StopCapture() override;

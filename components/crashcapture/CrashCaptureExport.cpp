@@ -4,12 +4,6 @@
 extern "C" __attribute__((visibility("default"))) IBLLDumpCatchMgr*
 getBLLDumpCatchMgrExportInterface() {
     // Lives as long as the process: the handlers may report at any time.
-    static crashcapture::CCrashCaptureMgr* manager = [] {
-        auto* created = new crashcapture::CCrashCaptureMgr;
-        if (created->Start())
-            return created;
-        delete created;
-        return static_cast<crashcapture::CCrashCaptureMgr*>(nullptr);
-    }();
-    return manager;
+    static auto* manager = new crashcapture::CCrashCaptureMgr;
+    return manager->Start() ? manager : nullptr;
 }

@@ -133,7 +133,8 @@ void InstallAltStack() {
 } // namespace
 
 bool InstallCrashHandlers() {
-    if (!OpenPipe(g_wakePipe) || !OpenPipe(g_donePipe)) {
+    // The pipes stay for the life of the process, across a stop and a restart.
+    if (g_wakePipe[0] < 0 && !(OpenPipe(g_wakePipe) && OpenPipe(g_donePipe))) {
         ClosePipe(g_wakePipe);
         ClosePipe(g_donePipe);
         return false;
@@ -147,8 +148,6 @@ bool InstallCrashHandlers() {
         if (sigaction(kSignals[i], &action, &g_previous[i]) != 0) {
             while (i-- > 0)
                 sigaction(kSignals[i], &g_previous[i], nullptr);
-            ClosePipe(g_wakePipe);
-            ClosePipe(g_donePipe);
             return false;
         }
     }

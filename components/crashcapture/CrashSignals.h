@@ -25,9 +25,9 @@ struct SCrashRecord {
     size_t frameCount = 0;
 };
 
-// Opens the pipes, installs the handlers (on an alternate stack for the calling
-// thread) and keeps the previous actions. False, with nothing installed, when a
-// pipe or a handler cannot be set up.
+// Opens the pipes (once), installs the handlers (on an alternate stack for the
+// calling thread) and keeps the previous actions. False, with no handler
+// installed, when a pipe or a handler cannot be set up.
 bool InstallCrashHandlers();
 // Puts the previous actions back.
 void RestoreCrashHandlers();

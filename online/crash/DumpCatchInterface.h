@@ -67,7 +67,8 @@ protected:
     ~IBLLDumpCatchMgr() = default;
 };
 
-// The component's one export: installs the capture on the first call and
-// returns the manager, or null when the capture cannot be installed.
+// The component's one export: installs the capture unless it runs (again
+// after StopCapture) and returns the manager, or null when the capture cannot
+// be installed.
 constexpr const char* kDumpCatchExportName = "getBLLDumpCatchMgrExportInterface";
 using GetDumpCatchMgrFunc = IBLLDumpCatchMgr* (*)();

@@ -3,6 +3,7 @@
 #include "foundation/ScratchFolder.h"
 #include "platform/sysbox/SystemBox.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <curl/curl.h>
 #include <dlfcn.h>
@@ -54,14 +55,31 @@ TEST_F(CCatchHelperDllTest, ComponentWithoutTheExportShowsItsBox) {
     EXPECT_TRUE(loader.Unload());
 }
 
-TEST_F(CCatchHelperDllTest, RealComponentGivesTheManagerWithoutABox) {
+struct sigaction SegvAction() {
+    struct sigaction action {};
+    sigaction(SIGSEGV, nullptr, &action);
+    return action;
+}
+
+TEST_F(CCatchHelperDllTest, RealComponentCapturesUntilUnloadedAndAgainWhenReloaded) {
+    auto before = SegvAction().sa_sigaction;
     CCatchHelperDll loader(ProgramFolder());
     ASSERT_TRUE(loader.Load());
     ASSERT_NE(loader.GetInterface(), nullptr);
     EXPECT_NE(loader.GetInterface()->GetRegistry(), nullptr);
-    EXPECT_TRUE(m_boxes.empty());
+    auto capturing = SegvAction().sa_sigaction;
+    EXPECT_NE(capturing, before);
+    EXPECT_TRUE(SegvAction().sa_flags & SA_ONSTACK);
+
     EXPECT_TRUE(loader.Unload());
     EXPECT_EQ(loader.GetInterface(), nullptr);
+    EXPECT_EQ(SegvAction().sa_sigaction, before);
+
+    ASSERT_TRUE(loader.Load());
+    EXPECT_EQ(SegvAction().sa_sigaction, capturing);
+    EXPECT_TRUE(loader.Unload());
+    EXPECT_EQ(SegvAction().sa_sigaction, before);
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 } // namespace
