@@ -55,6 +55,14 @@ TEST_F(CCatchHelperDllTest, ComponentWithoutTheExportShowsItsBox) {
     EXPECT_TRUE(loader.Unload());
 }
 
+TEST_F(CCatchHelperDllTest, ComponentWithoutAManagerShowsItsBox) {
+    CCatchHelperDll loader(ProgramFolder() + L"crashcapture-null-manager/");
+    EXPECT_FALSE(loader.Load());
+    EXPECT_EQ(loader.GetInterface(), nullptr);
+    EXPECT_EQ(m_boxes,
+              (std::vector<Box>{{L"提示", L"函数返回空,getBLLDumpCatchMgrExportInterface"}}));
+}
+
 struct sigaction SegvAction() {
     struct sigaction action {};
     sigaction(SIGSEGV, nullptr, &action);
