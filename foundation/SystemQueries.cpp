@@ -96,6 +96,10 @@ bool IsWow64() {
     return false;
 }
 
+bool EnableShutdownPrivilege() {
+    return true;
+}
+
 SVersionInfo ParseKernelVersion(const std::string& release) {
     unsigned numbers[4] = {};
     size_t found = 0;

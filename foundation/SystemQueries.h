@@ -21,6 +21,9 @@ SVersionInfo ParseKernelVersion(const std::string& release);
 // Linux programs carry no version resource: always all zero.
 SVersionInfo GetFileVersion(const std::wstring& path);
 
+// Nothing to enable: logind grants or refuses each shutdown request itself.
+// Always true.
+bool EnableShutdownPrivilege();
 // Asks logind: mode 0 ends this login session (loginctl terminate-session of
 // $XDG_SESSION_ID), 1 powers off, 2 reboots (systemctl poweroff or reboot;
 // force ignores the programs that hold the shutdown back). The program starts

@@ -32,6 +32,29 @@ SHostWnd* SHostWnd::FromHwnd(HWND hwnd) {
     return it == Hosts().end() ? nullptr : it->second;
 }
 
+std::vector<HWND> SHostWnd::HostWindows() {
+    std::vector<HWND> windows;
+    for (const auto& [hwnd, host] : Hosts())
+        windows.push_back(hwnd);
+    return windows;
+}
+
+void SHostWnd::SetOwner(HWND owner) {
+    m_owner = owner;
+    if (!m_widget)
+        return;
+    SHostWnd* ownerHost = FromHwnd(owner);
+    QWindow* ownerWindow = nullptr;
+    if (ownerHost && ownerHost->m_widget) {
+        ownerHost->m_widget->winId();
+        ownerWindow = ownerHost->m_widget->windowHandle();
+    }
+    // A transient parent keeps the window above its owner; a Qt parent would
+    // disable it along with the owner.
+    m_widget->winId();
+    m_widget->windowHandle()->setTransientParent(ownerWindow);
+}
+
 QWidget* SHostWnd::Widget() const {
     return m_widget;
 }
@@ -42,7 +65,6 @@ HWND SHostWnd::Create(HWND owner) {
     pugi::xml_document doc;
     if (!SApplication::Instance()->LoadXmlDocument(doc, m_layoutName))
         return 0;
-    SHostWnd* ownerHost = FromHwnd(owner);
     m_owner = owner;
     m_widget = new SHostWidget(this);
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
@@ -57,12 +79,7 @@ HWND SHostWnd::Create(HWND owner) {
     m_widget->winId();
     QObject::connect(m_widget->windowHandle(), &QWindow::screenChanged, m_widget,
                      [this](QScreen* screen) { OnScreenChanged(screen); });
-    if (ownerHost && ownerHost->m_widget) {
-        // A transient parent keeps the window above its owner; a Qt parent would
-        // disable it along with the owner.
-        ownerHost->m_widget->winId();
-        m_widget->windowHandle()->setTransientParent(ownerHost->m_widget->windowHandle());
-    }
+    SetOwner(owner);
     UpdateLayout();
     LRESULT result = 0;
     ProcessWindowMessage(WM_CREATE, 0, 0, result);

@@ -35,7 +35,12 @@ public:
     void DestroyWindow();
     HWND GetHwnd() const { return m_hwnd; }
     HWND GetOwner() const { return m_owner; }
+    // The window stays above its owner, and 0 releases it; the window keeps its
+    // place and size.
+    void SetOwner(HWND owner);
     static SHostWnd* FromHwnd(HWND hwnd);
+    // Every host window of this process that exists, by handle.
+    static std::vector<HWND> HostWindows();
     QWidget* Widget() const;
     SWindow* GetRoot() const { return m_root.get(); }
     const SStringW& GetLayoutName() const { return m_layoutName; }

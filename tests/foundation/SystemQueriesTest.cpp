@@ -15,6 +15,10 @@ TEST(SystemQueries, IsNeverWow64) {
     EXPECT_FALSE(IsWow64());
 }
 
+TEST(SystemQueries, ShutdownNeedsNoPrivilegeOfTheProcess) {
+    EXPECT_TRUE(EnableShutdownPrivilege());
+}
+
 TEST(SystemQueries, KernelReleaseGivesTheVersion) {
     const std::pair<const char*, SVersionInfo> cases[] = {
         {"6.1.0-18-amd64", {6, 1, 0, 18}},
