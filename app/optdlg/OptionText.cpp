@@ -90,9 +90,9 @@ SStringW NormaliseTimeText(const SStringW& text) {
     std::vector<std::string> pieces = TimePieces(text);
     if (pieces.size() >= 3)
         return TimeText(LeadingInt(pieces[0]), LeadingInt(pieces[1]), LeadingInt(pieces[2]));
-    const bool digitsOnly = text.size() <= kMaxTimeText &&
-                            std::all_of(text.begin(), text.end(),
-                                        [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+    const bool digitsOnly =
+        text.size() <= kMaxTimeText &&
+        std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
     if (!digitsOnly)
         return TimeText(0, 0, 0);
     // From the right: hundredths (when more than two digits), seconds, minutes.

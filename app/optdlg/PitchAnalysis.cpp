@@ -48,9 +48,8 @@ void PrunePeaks(std::vector<float>& processed, int half) {
     for (int i = 0; i < half; ++i) {
         processed[size_t(i)] = std::max(processed[size_t(i)], 0.0f);
         copy[size_t(i)] = processed[size_t(i)];
-        const float stretched = i % 2 == 0
-                                    ? copy[size_t(i / 2)]
-                                    : (copy[size_t(i / 2)] + copy[size_t(i / 2 + 1)]) * 0.5f;
+        const float stretched = i % 2 == 0 ? copy[size_t(i / 2)]
+                                           : (copy[size_t(i / 2)] + copy[size_t(i / 2 + 1)]) * 0.5f;
         processed[size_t(i)] = std::max(processed[size_t(i)] - stretched, 0.0f);
     }
 }
@@ -74,8 +73,8 @@ void EnhancedAutocorrelation(const float* data, int width, int n, float* output)
     std::vector<float> processed(count, 0.0f), in(count), re(count), im(count);
     for (int start = 0; start + n <= width; start += half) {
         for (int j = 0; j < n - 1; ++j)
-            in[size_t(j)] = data[start + j] *
-                            float(0.5 - 0.5 * std::cos(2 * std::numbers::pi * j / (n - 1)));
+            in[size_t(j)] =
+                data[start + j] * float(0.5 - 0.5 * std::cos(2 * std::numbers::pi * j / (n - 1)));
         in[size_t(n - 1)] = 0;
         ComputeRealFFT(n, in.data(), re.data(), im.data());
         for (int i = 0; i < n; ++i)

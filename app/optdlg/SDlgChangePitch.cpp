@@ -94,7 +94,8 @@ void SDlgChangePitch::OnFromClass(int pitchClass) {
 
 void SDlgChangePitch::OnToClass(int pitchClass, bool fromList) {
     m_toClass = pitchClass;
-    const double semitones = NoteNumber(pitchClass, m_toOctave) - NoteNumber(m_fromClass, m_fromOctave);
+    const double semitones =
+        NoteNumber(pitchClass, m_toOctave) - NoteNumber(m_fromClass, m_fromOctave);
     const int toOctave = m_toOctave;
     if (ApplySemitones(semitones))
         return;

@@ -16,8 +16,8 @@ struct RpmStep {
     long long change;
     int from, to;
 };
-constexpr RpmStep kRpmSteps[] = {{3500, 0, 1},   {7333, 1, 2},   {13400, 0, 2},
-                                 {-2593, 1, 0},  {-4231, 2, 1},  {-5727, 2, 0}};
+constexpr RpmStep kRpmSteps[] = {{3500, 0, 1},  {7333, 1, 2},  {13400, 0, 2},
+                                 {-2593, 1, 0}, {-4231, 2, 1}, {-5727, 2, 0}};
 } // namespace
 
 SDlgChangeSpeed::SDlgChangeSpeed() : SDlgOption(R::LAYOUT::XML_SPEED) {}

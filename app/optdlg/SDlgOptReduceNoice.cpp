@@ -2,7 +2,6 @@
 
 #include "app/optdlg/OptionText.h"
 #include "engine/effects/NoiseReductionSettings.h"
-#include "kit/SApplication.h"
 #include "kit/program/ResourceNames.h"
 
 #include <cmath>
@@ -68,17 +67,16 @@ void SDlgOptReduceNoice::OnInitDialog() {
         time->SetVisible(true);
     }
     if (SWindow* capture = FindChildByName(L"btn_GetPro"))
-        capture->SetWindowText(
-            SApplication::Instance()->Translator().tr(L"Reacquire Noise Profile", L"text"));
+        capture->SetWindowText(TextTr(L"Reacquire Noise Profile"));
 }
 
 void SDlgOptReduceNoice::StoreValues() {
     if (!m_settings)
         return;
-    m_settings->noiseGain = ValueOf(Find<SEdit>(L"NoiseGain_edit"),
-                                    Find<SSliderBar>(L"NoiseGain_slider"), 1.0);
-    m_settings->freqSmoothingBands = ValueOf(Find<SEdit>(L"FreqSmoothing_edit"),
-                                             Find<SSliderBar>(L"FreqSmoothing_slider"), 1.0);
+    m_settings->noiseGain =
+        ValueOf(Find<SEdit>(L"NoiseGain_edit"), Find<SSliderBar>(L"NoiseGain_slider"), 1.0);
+    m_settings->freqSmoothingBands =
+        ValueOf(Find<SEdit>(L"FreqSmoothing_edit"), Find<SSliderBar>(L"FreqSmoothing_slider"), 1.0);
     m_settings->sensitivity = ValueOf(Find<SEdit>(L"Sensitivity_edit"),
                                       Find<SSliderBar>(L"Sensitivity_slider"), kSensitivityStep);
 }

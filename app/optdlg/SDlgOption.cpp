@@ -1,6 +1,7 @@
 #include "app/optdlg/SDlgOption.h"
 
 #include "app/optdlg/OptionText.h"
+#include "kit/SApplication.h"
 
 #include <algorithm>
 #include <climits>
@@ -98,5 +99,10 @@ bool SDlgOption::Read(SEdit* edit, double& value) {
 void SDlgOption::SetSlider(SSliderBar* slider, double value) {
     if (!slider || !std::isfinite(value))
         return;
-    slider->SetValue(static_cast<int>(std::trunc(std::clamp(value, double(INT_MIN), double(INT_MAX)))));
+    slider->SetValue(
+        static_cast<int>(std::trunc(std::clamp(value, double(INT_MIN), double(INT_MAX)))));
+}
+
+SStringW SDlgOption::TextTr(const SStringW& text) {
+    return SApplication::Instance()->Translator().tr(text, L"text");
 }

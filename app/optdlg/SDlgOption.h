@@ -39,6 +39,9 @@ protected:
     // A slider's position from a value, truncated and kept inside its range.
     static void SetSlider(SSliderBar* slider, double value);
 
+    // A message text in the translator's context "text".
+    static SStringW TextTr(const SStringW& text);
+
     template <class T> T* Find(const SStringW& name) const { return FindChildByName2<T>(name); }
 
 private:

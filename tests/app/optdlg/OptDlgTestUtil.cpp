@@ -61,7 +61,10 @@ void Choose(SHostWnd& dlg, const SStringW& name, int index) {
 }
 
 void Click(SHostWnd& dlg, const SStringW& name) {
-    SWindow* w = dlg.FindChildByName(name);
+    Click(dlg, dlg.FindChildByName(name));
+}
+
+void Click(SHostWnd& dlg, SWindow* w) {
     ASSERT_NE(w, nullptr);
     dlg.UpdateLayout();
     const QPoint at = w->GetWindowRect().center();

@@ -32,6 +32,7 @@ SStringW TextOf(SHostWnd& dlg, const SStringW& control);
 void Choose(SHostWnd& dlg, const SStringW& list, int index);
 // Presses and releases the left button over the control's centre.
 void Click(SHostWnd& dlg, const SStringW& control);
+void Click(SHostWnd& dlg, SWindow* control);
 // Drags the slider's thumb from its left end until it reaches the value; the
 // value it shows then (pixels may step over some values).
 int DragSlider(SHostWnd& dlg, const SStringW& slider, int value);

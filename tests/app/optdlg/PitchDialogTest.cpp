@@ -28,8 +28,8 @@ TEST(PitchAnalysis, ReadsAboutAFifthOfASecondAtEachRate) {
     struct Case {
         int rate, windowSize, values;
     };
-    for (Case c : {Case{44100, 2048, 8192}, {48000, 2048, 10240}, {8000, 512, 1536},
-                   {96000, 4096, 20480}}) {
+    for (Case c :
+         {Case{44100, 2048, 8192}, {48000, 2048, 10240}, {8000, 512, 1536}, {96000, 4096, 20480}}) {
         const int n = PitchWindowSize(c.rate);
         EXPECT_EQ(n, c.windowSize) << c.rate;
         EXPECT_EQ(n * PitchWindowCount(c.rate, n), c.values) << c.rate;

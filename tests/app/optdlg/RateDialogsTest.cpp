@@ -27,7 +27,9 @@ TEST_F(RateDialogsTest, VolumeEditIsLimitedAndTruncated) {
         const wchar_t* shown;
         int volume;
     };
-    for (Case c : {Case{L"250", L"200", 200}, {L"-5", L"0", 0}, {L"57.9", L"57.9", 57},
+    for (Case c : {Case{L"250", L"200", 200},
+                   {L"-5", L"0", 0},
+                   {L"57.9", L"57.9", 57},
                    {L"abc", L"100", 100}}) {
         SDlgChangeSound dlg(L"00:10.00");
         EXPECT_EQ(RunModal(dlg,
