@@ -16,6 +16,7 @@ bool SDlgOption::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LR
         m_sliders.clear();
         m_lists.clear();
         m_clicks.clear();
+        ResolveTitle();
         OnInitDialog();
     }
     return SDlgBase::ProcessWindowMessage(msg, wParam, lParam, result);
@@ -105,4 +106,14 @@ void SDlgOption::SetSlider(SSliderBar* slider, double value) {
 
 SStringW SDlgOption::TextTr(const SStringW& text) {
     return SApplication::Instance()->Translator().tr(text, L"text");
+}
+
+void SDlgOption::ResolveTitle() {
+    // The layout names the program's title in the string table; until a table
+    // holds it, the caption's own text names the window.
+    SStringW title = SApplication::Instance()->ResolveString(GetWindowTitle());
+    if (title.rfind(L"@string/", 0) == 0)
+        if (SWindow* caption = FindChildByName(L"title_name"))
+            title = caption->GetWindowText();
+    SetWindowTitle(title);
 }

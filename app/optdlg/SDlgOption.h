@@ -45,6 +45,8 @@ protected:
     template <class T> T* Find(const SStringW& name) const { return FindChildByName2<T>(name); }
 
 private:
+    void ResolveTitle();
+
     std::map<SWindow*, std::function<void()>> m_edits;
     std::map<SWindow*, std::function<void(int)>> m_sliders;
     std::map<SWindow*, std::function<void(int)>> m_lists;

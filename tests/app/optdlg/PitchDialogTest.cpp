@@ -91,6 +91,7 @@ TEST_F(PitchDialogTest, ListsHoldTheTwelveNotes) {
     EXPECT_EQ(list->GetCurSel(), 9);
     EXPECT_EQ(TextOf(dlg, L"from_frequency"), L"441.000");
     EXPECT_EQ(TextOf(dlg, L"semitones_change"), L"0.000");
+    EXPECT_NE(dlg.GetWindowTitle().rfind(L"@string/", 0), 0u) << "a resolved window title";
 }
 
 TEST_F(PitchDialogTest, SliderMoveSetsTheChangeOfItsPosition) {
