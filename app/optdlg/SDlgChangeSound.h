@@ -1,0 +1,25 @@
+#pragma once
+// The volume change's options: a percentage on a slider (1 .. 200) and in an
+// edit (0 .. 200). Ends with 1 (OK) or 0; the result is Volume().
+#include "app/optdlg/SDlgOption.h"
+
+class SDlgChangeSound : public SDlgOption {
+public:
+    // The length text shows the selection's length.
+    explicit SDlgChangeSound(const SStringW& lengthText);
+    int Volume() const { return m_volume; }
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    int m_volume = 100;
+    SStringW m_lengthText;
+    SSliderBar* m_slider = nullptr;
+    SEdit* m_timeEdit = nullptr;
+    SEdit* m_percentEdit = nullptr;
+};
+
+// The volume edit of the volume and mix dialogs: a typed number limited to
+// 0 .. 200 sets the volume and the slider; unreadable text shows the volume again.
+void OnVolumeTyped(SEdit* edit, SSliderBar* slider, int& volume);

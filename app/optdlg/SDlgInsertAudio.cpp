@@ -1,0 +1,65 @@
+#include "app/optdlg/SDlgInsertAudio.h"
+
+#include "app/SDlgTooltip.h"
+#include "app/optdlg/OptionText.h"
+#include "kit/program/ResourceNames.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace {
+constexpr wchar_t kZeroTime[] = L"00:00.00";
+
+// A left press anywhere outside the time edit takes the focus from it, so the
+// typed time is normalised before the press does anything else.
+class PressWatcher : public QObject {
+public:
+    PressWatcher(QWidget* widget, SHostWnd* host, SEdit* edit)
+        : QObject(widget), m_host(host), m_edit(edit) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress && watched == parent()) {
+            auto* press = static_cast<QMouseEvent*>(e);
+            if (press->button() == Qt::LeftButton && m_host->GetFocus() == m_edit &&
+                !m_edit->GetWindowRect().contains(press->position().toPoint()))
+                m_host->SetFocus(nullptr);
+        }
+        return false;
+    }
+
+private:
+    SHostWnd* m_host;
+    SEdit* m_edit;
+};
+} // namespace
+
+SDlgInsertAudio::SDlgInsertAudio(IFileDialogs::Filters filters)
+    : SDlgSourceChoice(R::LAYOUT::INSERT_AUDIO, std::move(filters)) {}
+
+void SDlgInsertAudio::OnInitDialog() {
+    InitSourceChoice();
+    m_timeEdit = Find<SEdit>(L"edit_spin");
+    if (!m_timeEdit)
+        return;
+    m_timeEdit->SetWindowText(kZeroTime);
+    m_timeEdit->SubscribeEvent(EVT_KILLFOCUS, [this](EventArgs*) {
+        NormaliseTime();
+        return false;
+    });
+    if (QWidget* widget = Widget())
+        widget->installEventFilter(new PressWatcher(widget, this, m_timeEdit));
+}
+
+void SDlgInsertAudio::NormaliseTime() {
+    m_timeEdit->SetWindowText(NormaliseTimeText(m_timeEdit->GetWindowText()));
+}
+
+bool SDlgInsertAudio::ValidateLength() {
+    double seconds = 0;
+    if (m_timeEdit && TimeTextSeconds(m_timeEdit->GetWindowText(), seconds)) {
+        m_silenceSeconds = seconds;
+        return true;
+    }
+    SDlgTooltip::Instance()->ShowToast(TextTr(L"Please enter a legal data format!"), L"icon_tip");
+    return false;
+}

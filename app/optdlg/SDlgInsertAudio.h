@@ -1,0 +1,23 @@
+#pragma once
+// What to insert at the selection start: silence of a typed length
+// ("minutes:seconds.hundredths", mode 0) or an audio file (mode 1, the start).
+// OK needs a readable length in either mode, else a toast says so and the
+// dialog stays open. Ends with 1 (OK) or 0.
+#include "app/optdlg/SDlgSourceChoice.h"
+
+class SDlgInsertAudio : public SDlgSourceChoice {
+public:
+    explicit SDlgInsertAudio(IFileDialogs::Filters filters = {});
+    double SilenceSeconds() const { return m_silenceSeconds; }
+
+protected:
+    void OnInitDialog() override;
+    bool OnOk() override { return ValidateLength(); }
+
+private:
+    bool ValidateLength();
+    void NormaliseTime();
+
+    double m_silenceSeconds = 0;
+    SEdit* m_timeEdit = nullptr;
+};

@@ -1,0 +1,39 @@
+#include "app/optdlg/SDlgSourceChoice.h"
+
+SDlgSourceChoice::SDlgSourceChoice(const SStringW& layoutName, IFileDialogs::Filters filters)
+    : SDlgOption(layoutName), m_filters(std::move(filters)) {}
+
+void SDlgSourceChoice::InitSourceChoice() {
+    m_radio1 = FindChildByName(L"radio_1");
+    m_radio2 = FindChildByName(L"radio_2");
+    m_fileName = FindChildByName(L"edit_select");
+    if (m_fileName)
+        m_fileName->SetWindowText(m_path);
+    SetMode(m_mode);
+    OnClick(L"radio_1", [this] { SetMode(0); });
+    OnClick(L"radio_2", [this] { SetMode(kFileMode); });
+    OnClick(L"btn_select", [this] { ChooseFile(); });
+}
+
+void SDlgSourceChoice::SetMode(int mode) {
+    m_mode = mode;
+    // The radios sit in different rows, so the kit does not group them.
+    if (m_radio1)
+        m_radio1->SetCheck(mode != kFileMode);
+    if (m_radio2)
+        m_radio2->SetCheck(mode == kFileMode);
+    OnModeChanged();
+}
+
+void SDlgSourceChoice::ChooseFile() {
+    std::vector<std::wstring> paths = FileDialogs().OpenFiles(m_filters, false);
+    if (paths.empty())
+        return;
+    m_path = paths.front();
+    if (m_fileName) {
+        m_fileName->SetWindowText(m_path);
+        m_fileName->SetToolTipText(m_path);
+    }
+    SetMode(kFileMode);
+    OnFileChosen();
+}

@@ -1,0 +1,87 @@
+// Pictures of the option dialogs as real windows; these cases run only when
+// TME_SCREENSHOT_DIR names a folder (scripts/screenshots.sh, under Xvfb).
+#include "../AppUi.h"
+#include "OptDlgTestUtil.h"
+#include "app/optdlg/SDlgChangePitch.h"
+#include "app/optdlg/SDlgChangeSound.h"
+#include "app/optdlg/SDlgChangeSpeed.h"
+#include "app/optdlg/SDlgChangeTempo.h"
+#include "app/optdlg/SDlgInsertAudio.h"
+#include "app/optdlg/SDlgMix.h"
+#include "app/optdlg/SDlgNyquist.h"
+#include "app/optdlg/SDlgOptReduceNoice.h"
+#include "app/optdlg/SDlgTipH.h"
+#include "engine/document/CWaveDoc.h"
+#include "engine/effects/NoiseReductionSettings.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+class ScreenshotsOptionDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* dir = std::getenv("TME_SCREENSHOT_DIR");
+        if (!dir || !*dir)
+            GTEST_SKIP() << "TME_SCREENSHOT_DIR is not set";
+        m_dir = QString::fromLocal8Bit(dir);
+        InitProgramUi();
+    }
+    // Runs the dialog, lets the X server draw it, saves what the screen shows there.
+    void Shoot(SDlgBase& dlg, const QString& name, const std::function<void()>& prepare = {}) {
+        RunModal(dlg, [&] {
+            if (prepare)
+                prepare();
+            SpinUntil([&] { return dlg.Widget()->windowHandle()->isExposed(); });
+            SpinUntil([] { return false; }, 300);
+            const QRect area = dlg.GetWindowRect();
+            QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(
+                0, area.x(), area.y(), area.width(), area.height());
+            EXPECT_TRUE(shot.save(m_dir + QStringLiteral("/opt_") + name + QStringLiteral(".png")));
+            dlg.EndDialog(0);
+        });
+    }
+    QString m_dir;
+};
+
+TEST_F(ScreenshotsOptionDialogs, EveryDialog) {
+    CToneFile tone(441, 0.5, 44100, 2, 2.0);
+    CWaveDoc doc;
+    doc.OpenPcm(tone.Path().wstring(), 44100, 2);
+    doc.SetSelection(0, 44099);
+    SDlgChangePitch pitch(doc);
+    Shoot(pitch, "pitch");
+    SDlgChangeSound sound(L"00:01.00");
+    Shoot(sound, "volume");
+    SDlgChangeSpeed speed;
+    Shoot(speed, "speed", [&] {
+        Choose(speed, L"from_rpm_combo", 0);
+        Choose(speed, L"to_rpm_combo", 1);
+    });
+    SDlgChangeTempo tempo(doc);
+    Shoot(tempo, "tempo");
+    SDlgNyquist nyquist;
+    Shoot(nyquist, "voice_removal");
+    NoiseReductionSettings settings;
+    SDlgOptReduceNoice noise(&settings, L"");
+    Shoot(noise, "noise_first");
+    settings.doProfile = 0;
+    SDlgOptReduceNoice noise2(&settings, L"Current Noise Profile:00:01.00 - 00:02.50");
+    Shoot(noise2, "noise_profile");
+    SDlgInsertAudio insert;
+    Shoot(insert, "insert");
+    SDlgMix mix;
+    Shoot(mix, "mix");
+    SDlgMix mixClip;
+    Shoot(mixClip, "mix_clip", [&] { Click(mixClip, L"radio_1"); });
+    for (int index : {0, 1, 2, 4, 5}) {
+        SDlgTipH tip(index, index == 5 ? L"https://example.org/" : L"The file could not be read.",
+                     L"Please try another file.", L"Tips", L"确认", L"取消");
+        Shoot(tip, QStringLiteral("tip_%1").arg(index));
+    }
+}
+} // namespace

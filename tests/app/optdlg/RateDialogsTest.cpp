@@ -1,0 +1,148 @@
+#include "../AppUi.h"
+#include "OptDlgTestUtil.h"
+#include "app/optdlg/OptionText.h"
+#include "app/optdlg/SDlgChangeSound.h"
+#include "app/optdlg/SDlgChangeSpeed.h"
+#include "app/optdlg/SDlgChangeTempo.h"
+#include "engine/document/CWaveDoc.h"
+#include "foundation/TextConvert.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class RateDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override { InitProgramUi(); }
+    static int ListSel(SHostWnd& dlg, const SStringW& name) {
+        return dlg.FindChildByName2<SComboBox>(name)->GetCurSel();
+    }
+    static int SliderPos(SHostWnd& dlg, const SStringW& name) {
+        return dlg.FindChildByName2<SSliderBar>(name)->GetValue();
+    }
+};
+
+TEST_F(RateDialogsTest, VolumeEditIsLimitedAndTruncated) {
+    struct Case {
+        const wchar_t* typed;
+        const wchar_t* shown;
+        int volume;
+    };
+    for (Case c : {Case{L"250", L"200", 200},
+                   {L"-5", L"0", 0},
+                   {L"57.9", L"57.9", 57},
+                   {L"abc", L"100", 100}}) {
+        SDlgChangeSound dlg(L"00:10.00");
+        EXPECT_EQ(RunModal(dlg,
+                           [&] {
+                               EXPECT_EQ(TextOf(dlg, L"time_edit"), L"00:10.00");
+                               Type(dlg, L"pencent", c.typed);
+                               EXPECT_EQ(TextOf(dlg, L"pencent"), c.shown);
+                               Click(dlg, L"btn_ok");
+                           }),
+                  1);
+        EXPECT_EQ(dlg.Volume(), c.volume) << WideToUtf8(c.typed);
+    }
+}
+
+TEST_F(RateDialogsTest, VolumeSliderWritesTheEdit) {
+    SDlgChangeSound dlg(L"");
+    ASSERT_NE(dlg.Create(), 0u);
+    int pos = DragSlider(dlg, L"bar_volume", 50);
+    EXPECT_EQ(TextOf(dlg, L"pencent"), std::to_wstring(pos));
+    EXPECT_EQ(dlg.Volume(), pos);
+}
+
+TEST_F(RateDialogsTest, RecordSpeedsSetThePercentAndFollowIt) {
+    SDlgChangeSpeed dlg;
+    ASSERT_NE(dlg.Create(), 0u);
+    EXPECT_EQ(ListSel(dlg, L"from_rpm_combo"), -1);
+    EXPECT_EQ(TextOf(dlg, L"multiplier_edit"), L"1.000");
+    Choose(dlg, L"from_rpm_combo", 0);
+    Choose(dlg, L"to_rpm_combo", 1);
+    EXPECT_EQ(TextOf(dlg, L"percent_edit"), L"35.00");
+    EXPECT_EQ(TextOf(dlg, L"multiplier_edit"), L"1.350");
+    EXPECT_EQ(SliderPos(dlg, L"percent_slider"), 35);
+    EXPECT_FLOAT_EQ(dlg.Ratio(), float(100.0 / 135.0));
+
+    struct Case {
+        const wchar_t* field;
+        const wchar_t* typed;
+        int from, to;
+        const wchar_t* percent;
+        const wchar_t* multiplier;
+    };
+    const Case cases[] = {
+        {L"percent_edit", L"35", 0, 1, L"35", L"1.350"},
+        {L"multiplier_edit", L"2.34", 0, 2, L"134.00", L"2.34"},
+        {L"multiplier_edit", L"7", 0, 3, L"500.00", L"6.000"},
+        {L"percent_edit", L"-42.32", 2, 1, L"-42.32", L"0.577"},
+        {L"percent_edit", L"-42.31", 2, 3, L"-42.31", L"0.577"}, // rounds away from 78 to 45
+        {L"percent_edit", L"-95", 2, 3, L"-90.0", L"0.100"},
+    };
+    for (const Case& c : cases) {
+        Type(dlg, c.field, c.typed);
+        EXPECT_EQ(ListSel(dlg, L"from_rpm_combo"), c.from) << WideToUtf8(c.typed);
+        EXPECT_EQ(ListSel(dlg, L"to_rpm_combo"), c.to) << WideToUtf8(c.typed);
+        EXPECT_EQ(TextOf(dlg, L"percent_edit"), c.percent) << WideToUtf8(c.typed);
+        EXPECT_EQ(TextOf(dlg, L"multiplier_edit"), c.multiplier) << WideToUtf8(c.typed);
+    }
+}
+
+TEST_F(RateDialogsTest, NoChangeMakesTheListsAgree) {
+    SDlgChangeSpeed dlg;
+    EXPECT_EQ(RunModal(dlg,
+                       [&] {
+                           Choose(dlg, L"from_rpm_combo", 3);
+                           const int pos = DragSlider(dlg, L"percent_slider", 20);
+                           EXPECT_EQ(TextOf(dlg, L"percent_edit"), FormatNumber("%.2f", pos));
+                           EXPECT_EQ(ListSel(dlg, L"to_rpm_combo"), 3);
+                           Type(dlg, L"percent_edit", L"0");
+                           EXPECT_EQ(SliderPos(dlg, L"percent_slider"), 0);
+                           EXPECT_EQ(ListSel(dlg, L"from_rpm_combo"), 0);
+                           EXPECT_EQ(ListSel(dlg, L"to_rpm_combo"), 0);
+                           EXPECT_EQ(TextOf(dlg, L"multiplier_edit"), L"1.000");
+                           Click(dlg, L"btn_ok");
+                       }),
+              1);
+    EXPECT_EQ(dlg.Percent(), 0.0);
+}
+
+TEST_F(RateDialogsTest, TempoLinksPercentBeatsAndLength) {
+    CToneFile tone(440, 0.5, 44100, 1, 11.0);
+    CWaveDoc doc;
+    doc.OpenPcm(tone.Path().wstring(), 44100, 1);
+    doc.SetSelection(441000 - 1, 0); // ten seconds, dragged to the left
+    SDlgChangeTempo dlg(doc);
+    EXPECT_EQ(RunModal(dlg,
+                       [&] {
+                           EXPECT_EQ(TextOf(dlg, L"from_length"), L"10.000");
+                           Type(dlg, L"percent_change_edit", L"25");
+                           EXPECT_EQ(TextOf(dlg, L"to_length"), L"8.000");
+                           EXPECT_EQ(TextOf(dlg, L"to_bpm"), L"1.250");
+                           Type(dlg, L"to_length", L"5");
+                           EXPECT_EQ(TextOf(dlg, L"percent_change_edit"), L"100.000");
+                           EXPECT_EQ(SliderPos(dlg, L"percent_change"), 100);
+                           Type(dlg, L"to_bpm", L"0"); // changes nothing
+                           EXPECT_EQ(TextOf(dlg, L"percent_change_edit"), L"100.000");
+                           Type(dlg, L"to_length", L"0"); // refreshes with the same percent
+                           EXPECT_EQ(TextOf(dlg, L"to_bpm"), L"2.000");
+                           Type(dlg, L"from_bpm", L"120");
+                           EXPECT_EQ(TextOf(dlg, L"to_bpm"), L"240.000");
+                           Type(dlg, L"to_bpm", L"6000");
+                           EXPECT_EQ(TextOf(dlg, L"percent_change_edit"), L"500.000");
+                           Click(dlg, L"btn_ok");
+                       }),
+              1);
+    EXPECT_EQ(dlg.Percent(), 500.0);
+}
+
+TEST_F(RateDialogsTest, TempoPercentEditIsLimitedAndRefills) {
+    SDlgChangeTempo dlg(CWaveDoc{});
+    ASSERT_NE(dlg.Create(), 0u);
+    Type(dlg, L"percent_change_edit", L"-200");
+    EXPECT_EQ(TextOf(dlg, L"percent_change_edit"), L"-95.000");
+    Type(dlg, L"percent_change_edit", L"x");
+    EXPECT_EQ(TextOf(dlg, L"percent_change_edit"), L"-95.000");
+    EXPECT_EQ(dlg.Percent(), -95.0);
+}
+} // namespace
