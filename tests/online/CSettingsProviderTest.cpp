@@ -1,8 +1,8 @@
 #include "online/CSettingsProvider.h"
 #include "foundation/ScratchFolder.h"
 #include "online/MachineCode.h"
+#include "platform/RecordingShellSpawner.h"
 #include "platform/files/TextRecode.h"
-#include "platform/shell/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +17,6 @@ protected:
         m_scratch.WriteFile("settings.ini", "\xFF\xFE" + EncodeUtf16Le(text));
     }
     ScratchFolder m_scratch;
-};
-
-class RecordingSpawner : public IShellSpawner {
-public:
-    RecordingSpawner() { SetShellSpawnerForTests(this); }
-    ~RecordingSpawner() override { SetShellSpawnerForTests(nullptr); }
-    int Spawn(const std::string&, const std::vector<std::string>& args) override {
-        opened.insert(opened.end(), args.begin(), args.end());
-        return 0;
-    }
-    std::vector<std::string> opened;
 };
 
 bool IsHexCode(const std::wstring& code) {
@@ -120,7 +109,7 @@ TEST_F(CSettingsProviderTest, InstanceCanBePointedAtAFileForTests) {
 }
 
 TEST_F(CSettingsProviderTest, OpenProductSiteOpensOnlyWebAddresses) {
-    RecordingSpawner spawner;
+    RecordingShellSpawner spawner;
     CSettingsProvider provider(IniPath());
     EXPECT_EQ(provider.OpenProductSite(L"Tallowmere Audio Editor", L"pc_menu", 0,
                                        kApplicationSiteAddress),
@@ -128,7 +117,8 @@ TEST_F(CSettingsProviderTest, OpenProductSiteOpensOnlyWebAddresses) {
     EXPECT_EQ(provider.OpenProductSite(L"Tallowmere Audio Editor", L"pc_button", 0,
                                        L"file:///etc/passwd"),
               -1);
-    EXPECT_EQ(spawner.opened, std::vector<std::string>{EncodeUtf8(kApplicationSiteAddress)});
+    ASSERT_EQ(spawner.calls.size(), 1u);
+    EXPECT_EQ(spawner.calls[0].args, std::vector<std::string>{EncodeUtf8(kApplicationSiteAddress)});
 }
 
 TEST(MachineCode, IsAStableHashThatDoesNotShowTheId) {

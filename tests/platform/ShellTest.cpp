@@ -1,44 +1,16 @@
 #include "platform/shell/Shell.h"
 #include "foundation/ScratchFolder.h"
+#include "platform/RecordingShellSpawner.h"
 #include "platform/shell/Spawn.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <map>
 #include <unistd.h>
 
-namespace {
-
-struct SpawnCall {
-    std::string path;
-    std::vector<std::string> args;
-    bool waited;
-};
-
-class RecordingSpawner : public IShellSpawner {
-public:
-    RecordingSpawner() { SetShellSpawnerForTests(this); }
-    ~RecordingSpawner() override { SetShellSpawnerForTests(nullptr); }
-
-    int Spawn(const std::string& path, const std::vector<std::string>& args) override {
-        calls.push_back({path, args, false});
-        return results.count(path) ? results[path] : 0;
-    }
-    int SpawnAndWait(const std::string& path, const std::vector<std::string>& args) override {
-        calls.push_back({path, args, true});
-        return results.count(path) ? results[path] : 0;
-    }
-
-    std::vector<SpawnCall> calls;
-    std::map<std::string, int> results; // by program; 0 for any other
-};
-
-} // namespace
-
 TEST(OpenWebAddress, HandsHttpAndHttpsAddressesToTheOpener) {
-    RecordingSpawner spawner;
+    RecordingShellSpawner spawner;
     EXPECT_TRUE(OpenWebAddress(L"https://www.example.com/a?b=1&c=\u4e2d"));
     EXPECT_TRUE(OpenWebAddress(L"HTTP://example.com"));
     ASSERT_EQ(spawner.calls.size(), 2u);
@@ -48,7 +20,7 @@ TEST(OpenWebAddress, HandsHttpAndHttpsAddressesToTheOpener) {
 }
 
 TEST(OpenWebAddress, RefusesEverythingElseWithoutStartingAnything) {
-    RecordingSpawner spawner;
+    RecordingShellSpawner spawner;
     for (const wchar_t* address :
          {L"", L"file:///etc/passwd", L"javascript:alert(1)", L"ftp://example.com/", L"--help",
           L"https://", L"http:///path", L"https://a b", L"https://a\n--x", L" https://example.com",
@@ -59,14 +31,14 @@ TEST(OpenWebAddress, RefusesEverythingElseWithoutStartingAnything) {
 }
 
 TEST(OpenWebAddress, FalseWhenTheOpenerCannotStart) {
-    RecordingSpawner spawner;
+    RecordingShellSpawner spawner;
     spawner.results["/usr/bin/xdg-open"] = ENOENT;
     EXPECT_FALSE(OpenWebAddress(L"https://example.com/"));
 }
 
 TEST(OpenFolderInFileManager, OpensAnExistingFolder) {
     ScratchFolder folder;
-    RecordingSpawner spawner;
+    RecordingShellSpawner spawner;
     EXPECT_TRUE(OpenFolderInFileManager(folder.WidePath()));
     ASSERT_EQ(spawner.calls.size(), 1u);
     EXPECT_EQ(spawner.calls[0].path, "/usr/bin/xdg-open");
@@ -75,7 +47,7 @@ TEST(OpenFolderInFileManager, OpensAnExistingFolder) {
 
 TEST(OpenFolderInFileManager, RefusesMissingAndRelativeFolders) {
     ScratchFolder folder;
-    RecordingSpawner spawner;
+    RecordingShellSpawner spawner;
     EXPECT_FALSE(OpenFolderInFileManager(folder.WidePath("missing")));
     EXPECT_FALSE(OpenFolderInFileManager(L"relative/folder"));
     EXPECT_FALSE(OpenFolderInFileManager(L""));
@@ -84,10 +56,10 @@ TEST(OpenFolderInFileManager, RefusesMissingAndRelativeFolders) {
 
 TEST(OpenFolderInFileManager, AsksTheFileManagerToSelectTheFileAsOneEscapedItem) {
     ScratchFolder folder;
-    RecordingSpawner spawner;
+    RecordingShellSpawner spawner;
     EXPECT_TRUE(OpenFolderInFileManager(folder.WidePath(), L"a b,c'.mp3"));
     ASSERT_EQ(spawner.calls.size(), 1u);
-    const SpawnCall& call = spawner.calls[0];
+    const RecordingShellSpawner::Call& call = spawner.calls[0];
     EXPECT_EQ(call.path, "/usr/bin/dbus-send");
     EXPECT_TRUE(call.waited);
     EXPECT_EQ(call.args.at(call.args.size() - 2),
@@ -96,7 +68,7 @@ TEST(OpenFolderInFileManager, AsksTheFileManagerToSelectTheFileAsOneEscapedItem)
 
 TEST(OpenFolderInFileManager, FallsBackToTheFolderWhenNoFileManagerAnswers) {
     ScratchFolder folder;
-    RecordingSpawner spawner;
+    RecordingShellSpawner spawner;
     spawner.results["/usr/bin/dbus-send"] = 1;
     EXPECT_TRUE(OpenFolderInFileManager(folder.WidePath(), folder.WidePath("x.wav")));
     ASSERT_EQ(spawner.calls.size(), 2u);
@@ -105,7 +77,7 @@ TEST(OpenFolderInFileManager, FallsBackToTheFolderWhenNoFileManagerAnswers) {
 }
 
 TEST(StartProgram, PassesTheArgumentsAsTheyAre) {
-    RecordingSpawner spawner;
+    RecordingShellSpawner spawner;
     EXPECT_EQ(StartProgram(L"/opt/tme/updater", {L"/verinfo=\"a b\"", L"; rm -rf ~", L"\u4e2d"}),
               0);
     ASSERT_EQ(spawner.calls.size(), 1u);
@@ -115,7 +87,7 @@ TEST(StartProgram, PassesTheArgumentsAsTheyAre) {
 }
 
 TEST(StartProgram, RefusesARelativePath) {
-    RecordingSpawner spawner;
+    RecordingShellSpawner spawner;
     EXPECT_EQ(StartProgram(L"updater", {}), EINVAL);
     EXPECT_TRUE(spawner.calls.empty());
 }
