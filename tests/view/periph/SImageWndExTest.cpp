@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QUrl>
 
 namespace {
@@ -150,6 +151,33 @@ TEST_F(ImageWndExTest, FailedLoadKeepsThePictureAndAnEmptyUrlReleasesIt) {
 
     image->LoadUrl(L"");
     EXPECT_TRUE(image->GetPicture().isNull());
+}
+
+// The skin is drawn at its own size, centred, when it fits; fitted keeping its
+// ratio when it does not.
+TEST_F(ImageWndExTest, KeepSkinRatioFitsTheSkinOrCentresItAtItsOwnSize) {
+    TestResources().Add(L"png", L"imgex_small", QByteArray::fromStdString(PngBytes(10, 10)));
+    TestResources().Add(L"png", L"imgex_wide", QByteArray::fromStdString(PngBytes(80, 40)));
+    pugi::xml_document doc;
+    doc.load_string("<skin><imglist name=\"imgex_small\" src=\"png:imgex_small\"/>"
+                    "<imglist name=\"imgex_wide\" src=\"png:imgex_wide\"/></skin>");
+    TestApp()->LoadSkins(doc.child("skin"));
+    const struct {
+        const char* skin;
+        QRect drawn;
+    } cases[] = {{"imgex_small", QRect(15, 15, 10, 10)}, {"imgex_wide", QRect(0, 10, 40, 20)}};
+    for (const auto& c : cases) {
+        Create(std::string("keepSkinRatio=\"1\" skin=\"") + c.skin + "\"");
+        QImage canvas(40, 40, QImage::Format_ARGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        image->Draw(painter);
+        painter.end();
+        for (int y = 0; y < 40; y += 3)
+            for (int x = 0; x < 40; x += 3)
+                EXPECT_EQ(canvas.pixel(x, y) == qRgb(255, 0, 0), c.drawn.contains(x, y))
+                    << c.skin << " " << x << "," << y;
+    }
 }
 
 } // namespace
