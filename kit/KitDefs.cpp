@@ -71,3 +71,7 @@ int ParseInteger(const SStringW& text) {
     const bool hex = s[0] == L'0' && (s[1] == L'x' || s[1] == L'X');
     return static_cast<int>(std::wcstol(s, nullptr, hex ? 16 : 10));
 }
+
+bool ParseBoolAttr(const SStringW& value) {
+    return value != L"0" && !EqualNoCase(value, L"false");
+}

@@ -4,10 +4,6 @@
 
 #include <QPainter>
 
-bool ParseBoolAttr(const SStringW& value) {
-    return value != L"0" && !EqualNoCase(value, L"false");
-}
-
 bool SImageWnd::SetAttribute(const SStringW& name, const SStringW& value, bool loading) {
     if (name == L"iconIndex")
         m_iconIndex = ParseInteger(value);

@@ -36,9 +36,6 @@ private:
     bool m_keepAspect = false;
 };
 
-// An attribute's truth: false for "0" or "false" (any case), true otherwise.
-bool ParseBoolAttr(const SStringW& value);
-
 // Holds one icon image and draws it centred; "src" names an image resource,
 // "iconSize" its size in dp (0 = the resource's own size).
 class SIconWnd : public SWindow {

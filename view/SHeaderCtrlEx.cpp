@@ -1,7 +1,6 @@
 #include "view/SHeaderCtrlEx.h"
 
 #include "kit/SApplication.h"
-#include "kit/SImageWnd.h"
 
 #include <numeric>
 

@@ -1,7 +1,6 @@
 #include "view/SMCListViewEx.h"
 
 #include "kit/SApplication.h"
-#include "kit/SImageWnd.h"
 #include "kit/SKitClock.h"
 
 #include <QGuiApplication>

@@ -37,6 +37,7 @@ TEST_F(SpinButtonTest, ClicksStepTheBuddysTimeByAHundredth) {
     Create(kSpin);
     ASSERT_TRUE(spin);
     EXPECT_EQ(spin->GetMaximum(), 99);
+    EXPECT_FALSE(host->FindChildByName(L"btn_up")->IsFocusable()); // the edit keeps the focus
     const struct {
         const wchar_t* before;
         const wchar_t* button;
