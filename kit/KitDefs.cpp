@@ -63,3 +63,15 @@ bool ParseColor(const SStringW& text, SColor& out) {
     out = RGBA(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
     return true;
 }
+
+int ParseInteger(const SStringW& text) {
+    const wchar_t* s = text.c_str();
+    while (std::iswspace(*s))
+        ++s;
+    const bool hex = s[0] == L'0' && (s[1] == L'x' || s[1] == L'X');
+    return static_cast<int>(std::wcstol(s, nullptr, hex ? 16 : 10));
+}
+
+bool ParseBoolAttr(const SStringW& value) {
+    return value != L"0" && !EqualNoCase(value, L"false");
+}

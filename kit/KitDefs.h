@@ -58,5 +58,10 @@ SStringW ToLower(const SStringW& s);
 bool EqualNoCase(const SStringW& a, const SStringW& b);
 // Splits at every separator; empty pieces are kept.
 std::vector<SStringW> SplitText(const SStringW& text, wchar_t sep);
+// An integer attribute: decimal, or hexadecimal after "0x"; 0 when the text
+// starts with no number.
+int ParseInteger(const SStringW& text);
+// An attribute's truth: false for "0" or "false" (any case), true otherwise.
+bool ParseBoolAttr(const SStringW& value);
 // Reads four comma-separated integers ("l,t,r,b"); a single value fills all four.
 bool ParseQuad(const SStringW& text, int out[4]);

@@ -10,3 +10,10 @@ void SButton::OnLButtonUp(const QPoint& pt) {
     if (clicked)
         FireCommand();
 }
+
+bool SButton::SetAttribute(const SStringW& name, const SStringW& value, bool loading) {
+    if (name != L"focusable")
+        return SWindow::SetAttribute(name, value, loading);
+    m_focusable = ParseBoolAttr(value);
+    return true;
+}

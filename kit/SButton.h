@@ -1,13 +1,18 @@
 #pragma once
-// Push buttons: a click (press and release inside) fires EVT_CMD.
+// Push buttons: a click (press and release inside) fires EVT_CMD. "focusable"
+// "0" keeps a press from taking the focus.
 #include "kit/SWindow.h"
 
 class SButton : public SWindow {
     SKIT_CLASS(SButton, SWindow, L"button")
 public:
     SButton();
+    bool SetAttribute(const SStringW& name, const SStringW& value, bool loading = false) override;
     void OnLButtonUp(const QPoint& pt) override;
-    bool IsFocusable() const override { return true; }
+    bool IsFocusable() const override { return m_focusable; }
+
+private:
+    bool m_focusable = true;
 };
 
 // A button drawn by its skin alone.

@@ -13,7 +13,10 @@ enum : int {
     EVT_KILLFOCUS = 10003,
     EVT_RE_NOTIFY = 16000,
     EVT_SLIDER_POS = 17000,
-    EVT_CB_SELCHANGE = 18000,
+    EVT_HEADER_CLICK = 18000,
+    EVT_HEADER_ITEMCHANGED = 18001, // a column's width changed
+    EVT_HEADER_ITEMSWAP = 18003,
+    EVT_CB_SELCHANGE = 19000,
 };
 
 constexpr int EN_CHANGE = 0x0300;
@@ -63,5 +66,10 @@ struct EventCBSelChange : EventArgs {
 };
 
 // "on_command", "on_context_menu", "on_set_focus", "on_kill_focus",
-// "on_richedit_notify", "on_slider_pos", "on_combobox_sel_change"; 0 when unknown.
+// "on_richedit_notify", "on_slider_pos", "on_combobox_sel_change",
+// "on_header_click", "on_header_item_changed", "on_header_item_swap", and
+// those registered; 0 when unknown.
 int EventIdFromName(const SStringW& name);
+// Lets handlers subscribe to a control's own event by name. UI thread only; a
+// name registered again keeps its first id.
+void RegisterEventName(const SStringW& name, int id);

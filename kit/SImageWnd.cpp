@@ -4,18 +4,59 @@
 
 #include <QPainter>
 
+bool SImageWnd::SetAttribute(const SStringW& name, const SStringW& value, bool loading) {
+    if (name == L"iconIndex")
+        m_iconIndex = ParseInteger(value);
+    else if (name == L"tile")
+        m_tile = ParseInteger(value);
+    else if (name == L"keepAspect")
+        m_keepAspect = ParseBoolAttr(value);
+    else
+        return SWindow::SetAttribute(name, value, loading);
+    if (!loading)
+        Invalidate();
+    return true;
+}
+
+void SImageWnd::DrawPicture(QPainter& p, const QRect& rc, const QImage& picture, int tileMode,
+                            bool smooth) {
+    if (picture.isNull() || rc.isEmpty())
+        return;
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    p.setClipRect(rc, Qt::IntersectClip);
+    if (tileMode == kStretch)
+        p.drawImage(rc, picture);
+    else if (tileMode == kNaturalSize)
+        p.drawImage(rc.topLeft(), picture);
+    else if (tileMode == kTiled) {
+        p.setBrushOrigin(rc.topLeft());
+        p.fillRect(rc, QBrush(picture));
+    }
+    p.restore();
+}
+
 void SImageWnd::OnPaint(QPainter& p) {
+    DrawSkin(p, m_keepAspect);
+}
+
+void SImageWnd::DrawSkin(QPainter& p, bool keepAspect) {
     std::shared_ptr<ISkin> skin = GetSkin();
     if (!skin)
         return;
     QSize s = skin->Size(GetScale());
     QRect rc = GetClientRect();
-    if (s.isValid() && !s.isEmpty() && s.width() <= rc.width() && s.height() <= rc.height()) {
+    const bool sized = s.isValid() && !s.isEmpty();
+    if (sized && s.width() <= rc.width() && s.height() <= rc.height()) {
         QRect r(QPoint(0, 0), s);
         r.moveCenter(rc.center());
         rc = r;
+    } else if (sized && keepAspect) {
+        QRect r(QPoint(0, 0), s.scaled(rc.size(), Qt::KeepAspectRatio));
+        r.moveCenter(rc.center());
+        rc = r;
     }
-    skin->Draw(p, rc, 0, GetScale());
+    skin->Draw(p, rc, m_iconIndex, GetScale());
 }
 
 bool SIconWnd::SetAttribute(const SStringW& name, const SStringW& value, bool loading) {

@@ -4,11 +4,36 @@
 
 #include <QImage>
 
-// Draws its skin (first state), centred at its natural size when the control is larger.
+// Draws one state of its skin ("iconIndex", 0 by default): centred at its
+// natural size when the control is larger, else stretched to the control, or
+// with "keepAspect" fitted into it keeping its width : height, centred.
+// "tile" is how a picture fills the control (DrawPicture).
 class SImageWnd : public SWindow {
     SKIT_CLASS(SImageWnd, SWindow, L"img")
+public:
+    enum TileMode { kStretch = 0, kNaturalSize = 1, kTiled = 2 };
+
+    // "iconIndex" and "tile" are integers; "keepAspect" is false for "0" or "false".
+    bool SetAttribute(const SStringW& name, const SStringW& value, bool loading = false) override;
+    int GetIconIndex() const { return m_iconIndex; }
+    int GetTileMode() const { return m_tile; }
+    bool IsKeepAspect() const { return m_keepAspect; }
+
+    // Draws picture into rc: kStretch stretched to it, kNaturalSize at its own
+    // size from the top left, kTiled repeated from the top left; other modes
+    // draw nothing. smooth filters what is scaled.
+    static void DrawPicture(QPainter& p, const QRect& rc, const QImage& picture, int tileMode,
+                            bool smooth);
+
 protected:
     void OnPaint(QPainter& p) override;
+    // The skin in the state of the icon index, placed as the class comment says.
+    void DrawSkin(QPainter& p, bool keepAspect);
+
+private:
+    int m_iconIndex = 0;
+    int m_tile = kStretch;
+    bool m_keepAspect = false;
 };
 
 // Holds one icon image and draws it centred; "src" names an image resource,

@@ -13,8 +13,10 @@ EventArgs::EventArgs(int id_, SWindow* sender_)
     : id(id_), sender(sender_), idFrom(sender_ ? sender_->GetID() : 0),
       nameFrom(sender_ ? sender_->GetName() : SStringW()) {}
 
-int EventIdFromName(const SStringW& name) {
-    static const std::pair<const wchar_t*, int> names[] = {
+namespace {
+
+std::map<SStringW, int>& EventNames() {
+    static std::map<SStringW, int> names = {
         {L"on_command", EVT_CMD},
         {L"on_context_menu", EVT_CTXMENU},
         {L"on_set_focus", EVT_SETFOCUS},
@@ -22,11 +24,22 @@ int EventIdFromName(const SStringW& name) {
         {L"on_richedit_notify", EVT_RE_NOTIFY},
         {L"on_slider_pos", EVT_SLIDER_POS},
         {L"on_combobox_sel_change", EVT_CB_SELCHANGE},
+        {L"on_header_click", EVT_HEADER_CLICK},
+        {L"on_header_item_changed", EVT_HEADER_ITEMCHANGED},
+        {L"on_header_item_swap", EVT_HEADER_ITEMSWAP},
     };
-    for (auto& n : names)
-        if (name == n.first)
-            return n.second;
-    return 0;
+    return names;
+}
+
+} // namespace
+
+int EventIdFromName(const SStringW& name) {
+    auto it = EventNames().find(name);
+    return it == EventNames().end() ? 0 : it->second;
+}
+
+void RegisterEventName(const SStringW& name, int id) {
+    EventNames().emplace(name, id);
 }
 
 SWindow::SWindow() {
@@ -97,7 +110,8 @@ bool SWindow::CreateChildrenFromXml(pugi::xml_node parent) {
         if (!child)
             continue;
         InsertChild(child);
-        child->InitFromXml(node);
+        if (!child->InitFromXml(node))
+            DestroyChild(child); // a control that cannot be made is dropped
     }
     return true;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class CWaveDoc;
+
 class CRenderFlowingBase {
 public:
     virtual ~CRenderFlowingBase() = default;
@@ -19,4 +21,14 @@ public:
     virtual const QImage* GetBitmap() const = 0;
     // Sizes the picture in pixels. False, changing nothing, unless both are above 0.
     virtual bool Resize(int width, int height) = 0;
+
+    // The document drawn from; null draws nothing. It must outlive the renderer
+    // or be replaced first.
+    void SetDocument(const CWaveDoc* document) { m_document = document; }
+
+protected:
+    const CWaveDoc* Document() const { return m_document; }
+
+private:
+    const CWaveDoc* m_document = nullptr; // not owned
 };

@@ -5,8 +5,6 @@
 
 #include <QRgb>
 
-class CWaveDoc;
-
 class CRenderFlowingGdiplus : public CRenderFlowingBase {
 public:
     static constexpr QRgb kWaveColour = 0xFF99CEFE;
@@ -14,10 +12,6 @@ public:
     CRenderFlowingGdiplus() = default;
     CRenderFlowingGdiplus(const CRenderFlowingGdiplus&) = delete;
     CRenderFlowingGdiplus& operator=(const CRenderFlowingGdiplus&) = delete;
-
-    // The document drawn from; null draws nothing. It must outlive the renderer
-    // or be replaced first.
-    void SetDocument(const CWaveDoc* document) { m_document = document; }
 
     // Keeps the fixed waveform colour: always false.
     bool SetColor(int argb) override;
@@ -32,6 +26,5 @@ private:
     // columns (its peak file is being built).
     void DrawEnvelope(std::int64_t firstPixel);
 
-    const CWaveDoc* m_document = nullptr; // not owned
-    QImage m_bitmap;                      // ARGB32 premultiplied; null until the first Resize
+    QImage m_bitmap; // ARGB32 premultiplied; null until the first Resize
 };

@@ -6,15 +6,21 @@
 #include "view/SCtrlIConEx.h"
 #include "view/SCtrlPart.h"
 #include "view/SCtrlTrack.h"
+#include "view/SHeaderCtrlEx.h"
+#include "view/SImageWndEx.h"
+#include "view/SMCListViewEx.h"
 #include "view/SWindowEx.h"
 
 void RegisterViewControls(SApplication& app) {
-    // The kit's gif skin and player, then the picture control "imgex", come first.
+    // The kit's gif skin and player come first.
+    app.RegisterWindowClass<SImageWndEx>();
     app.RegisterWindowClass<SCtrlIConEx>();
     app.RegisterWindowClass<SCtrlPart>();
     app.RegisterWindowClass<SCaptionEx>();
-    // The list "mclistviewex" and its header "header2" go here.
+    app.RegisterWindowClass<SMCListViewEx>();
+    app.RegisterWindowClass<SHeaderCtrlEx>();
     app.RegisterWindowClass<CSliderBarEx>();
     app.RegisterWindowClass<SCtrlTrack>();
     app.RegisterWindowClass<SWindowEx>();
+    // The spin control "spinButton1" has no factory: the insert dialog works without it.
 }

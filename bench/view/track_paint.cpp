@@ -4,12 +4,14 @@
 // Each length is a generated stereo 44.1 kHz working file in the temp folder,
 // removed after. A paint is the host window drawing itself into a picture;
 // rows give the best and the median of 10. Runs offscreen unless a display
-// platform is set.
+// platform is set. At zoom 1 a row compares the two waveform renderers alone.
 #include "TrackWindow.h"
 #include "foundation/TextConvert.h"
 #include "kit/SApplication.h"
 #include "kit/SPanel.h"
 #include "kit/SResProvider.h"
+#include "view/CRenderFlowingD2D.h"
+#include "view/CRenderFlowingGdiplus.h"
 #include "view/ViewControls.h"
 
 #include <QPixmap>
@@ -28,6 +30,7 @@ namespace {
 
 constexpr int kTrackWidth = 1920;
 constexpr int kPaints = 10;
+constexpr int kRendererHeight = 260;
 constexpr int kSteps = 100;
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr char kLayout[] = "<SOUI width=\"1920\" height=\"300\"><root>"
@@ -91,6 +94,20 @@ double PlainRead(const CWaveDoc& doc, std::int64_t first) {
     });
 }
 
+// The two waveform renderers alone, on the same columns at zoom 1.
+void CompareRenderers(const CWaveDoc& doc) {
+    CRenderFlowingGdiplus solid;
+    CRenderFlowingD2D gradient;
+    solid.SetDocument(&doc);
+    gradient.SetDocument(&doc);
+    solid.Resize(kTrackWidth, kRendererHeight);
+    gradient.Resize(kTrackWidth, kRendererHeight);
+    const Timing a = Repeat(kPaints, [&solid] { solid.Render(0); });
+    const Timing b = Repeat(kPaints, [&gradient] { gradient.Render(0); });
+    std::printf("renderer %dx%d at zoom 1, best/median ms: solid %.2f/%.2f, gradient %.2f/%.2f\n",
+                kTrackWidth, kRendererHeight, a.best, a.median, b.best, b.median);
+}
+
 void MeasureLength(CTrackWindow& window, int minutes) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tme-track-paint-" + std::to_string(getpid()));
@@ -125,6 +142,7 @@ void MeasureLength(CTrackWindow& window, int minutes) {
     }
     doc.SetZoom(1.0f);
     track->UpdateScrollRange();
+    CompareRenderers(doc);
     const double scroll = Ms([&] {
         for (int i = 0; i < kSteps; ++i) {
             track->OnScroll(false, SB_LINEDOWN, 0);

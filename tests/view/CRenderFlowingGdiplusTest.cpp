@@ -1,6 +1,7 @@
 #include "view/CRenderFlowingGdiplus.h"
 
 #include "engine/document/CWaveDoc.h"
+#include "view/TrackTestDoc.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,7 @@ protected:
 
     void Open(const std::vector<std::int16_t>& samples, float zoom = 1.0f) {
         const QString path = m_dir.filePath(QString::number(++m_files) + ".pcm");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        const auto bytes = static_cast<qint64>(samples.size() * sizeof(std::int16_t));
-        ASSERT_EQ(file.write(reinterpret_cast<const char*>(samples.data()), bytes), bytes);
-        file.close();
-        ASSERT_TRUE(m_doc.OpenPcm(path.toStdWString(), 44100, 1));
+        ASSERT_TRUE(OpenMonoPcm(m_doc, path.toStdString(), samples));
         m_doc.SetZoom(zoom);
     }
 

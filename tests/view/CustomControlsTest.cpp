@@ -42,6 +42,9 @@ TEST_F(CustomControlsTest, TagsInAnyCaseMakeControlsWithTheirIsClassChains) {
         {L"PART", L"part", {L"part", L"captionex", L"caption", L"window"}, L"icon"},
         {L"captionEx", L"captionex", {L"captionex", L"caption", L"window"}, L"part"},
         {L"windowEx", L"windowex", {L"windowex", L"window"}, L"caption"},
+        {L"ImgEx", L"imgex", {L"imgex", L"img", L"window"}, L"icon"},
+        {L"Header2", L"header2", {L"header2", L"header", L"window"}, L"img"},
+        {L"MCListViewEx", L"mclistviewex", {L"mclistviewex", L"mclistview", L"window"}, L"header"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<SWindow> w(TestApp()->CreateWindowByName(c.tag));

@@ -25,3 +25,12 @@ CTrackTestDoc::~CTrackTestDoc() {
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);
 }
+
+bool OpenMonoPcm(CWaveDoc& document, const std::filesystem::path& path,
+                 const std::vector<std::int16_t>& samples) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(samples.data()),
+               static_cast<std::streamsize>(samples.size() * sizeof(std::int16_t)));
+    file.close();
+    return file.good() && document.OpenPcm(path.wstring(), 44100, 1);
+}

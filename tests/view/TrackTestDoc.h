@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 class CTrackTestDoc {
 public:
@@ -24,3 +25,8 @@ private:
     std::filesystem::path m_folder;
     std::filesystem::path m_path;
 };
+
+// Writes samples as a mono 16-bit working file at path and opens it in document
+// at 44.1 kHz; false when either fails.
+bool OpenMonoPcm(CWaveDoc& document, const std::filesystem::path& path,
+                 const std::vector<std::int16_t>& samples);
