@@ -1,0 +1,30 @@
+#include "app/main/StartUp.h"
+
+#include "foundation/CFileIni.h"
+#include "foundation/ProgramFolders.h"
+#include "foundation/TextConvert.h"
+
+#include <filesystem>
+
+bool IsInstallComplete() {
+    std::error_code ec;
+    const std::filesystem::path folder = WideToUtf8(GetProgramDataFolder());
+    return std::filesystem::is_directory(folder, ec) &&
+           std::filesystem::exists(WideToUtf8(GetConfigIniPath()), ec);
+}
+
+void EmptyTempFolder() {
+    InitTempFolder();
+    DeleteFolderFiles(GetTempDir());
+}
+
+bool RunFirstRunGuide(const std::wstring& iniPath, const std::function<void()>& showGuide) {
+    CFileIni ini;
+    ini.SetFile(iniPath.c_str());
+    ini.UseAppSection();
+    if (ini.ReadInt(L"guide") != 0)
+        return false;
+    showGuide();
+    ini.WriteInt(L"guide", 1);
+    return true;
+}
