@@ -46,6 +46,8 @@ public:
     void OnUndo();
     void OnRedo();
     void OnSelectAll();
+    // The progress window's Cancel: stops every job of the main pool, without waiting.
+    void OnProgressCancel();
 
     CMgrPlayer& Player() { return m_player; }
     CActionHistory& History() { return m_history; }
@@ -59,7 +61,6 @@ private:
     void OnInitDialog();
     void OnSize(WPARAM kind);
     void OnClose();
-    void OnProgressCancel();
     void OnTrackNotify(WPARAM code, LPARAM control);
 
     // Playback, selection and time fields (CMainDlgPlay.cpp).
