@@ -15,6 +15,11 @@ struct AdCopyData {
     const wchar_t* script = nullptr; // zero-terminated, owned by the sender
 };
 
+// One definition for sender and receiver: the command, the text, then the
+// pointer at its natural alignment (1056 bytes with 4-byte wide characters).
+static_assert(sizeof(wchar_t) == 4 && sizeof(void*) == 8 && sizeof(AdCopyData) == 1056,
+              "AdCopyData is laid out for 64-bit Linux");
+
 // The size a receiver accepts. The record was 528 bytes where pointers and wide
 // characters are narrower; only its own process ever reads it.
 constexpr std::uint32_t kAdCopyDataBytes = sizeof(AdCopyData);

@@ -14,6 +14,7 @@ public:
     // byte-order mark and returns 0, or the error number when it cannot be made.
     int SetFile(const wchar_t* path);
     void UseAppSection() { m_section = L"App"; }
+    void SetSection(const std::wstring& section) { m_section = section; }
     const wchar_t* GetPath() const { return m_path.c_str(); }
     const wchar_t* GetSection() const { return m_section.c_str(); }
     // A text the caller keeps with the file; no read or write uses it.

@@ -45,9 +45,10 @@ std::wstring FormatWStringVarArgs(const wchar_t* format, ...) {
 
 // vswprintf cannot measure with a null buffer and gives -1 both for a short
 // buffer and for a real error; only errno tells them apart, so grow until it fits.
-std::wstring FormatWStringV(const wchar_t* format, va_list args) {
+bool TryFormatWStringV(const wchar_t* format, va_list args, std::wstring& out) {
+    out.clear();
     if (!format)
-        return {};
+        return false;
     Utf8Scope utf8;
     std::vector<wchar_t> buffer(256);
     while (true) {
@@ -57,12 +58,20 @@ std::wstring FormatWStringV(const wchar_t* format, va_list args) {
         int length = vswprintf(buffer.data(), buffer.size(), format, copy);
         int error = errno;
         va_end(copy);
-        if (length >= 0)
-            return std::wstring(buffer.data());
+        if (length >= 0) {
+            out = buffer.data();
+            return true;
+        }
         if (error != 0 || buffer.size() >= kMaxFormatted)
-            return {};
+            return false;
         buffer.assign(buffer.size() * 4, L'\0');
     }
+}
+
+std::wstring FormatWStringV(const wchar_t* format, va_list args) {
+    std::wstring text;
+    TryFormatWStringV(format, args, text);
+    return text;
 }
 
 std::wstring IntToWString(int value) {

@@ -9,6 +9,8 @@
 
 // Empty when the format cannot be applied (bad format, undecodable argument).
 std::wstring FormatWStringV(const wchar_t* format, va_list args);
+// The same, telling a failure (false, out empty) from an empty result.
+bool TryFormatWStringV(const wchar_t* format, va_list args, std::wstring& out);
 std::wstring FormatWStringVarArgs(const wchar_t* format, ...);
 
 // A string object passed through "..." is undefined behaviour, so only scalars

@@ -20,11 +20,7 @@ SWindow* SHostWnd::HitAt(const QPoint& pt) {
 }
 
 SWindow* SHostWnd::PressTarget(SWindow* hit) {
-    static const wchar_t* const passive[] = {L"window", L"text", L"img", L"icon"};
-    bool isPassive = std::any_of(std::begin(passive), std::end(passive), [hit](const wchar_t* c) {
-        return hit->GetObjectClass() == SStringW(c);
-    });
-    if (!isPassive)
+    if (!hit->PassesPressToCaption())
         return hit;
     for (SWindow* w = hit->GetParent(); w; w = w->GetParent())
         if (w->IsClass(L"caption"))

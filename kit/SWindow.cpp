@@ -34,6 +34,12 @@ SWindow::SWindow() {
         m_extend[i] = m_padding[i] = m_inset[i] = SLayoutSize{0, SLayoutSize::kPx};
 }
 
+bool SWindow::PassesPressToCaption() const {
+    static const wchar_t* const passive[] = {L"window", L"text", L"img", L"icon"};
+    return std::any_of(std::begin(passive), std::end(passive),
+                       [this](const wchar_t* c) { return GetObjectClass() == SStringW(c); });
+}
+
 SWindow::~SWindow() {
     m_children.clear();
     if (m_host)

@@ -121,6 +121,9 @@ public:
     virtual void OnMouseMove(const QPoint& pt);
     virtual void OnMouseHover();
     virtual void OnMouseLeave();
+    // True for plain decoration (panels, texts, pictures): a press on it inside a
+    // caption drags the window instead.
+    virtual bool PassesPressToCaption() const;
     // delta in eighths of a degree (120 a notch, less from touchpads); keys the
     // MK_ flags of the modifier keys held.
     virtual bool OnMouseWheel(int delta, UINT keys);

@@ -14,6 +14,7 @@ packages=(
   libboost-regex-dev libboost-filesystem-dev libboost-stacktrace-dev
   qt6-base-dev qt6-svg-dev libfontconfig-dev libxcb1-dev fontconfig
   nyquist fonts-wqy-microhei fonts-liberation2 xvfb
+  libssl-dev xdg-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,7 @@
 #include "view/CRenderFlowingGdiplus.h"
 
 #include "engine/document/CWaveDoc.h"
-
-#include <QPainter>
-#include <QPolygonF>
+#include "view/EnvelopeFill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,18 +22,17 @@ std::size_t ColumnsInDocument(const CWaveDoc& document, std::int64_t firstPixel,
     return static_cast<std::size_t>(std::min<std::uint64_t>(received, total - first));
 }
 
-// Upper outline left to right, lower outline back, closed on its first point.
-// Every column reaches at least 1 px above the middle, even in silence.
-QPolygonF Envelope(const std::vector<CRangeSample>& columns, std::size_t n, float mid) {
-    QPolygonF outline(static_cast<int>(2 * n + 1));
+// The outlines at each column: every column reaches at least 1 px above the
+// middle, even in silence.
+std::vector<CEnvelopeColumn> Envelope(const std::vector<CRangeSample>& columns, std::size_t n,
+                                      float mid) {
+    std::vector<CEnvelopeColumn> outline(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const float high = std::trunc(columns[i].max / kFullScale * mid);
-        const float low = std::trunc(columns[i].min / kFullScale * mid);
-        const auto x = static_cast<qreal>(i);
-        outline[static_cast<int>(i)] = QPointF(x, mid - std::max(1.0f, high));
-        outline[static_cast<int>(2 * n - 1 - i)] = QPointF(x, mid - low);
+        const float high = mid - std::max(1.0f, std::trunc(columns[i].max / kFullScale * mid));
+        const float low = mid - std::trunc(columns[i].min / kFullScale * mid);
+        // A column whose minimum lies above its maximum is filled between them all the same.
+        outline[i] = {std::min(high, low), std::max(high, low)};
     }
-    outline[static_cast<int>(2 * n)] = outline[0];
     return outline;
 }
 
@@ -82,10 +79,6 @@ void CRenderFlowingGdiplus::DrawEnvelope(std::int64_t firstPixel) {
     const std::size_t n = ColumnsInDocument(*m_document, firstPixel, columns.size());
     if (n == 0)
         return;
-    QPainter painter(&m_bitmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(kWaveColour));
-    painter.drawPolygon(Envelope(columns, n, static_cast<float>(m_bitmap.height() / 2)),
-                        Qt::WindingFill);
+    FillEnvelope(m_bitmap, Envelope(columns, n, static_cast<float>(m_bitmap.height() / 2)),
+                 kWaveColour);
 }

@@ -9,6 +9,7 @@
 class SCtrlIConEx : public SIconWnd {
     SKIT_CLASS(SCtrlIConEx, SIconWnd, L"iconex")
 public:
+    bool PassesPressToCaption() const override { return true; }
     bool SetAttribute(const SStringW& name, const SStringW& value, bool loading = false) override;
     void OnScaleChanged() override;
     // Size in px at 100 %; 0 when "src2" gave none that reads as a number.

@@ -70,6 +70,8 @@ void SCtrlWaving::OnSizeChanged() {
 }
 
 void SCtrlWaving::OnPaint(QPainter& p) {
+    // The layout's background and skin, erased under the waveform as for any window.
+    DrawBackground(p, GetWindowRect());
     m_picture->Render(m_model.Scroll().pos);
     if (const QImage* picture = m_picture->GetBitmap())
         p.drawImage(ContentRect().adjusted(0, m_rulerHeight, 0, 0), *picture);

@@ -7,6 +7,7 @@
 class SWindowEx : public SWindow {
     SKIT_CLASS(SWindowEx, SWindow, L"windowex")
 public:
+    bool PassesPressToCaption() const override { return true; }
     // An empty "colorRoundBkgnd" is refused and changes nothing.
     bool SetAttribute(const SStringW& name, const SStringW& value, bool loading = false) override;
 

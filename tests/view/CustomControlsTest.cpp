@@ -53,6 +53,20 @@ TEST_F(CustomControlsTest, TagsInAnyCaseMakeControlsWithTheirIsClassChains) {
     }
 }
 
+// A press on a logo or a rounded panel inside a caption drags the window; one
+// on a control that acts does not.
+TEST_F(CustomControlsTest, DecorationPassesPressesToTheCaption) {
+    const std::pair<const wchar_t*, bool> cases[] = {
+        {L"iconex", true},  {L"windowex", true}, {L"window", true},       {L"text", true},
+        {L"button", false}, {L"part", false},    {L"sliderbarEx", false},
+    };
+    for (const auto& [tag, passes] : cases) {
+        std::unique_ptr<SWindow> w(TestApp()->CreateWindowByName(tag));
+        ASSERT_TRUE(w) << tag;
+        EXPECT_EQ(w->PassesPressToCaption(), passes) << tag;
+    }
+}
+
 class IconTest : public CustomControlsTest {
 protected:
     void SetUp() override {

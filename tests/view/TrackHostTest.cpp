@@ -35,7 +35,8 @@ public:
 struct TrackHostTest : ::testing::Test {
     TrackHostTest() {
         TestApp()->RegisterWindowClass<SCtrlTrack>();
-        AddTestLayout(L"trackhost", "", "<audioTrack name=\"track\" size=\"300,120\"/>");
+        AddTestLayout(L"trackhost", "",
+                      "<audioTrack name=\"track\" size=\"300,120\" colorBkgnd=\"#203040\"/>");
         host = std::make_unique<CTrackHostWnd>(L"LAYOUT:trackhost");
         EXPECT_NE(host->Create(), 0u);
         track = host->FindChildByName2<SCtrlTrack>(L"track");
@@ -134,6 +135,8 @@ TEST_F(TrackHostTest, AGrabShowsTheWaveformTheBandAndTheCursor) {
               ToQColor(SCtrlTrack::kCursorColour).rgb());
     EXPECT_EQ(shot.pixelColor(xOf(44100 * 2) - 1, middle).rgb(),
               ToQColor(SCtrlTrack::kLineColour).rgb());
+    // The layout's background shows below the waveform.
+    EXPECT_EQ(shot.pixelColor(xOf(44100 * 8), client.bottom() - 2).rgb(), QColor(0x203040).rgb());
 }
 
 } // namespace

@@ -1,0 +1,8 @@
+#pragma once
+// Where a component is loaded from: only the program's own folder, by absolute
+// path, never a bare name (the system's libraries) or the current folder.
+#include <string>
+
+// folder (absolute; the '/' at its end may be missing) joined with fileName,
+// as UTF-8 for dlopen; empty for an empty or relative folder.
+std::string ComponentPath(const std::wstring& folder, const char* fileName);

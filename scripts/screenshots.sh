@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Writes pictures of the program's windows, drawn by a real X server (Xvfb), for
+# a person to look at: the toast over a window, the progress window, guide
+# pages and the export dialog.
+#   scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]
+# OUT_DIR defaults to screenshots/, BUILD_DIR to build/asan (made if missing).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(realpath -m "${1:-screenshots}")
+build=${2:-build/asan}
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTME_SANITIZE=ON
+fi
+cmake --build "$build" --target kit_tests
+mkdir -p "$out"
+# The pictures are taken by test cases that run only when TME_SCREENSHOT_DIR is set.
+env TME_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
+  xvfb-run -a -s "-screen 0 1600x1000x24" \
+  "$build/tests/kit_tests" --gtest_filter='Screenshots*' --gtest_brief=1
+ls -1 "$out"/*.png

@@ -1,0 +1,163 @@
+#include "AppUi.h"
+#include "app/SDlgGuide.h"
+#include "foundation/ScratchFolder.h"
+#include "online/CSettingsProvider.h"
+#include "platform/files/TextRecode.h"
+#include "platform/shell/Shell.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+const wchar_t* const kButtons[] = {L"btn_close", L"btn_cancel", L"btn_continue", L"btn_learn_again",
+                                   L"btn_ok",    L"btn_try",    L"btn_tutorials"};
+
+class GuideTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitProgramUi();
+        ASSERT_NE(m_guide.Create(), 0u);
+    }
+    void Click(const wchar_t* name) { m_guide.FindChildByName(name)->FireCommand(); }
+    void GoToPage(int page) {
+        while (m_guide.Page() < page)
+            Click(L"btn_continue");
+    }
+    // The visible buttons, each with its "pos" (close keeps its layout place).
+    std::map<SStringW, SStringW> Shown() const {
+        std::map<SStringW, SStringW> shown;
+        for (const wchar_t* name : kButtons) {
+            SWindow* button = m_guide.FindChildByName(name);
+            if (button->IsVisible())
+                shown[name] = button->GetAttribute(L"pos");
+        }
+        return shown;
+    }
+    SStringW PageSkin() const {
+        return m_guide.FindChildByName(L"wnd_root")->GetAttribute(L"skin");
+    }
+
+    SDlgGuide m_guide;
+};
+
+TEST_F(GuideTest, EachPageShowsItsButtonsAtTheirPlaces) {
+    using Buttons = std::map<SStringW, SStringW>;
+    const SStringW close = L"967,17";
+    const Buttons pages[] = {
+        {{L"btn_continue", L"397,455"}},
+        {{L"btn_close", close}, {L"btn_continue", L"420,525"}},
+        {{L"btn_close", close}, {L"btn_continue", L"334,489"}},
+        {{L"btn_close", close}, {L"btn_continue", L"333,128"}},
+        {{L"btn_close", close}, {L"btn_continue", L"265,526"}},
+        {{L"btn_close", close}, {L"btn_continue", L"192,460"}},
+        {{L"btn_close", close},
+         {L"btn_tutorials", L"220,469"},
+         {L"btn_learn_again", L"420,469"},
+         {L"btn_try", L"620,469"}},
+    };
+    for (int page = 1; page <= SDlgGuide::kLastPage; ++page) {
+        GoToPage(page);
+        EXPECT_EQ(Shown(), pages[page - 1]) << "page " << page;
+        EXPECT_EQ(PageSkin(), L"guide_bg_page" + std::to_wstring(page));
+    }
+}
+
+TEST_F(GuideTest, ButtonsSitInsideThePagesWithTheirArtworkSize) {
+    GoToPage(SDlgGuide::kLastPage);
+    m_guide.UpdateLayout();
+    QRect page = m_guide.FindChildByName(L"wnd_root")->GetWindowRect();
+    EXPECT_EQ(page.size(), QSize(1000, 650));
+    for (const wchar_t* name : {L"btn_close", L"btn_tutorials", L"btn_learn_again", L"btn_try"}) {
+        QRect rc = m_guide.FindChildByName(name)->GetWindowRect();
+        EXPECT_FALSE(rc.isEmpty()) << name;
+        EXPECT_TRUE(page.contains(rc)) << name;
+    }
+}
+
+TEST_F(GuideTest, ClosingAndCancellingTheQuitQuestionReturnsToThePage) {
+    GoToPage(3);
+    Click(L"btn_close");
+    EXPECT_TRUE(m_guide.IsQuitQuestionShown());
+    EXPECT_EQ(PageSkin(), L"guide_bg_page8");
+    EXPECT_EQ(Shown(),
+              (std::map<SStringW, SStringW>{{L"btn_ok", L"320,438"}, {L"btn_cancel", L"520,438"}}));
+    EXPECT_NE(m_guide.GetHwnd(), 0u) << "the close button's id does not end the guide";
+    Click(L"btn_cancel");
+    EXPECT_FALSE(m_guide.IsQuitQuestionShown());
+    EXPECT_EQ(m_guide.Page(), 3);
+    EXPECT_EQ(PageSkin(), L"guide_bg_page3");
+}
+
+TEST_F(GuideTest, LearnAgainOnTheLastPageGoesBackToPageOne) {
+    GoToPage(SDlgGuide::kLastPage);
+    Click(L"btn_learn_again");
+    EXPECT_EQ(m_guide.Page(), 1);
+    EXPECT_EQ(Shown(), (std::map<SStringW, SStringW>{{L"btn_continue", L"397,455"}}));
+}
+
+TEST(GuideRun, TryAndTheQuitQuestionsOkEndWithOne) {
+    InitProgramUi();
+    for (bool viaQuit : {false, true}) {
+        SDlgGuide guide;
+        QTimer::singleShot(0, [&] {
+            while (guide.Page() < SDlgGuide::kLastPage)
+                guide.FindChildByName(L"btn_continue")->FireCommand();
+            if (viaQuit) {
+                guide.FindChildByName(L"btn_close")->FireCommand();
+                guide.FindChildByName(L"btn_ok")->FireCommand();
+            } else {
+                guide.FindChildByName(L"btn_try")->FireCommand();
+            }
+        });
+        EXPECT_EQ(guide.DoModal(), IDOK) << viaQuit;
+    }
+}
+} // namespace
+
+namespace {
+class RecordingSpawner : public IShellSpawner {
+public:
+    RecordingSpawner() { SetShellSpawnerForTests(this); }
+    ~RecordingSpawner() override { SetShellSpawnerForTests(nullptr); }
+    int Spawn(const std::string&, const std::vector<std::string>& args) override {
+        opened.insert(opened.end(), args.begin(), args.end());
+        return 0;
+    }
+    std::vector<std::string> opened;
+};
+
+class HelpPageTest : public GuideTest {
+protected:
+    void TearDown() override {
+        CSettingsProvider::SetIniPathForTests(CSettingsProvider::DefaultIniPath());
+    }
+    void SetHelpAddress(const std::wstring& address) {
+        std::wstring ini = L"[Config]\r\njcurl=" + address + L"\r\n";
+        m_scratch.WriteFile("settings.ini", "\xFF\xFE" + EncodeUtf16Le(ini));
+        CSettingsProvider::SetIniPathForTests(m_scratch.WidePath("settings.ini"));
+    }
+    ScratchFolder m_scratch;
+    RecordingSpawner m_spawner;
+};
+
+TEST_F(HelpPageTest, TutorialsOpensOnlyWebAddressesAndStaysOpen) {
+    const std::string builtIn = EncodeUtf8(kHelpPageAddress);
+    const std::pair<std::wstring, std::string> cases[] = {
+        {L"https://help.example.org/audio", "https://help.example.org/audio"},
+        {L"http://help.example.org/", "http://help.example.org/"},
+        {L"", builtIn},
+        {L"file:///etc/passwd", builtIn},
+        {L"javascript:x", builtIn},
+        {L"/usr/bin/xterm", builtIn},
+    };
+    GoToPage(SDlgGuide::kLastPage);
+    for (const auto& [address, opened] : cases) {
+        SetHelpAddress(address);
+        m_spawner.opened.clear();
+        Click(L"btn_tutorials");
+        EXPECT_EQ(m_spawner.opened, std::vector<std::string>{opened}) << EncodeUtf8(address);
+        EXPECT_NE(m_guide.GetHwnd(), 0u);
+        EXPECT_EQ(m_guide.Page(), SDlgGuide::kLastPage);
+    }
+}
+} // namespace

@@ -1,0 +1,95 @@
+// Pictures of real windows for a person to look at; these cases run only when
+// TME_SCREENSHOT_DIR names a folder (scripts/screenshots.sh, under Xvfb).
+#include "AppUi.h"
+#include "app/CDlgStack.h"
+#include "app/SDlgGuide.h"
+#include "app/SDlgProgress.h"
+#include "app/SDlgSave.h"
+#include "app/SDlgTooltip.h"
+#include "kit/SComboBox.h"
+#include "view/ViewControls.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+class Screenshots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* dir = std::getenv("TME_SCREENSHOT_DIR");
+        if (!dir || !*dir)
+            GTEST_SKIP() << "TME_SCREENSHOT_DIR is not set";
+        m_dir = QString::fromLocal8Bit(dir);
+        InitProgramUi();
+        RegisterViewControls(*TestApp());
+    }
+    // Shows the window, lets the X server draw it and saves what the screen shows there.
+    void Save(SHostWnd& wnd, const QString& name, QRect area = {}) {
+        wnd.ShowWindow(true);
+        ASSERT_TRUE(SpinUntil([&] { return wnd.Widget()->windowHandle()->isExposed(); }));
+        Settle();
+        if (area.isNull())
+            area = wnd.GetWindowRect();
+        QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(),
+                                                                    area.width(), area.height());
+        ASSERT_TRUE(shot.save(m_dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+    static void Settle() {
+        SpinUntil([] { return false; }, 300);
+    }
+
+    QString m_dir;
+};
+
+TEST_F(Screenshots, ToastOverAWindow) {
+    AddTestLayout(
+        L"shot_owner", "colorBkgnd=\"#F4F5F8\"",
+        "<text pos=\"30,30\" font=\"size:16\" colorText=\"#8A8F99\">The main window</text>",
+        "width=\"800\" height=\"480\"");
+    SHostWnd owner(L"LAYOUT:shot_owner");
+    ASSERT_NE(owner.Create(), 0u);
+    owner.MoveWindow(QRect(100, 100, 800, 480));
+    owner.ShowWindow(true);
+    // The main window's caption registers it, so two-line toasts sit over it.
+    CDlgStack::Instance()->AddWindow(owner.GetHwnd());
+    SDlgTooltip* toast = SDlgTooltip::Instance();
+    ASSERT_NE(toast->Create(owner.GetHwnd()), 0u);
+    toast->ShowToastLines(L"Please select a part of audio!", L"Tip: Ctrl + A can select all audio",
+                          L"icon_tip");
+    Save(owner, QStringLiteral("toast_over_window"));
+    CDlgStack::Instance()->RemoveWindow(owner.GetHwnd());
+    toast->DestroyWindow();
+}
+
+TEST_F(Screenshots, ProgressAt37) {
+    SDlgProgress progress;
+    ASSERT_NE(progress.Create(), 0u);
+    progress.SetTipText(L"Being exported...");
+    progress.SetPercent(37);
+    Save(progress, QStringLiteral("progress_37"));
+}
+
+TEST_F(Screenshots, GuidePages) {
+    SDlgGuide guide;
+    ASSERT_NE(guide.Create(), 0u);
+    guide.MoveWindow(QRect(40, 40, 1020, 670));
+    for (int page = 1; page <= SDlgGuide::kLastPage; ++page) {
+        Save(guide, QStringLiteral("guide_page%1").arg(page));
+        if (page < SDlgGuide::kLastPage)
+            guide.FindChildByName(L"btn_continue")->FireCommand();
+    }
+    guide.FindChildByName(L"btn_close")->FireCommand();
+    Save(guide, QStringLiteral("guide_quit"));
+}
+
+TEST_F(Screenshots, ExportDialogAfterOggWasChosen) {
+    SDlgSave dlg(L"03:42", L"Morning podcast");
+    ASSERT_NE(dlg.Create(), 0u);
+    dlg.FindChildByName2<SComboBox>(L"type_cb")->SimulateUserSelect(2);
+    Save(dlg, QStringLiteral("export_ogg"));
+}
+} // namespace
