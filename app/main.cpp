@@ -1,44 +1,63 @@
 // The editor's entry point: brings the program up in a fixed order, runs the
 // main window and takes everything down again.
+#include "app/SDlgGuide.h"
+#include "app/SDlgTooltip.h"
 #include "app/main/CMainDlg.h"
-#include "app/main/MainNotices.h"
 #include "app/main/ProgramUi.h"
 #include "app/main/StartUp.h"
+#include "foundation/ProgramFolders.h"
+#include "foundation/SingleInstance.h"
 #include "kit/SApplication.h"
+#include "online/web/WebEngine.h"
+
+#include <atomic>
 
 namespace {
+// A second start that handed over to the first one.
+constexpr int kExitHandedOver = 0;
 // An installation that is incomplete or a window that cannot be made.
 constexpr int kExitFailed = 1;
 
-void ShowIncompleteInstallBox() {
-    const SMainBox box{TrText(L"Tips"),
-                       TrText(L"An incomplete program was detected, please download and install "
-                              L"it again!"),
-                       L"",
-                       L"",
-                       TrText(L"Download Program"),
-                       L""};
-    ShowMainBox(0, box);
-}
+// The main window, for raise requests that arrive on the listener's thread.
+std::atomic<HWND> g_mainWindow{0};
 
 int RunMainWindow(SApplication& app) {
     CMainDlg main;
     if (!main.Create())
         return kExitFailed;
+    g_mainWindow.store(main.GetHwnd());
+    SDlgTooltip* toast = SDlgTooltip::Instance();
+    if (toast->Create(main.GetHwnd()))
+        toast->ShowWindow(false);
     main.CenterWindow();
     main.ShowWindow(true);
-    return app.Run();
+    const int code = app.Run();
+    g_mainWindow.store(0);
+    return code;
+}
+
+int Run(SApplication& app) {
+    if (ActivateExistingInstance(
+            [] { PostMessage(g_mainWindow.load(), CMainDlg::UM_RAISE_MAIN, 0, 0); }))
+        return kExitHandedOver;
+    if (!IsInstallComplete()) {
+        ReportIncompleteInstall();
+        return kExitFailed;
+    }
+    EmptyTempFolder();
+    RunFirstRunGuide(GetConfigIniPath(), [] { SDlgGuide().DoModal(0); });
+    return RunMainWindow(app);
 }
 } // namespace
 
 int main(int argc, char** argv) {
     SApplication app(argc, argv);
-    CProgramUi ui(app);
-
-    if (!IsInstallComplete()) {
-        ShowIncompleteInstallBox();
-        return kExitFailed;
+    LoadWebEngine();
+    int code = kExitFailed;
+    {
+        CProgramUi ui(app);
+        code = Run(app);
     }
-    EmptyTempFolder();
-    return RunMainWindow(app);
+    ShutdownWebEngine();
+    return code;
 }

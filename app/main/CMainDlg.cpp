@@ -1,5 +1,6 @@
 #include "app/main/CMainDlg.h"
 
+#include "app/SDlgProgress.h"
 #include "app/main/MainNotices.h"
 #include "engine/EngineMessages.h"
 #include "foundation/ProgramFolders.h"
@@ -56,6 +57,9 @@ bool CMainDlg::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
     case UM_PLAY_POSITION:
         UpdatePlayButton(&m_player, m_doc);
         return true;
+    case UM_RAISE_MAIN:
+        BringToFront();
+        return true;
     default:
         return false;
     }
@@ -82,6 +86,9 @@ bool CMainDlg::OnFireEvent(EventArgs& evt) {
         {L"btn_cut", [](CMainDlg& d, const SStringW&) { d.OnCut(); }},
         {L"btn_play", [](CMainDlg& d, const SStringW&) { d.OnPlay(); }},
         {L"btn_stop", [](CMainDlg& d, const SStringW&) { d.OnStop(); }},
+        {L"btn_save", [](CMainDlg& d, const SStringW&) { d.OnExport(); }},
+        {L"btn_addFile", [](CMainDlg& d, const SStringW&) { d.OnOpenFile(); }},
+        {L"btn_addFile1", [](CMainDlg& d, const SStringW&) { d.OnOpenFile(); }},
         {L"all_select", [](CMainDlg& d, const SStringW&) { d.OnSelectAll(); }},
         {L"all_select2", [](CMainDlg& d, const SStringW&) { d.OnSelectAll(); }},
         {L"FastForward", [](CMainDlg& d, const SStringW&) { d.OnSkip(true); }},
@@ -115,6 +122,8 @@ void CMainDlg::OnCreate() {
 void CMainDlg::OnInitDialog() {
     InitControls();
     m_player.SetWindow(GetHwnd());
+    if (m_progress)
+        m_progress->SetCancelCallback([this] { OnProgressCancel(); });
     m_dropTarget = std::make_unique<CDropTarget>(this);
     const int dropArea = SApplication::Instance()->NamedIds().NameToId(L"imgcanvas_target1");
     RegisterDropTargetTree(*this, FindChildByID(dropArea), m_dropTarget.get());

@@ -18,6 +18,8 @@ class CMainDlg : public SViewMain, public IFileDropHandler {
 public:
     // Minimum free space (GiB) on the temp folder's volume for an edit or open.
     static constexpr double kMinFreeGiB = 1.0;
+    // Posted from any thread: a second start asks to bring this window forward.
+    static constexpr UINT UM_RAISE_MAIN = WM_USER + 1760;
 
     CMainDlg();
     // Destroys the window first, so no control outlives the player and history.
@@ -34,6 +36,8 @@ public:
     void OnOpenFile();
     void ImportFile(const SStringW& source);
     void OnExport();
+    // The export dialog, then the export job.
+    void ExportAudio();
     // Queues the export of the current audio as folder/name.format; false
     // (reported) when the name would leave the folder.
     bool SubmitExport(const SStringW& folder, const SStringW& name, const SStringW& format,

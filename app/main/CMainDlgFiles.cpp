@@ -1,6 +1,8 @@
 // Opening, dropping and exporting files in the main window.
 #include "app/main/CMainDlg.h"
 
+#include "app/FileDialogs.h"
+#include "app/SDlgSave.h"
 #include "app/main/CFileImportHelper.h"
 #include "app/main/ExportNames.h"
 #include "app/main/MainNotices.h"
@@ -27,11 +29,52 @@ bool CMainDlg::ConfirmCloseCurrent() {
     return ShowMainBox(GetHwnd(), ask) == IDOK;
 }
 
+void CMainDlg::OnOpenFile() {
+    if (!CheckBeforeEdit())
+        return;
+    // The question is asked before the dialog and again once a file is chosen;
+    // only the last answer resets, so a cancelled dialog keeps every edit.
+    if (!m_history.GetCurrentPath().empty() && !ConfirmCloseCurrent())
+        return;
+    const std::vector<std::wstring> paths =
+        FileDialogs().OpenFiles(CFileImportHelper::Instance().OpenFilters(), false);
+    if (paths.empty())
+        return;
+    if (!m_history.GetCurrentPath().empty()) {
+        if (!ConfirmCloseCurrent())
+            return;
+        m_exportCounter = 1;
+        m_history.Reset();
+    }
+    ImportFile(paths.front());
+}
+
 void CMainDlg::ImportFile(const SStringW& source) {
     SetProgressTip(TrText(L"Being imported..."));
     const SStringW working = GetTempDir() + NewTempName() + L".pcm";
     m_history.SubmitTask(
         false, std::make_shared<CTaskDecodeAudio>(GetHwnd(), source, working, TrackWidth()));
+}
+
+void CMainDlg::OnExport() {
+    if (!m_doc)
+        return;
+    if (m_player.HasState(PLAYER_PLAYING)) {
+        ShowMainToast(TrText(L"Please stop the audio playback and try it again!"), L"",
+                      L"icon_tip");
+        return;
+    }
+    ExportAudio();
+}
+
+void CMainDlg::ExportAudio() {
+    ++m_exportCounter;
+    SDlgSave dlg(m_allTime ? m_allTime->GetWindowText() : SStringW(), ProposeExportName());
+    if (dlg.DoModal(GetHwnd()) == 0) {
+        --m_exportCounter;
+        return;
+    }
+    SubmitExport(dlg.Folder(), dlg.Name(), dlg.Format(), dlg.Quality());
 }
 
 SStringW CMainDlg::ProposeExportName() const {

@@ -4,6 +4,8 @@
 #include "app/main/MainNotices.h"
 #include "engine/actions/CStateMessage.h"
 #include "foundation/DiskSpace.h"
+#include "foundation/ProgramFolders.h"
+#include "platform/shell/Shell.h"
 #include "view/SCtrlTrack.h"
 
 namespace {
@@ -119,8 +121,14 @@ void CMainDlg::OnExportResult(const CStateMessage& record) {
                     {TrText(L"Tips"), TrText(L"Export failed!"), L"", L"icon_fail", L"", L""});
         return;
     }
-    ShowMainBox(GetHwnd(), {TrText(L"Tips"), TrText(L"It has been successfully exported."), L"",
-                            L"icon_success", TrText(L"Go to the output folder"), L""});
+    const SMainBox done{TrText(L"Tips"),
+                        TrText(L"It has been successfully exported."),
+                        L"",
+                        L"icon_success",
+                        TrText(L"Go to the output folder"),
+                        L""};
+    if (ShowMainBox(GetHwnd(), done) == IDOK)
+        OpenFolderInFileManager(GetDirectoryPart(record.path), record.path);
 }
 
 void CMainDlg::InstallEdit(CStateMessage* record) {

@@ -1,5 +1,7 @@
 #include "app/main/ExportNames.h"
 
+#include "app/SDlgSave.h"
+
 #include "engine/codec/CAudioFormat.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/TextFormat.h"
@@ -20,9 +22,7 @@ int ExportFormatId(const SStringW& format) {
 
 bool BuildExportPath(const SStringW& folder, const SStringW& name, const SStringW& format,
                      std::wstring& out) {
-    const bool dotsOnly = name.find_first_not_of(L'.') == SStringW::npos;
-    if (folder.empty() || dotsOnly || name.find(L'/') != SStringW::npos ||
-        format.find(L'/') != SStringW::npos)
+    if (folder.empty() || !IsValidAudioName(name) || !IsValidAudioName(format))
         return false;
     const bool endsWithSlash = folder.back() == L'/';
     out = folder + (endsWithSlash ? L"" : L"/") + name + L"." + format;

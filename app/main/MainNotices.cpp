@@ -1,6 +1,7 @@
 #include "app/main/MainNotices.h"
 
 #include "app/SDlgTipChina.h"
+#include "app/SDlgTooltip.h"
 #include "kit/SApplication.h"
 
 namespace {
@@ -28,6 +29,10 @@ int ShowMainBox(HWND owner, const SMainBox& box) {
 void ShowMainToast(const SStringW& line1, const SStringW& line2, const SStringW& icon) {
     if (ToastSeam())
         ToastSeam()(line1, line2, icon);
+    else if (line2.empty())
+        SDlgTooltip::Instance()->ShowToast(line1, icon);
+    else
+        SDlgTooltip::Instance()->ShowToastLines(line1, line2, icon);
 }
 
 void SetMainBoxForTests(std::function<int(const SMainBox&)> answer) {

@@ -1,10 +1,13 @@
 #include "app/main/SPartCaption.h"
 
 #include "app/CDlgStack.h"
+#include "app/SDlgGuide.h"
 #include "app/UiHelpers.h"
 #include "kit/SHostWnd.h"
 #include "kit/SMenuEx.h"
 #include "kit/program/ResourceNames.h"
+#include "online/ui/update/CheckForUpdates.h"
+#include "online/ui/web/SDlgWke.h"
 #include "view/SCtrlPart.h"
 
 #include <QWidget>
@@ -12,6 +15,7 @@
 namespace {
 constexpr wchar_t kTitle[] = L"Tallowmere Audio Editor";
 constexpr int kMenuDropDp = 10; // gap between the button and the menu
+constexpr int kAboutMode = 5;
 } // namespace
 
 SPartCaption::SPartCaption(SHostWnd* owner, SCtrlPart* part)
@@ -51,5 +55,15 @@ void SPartCaption::PopupMenu() {
 void SPartCaption::OnCommand(int code, int id, LPARAM) {
     if (code != 0)
         return;
-    (void)id;
+    if (id == kCmdHelp) {
+        OpenHelpPage();
+    } else if (id == kCmdUpdate) {
+        // The updater has started: close as the close button does, asking first.
+        if (CheckForUpdates(0, true))
+            PostMessage(GetOwner()->GetHwnd(), WM_CLOSE, 0, 0);
+    } else if (id == kCmdAbout) {
+        SDlgWke about;
+        about.SetMode(kAboutMode);
+        about.DoModal(CDlgStack::Instance()->GetOwnerWindow());
+    }
 }

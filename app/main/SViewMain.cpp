@@ -1,5 +1,6 @@
 #include "app/main/SViewMain.h"
 
+#include "app/SDlgProgress.h"
 #include "app/main/MainTime.h"
 #include "app/main/SPartBottom.h"
 #include "app/main/SPartCaption.h"
@@ -63,9 +64,26 @@ void SViewMain::InitControls() {
         m_bottomHandler = std::make_unique<SPartBottomOvs>(this, m_partBottom);
         m_partBottom->SetPartHandler(m_bottomHandler.get());
     }
+    m_progress = std::make_unique<SDlgProgress>();
+    if (m_progress->Create(GetHwnd()))
+        m_progress->ShowWindow(false);
 }
 
-void SViewMain::ShowProgress(int, bool show) {
+void SViewMain::SetProgressTip(const SStringW& tip) {
+    if (m_progress)
+        m_progress->SetTipText(tip);
+}
+
+void SViewMain::ShowProgress(int percent, bool show) {
+    if (m_progress && show) {
+        if (!m_progress->IsWindowVisible())
+            m_progress->ShowWindow(true);
+        m_progress->SetPercent(percent);
+        m_progress->CenterWindow(GetHwnd());
+    } else if (m_progress) {
+        m_progress->ShowWindow(false);
+        m_progress->SetPercent(percent);
+    }
     if (m_cover)
         m_cover->SetAttribute(L"size", show ? L"-2,-2" : L"0,0");
 }

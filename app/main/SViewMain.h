@@ -11,6 +11,7 @@ class CMgrPlayer;
 class CSliderBarEx;
 class CWaveDoc;
 class SCtrlPart;
+class SDlgProgress;
 class SCtrlTrack;
 class SPartBottomOvs;
 class SPartCaptionOvs;
@@ -24,8 +25,9 @@ public:
     void InitControls();
     // show: the progress window at percent and the cover over the window; else both go.
     void ShowProgress(int percent, bool show);
-    // The text the progress window shows with its next percent.
-    void SetProgressTip(const SStringW& tip) { m_progressTip = tip; }
+    // "Being imported...", "Being processed...", "Being exported...".
+    void SetProgressTip(const SStringW& tip);
+    SDlgProgress* GetProgressWindow() const { return m_progress.get(); }
     // Page, file buttons, the six time fields and the length labels from doc.
     void UpdateTimeLabels(const CWaveDoc* doc);
     // Slider, play cursor, position labels and play controls from the player.
@@ -62,7 +64,7 @@ protected:
     SWindow* m_endUp = nullptr;
     SWindow* m_endDown = nullptr;
     SWindow* m_cover = nullptr;
-    SStringW m_progressTip;
+    std::unique_ptr<SDlgProgress> m_progress; // owned, lives with the window
 
 private:
     void WriteTimeFields(int first, std::uint64_t frames, int rate);

@@ -6,6 +6,8 @@
 
 // The program-data folder exists and holds "config.ini".
 bool IsInstallComplete();
+// The box of an incomplete installation; its button opens the product's page.
+void ReportIncompleteInstall();
 // Records the temp folder and deletes every file in it; subfolders stay.
 void EmptyTempFolder();
 // Shows the guide when "guide" in section "App" of the settings file is 0,

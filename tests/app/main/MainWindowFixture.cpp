@@ -2,8 +2,10 @@
 
 #include "app/AppUi.h"
 #include "app/main/MainNotices.h"
+#include "app/main/SPartBottom.h"
 #include "engine/codec/PlainWavHeader.h"
 #include "foundation/ProgramFolders.h"
+#include "foundation/TextConvert.h"
 #include "kit/KitTestApp.h"
 #include "view/SCtrlTrack.h"
 #include "view/ViewControls.h"
@@ -41,6 +43,7 @@ void MainWindowTest::SetUp() {
         toasts.push_back(a + L"|" + b + L"|" + icon);
     });
     CMainDlg::SetFreeSpaceForTests([this] { return freeGiB; });
+    SPartBottom::SetComponentFolderForTests(Utf8ToWide(std::getenv("TME_PROGRAM_DIR")) + L"/");
     ASSERT_NE(main.Create(), 0u);
 }
 
@@ -51,6 +54,7 @@ void MainWindowTest::TearDown() {
     SetMainBoxForTests(nullptr);
     SetMainToastForTests(nullptr);
     CMainDlg::SetFreeSpaceForTests(nullptr);
+    SPartBottom::SetComponentFolderForTests(L"");
 }
 
 bool MainWindowTest::WaitIdle() {

@@ -1,13 +1,19 @@
 // The main window's structure, messages, drops, results and edit guard.
 #include "MainWindowFixture.h"
+#include "app/CDlgStack.h"
+#include "app/FileDialogs.h"
+#include "app/SDlgSave.h"
 #include "engine/actions/CStateMessage.h"
 #include "foundation/ITask.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/TextConvert.h"
 #include "kit/KitTestApp.h"
+#include "platform/RecordingShellSpawner.h"
 #include "view/CSliderBarEx.h"
 #include "view/CTrackNotifier.h"
 #include "view/SCtrlTrack.h"
+
+#include <QTimer>
 
 #include <filesystem>
 #include <latch>
@@ -218,4 +224,88 @@ TEST_F(MainWindowTest, SpinButtonsMoveByAHundredthWithinTheFile) {
     Click(L"btn_start_time_down");
     EXPECT_EQ(main.Document()->GetSelStart(), 0);
     EXPECT_EQ(TimeFields()[5], L"29");
+}
+
+TEST_F(MainWindowTest, TheSuccessBoxOpensTheOutputFolderOnlyFromItsButton) {
+    RecordingShellSpawner spawner;
+    fs::create_directories(data.Path("out"));
+    auto* done = Record(0);
+    done->path = data.WidePath("out/song_2.mp3");
+    boxAnswer = IDCLOSE;
+    main.SendMessage(UM_TASK_RESULT, TASK_RESULT_ENCODE, reinterpret_cast<LPARAM>(Record(0)));
+    EXPECT_TRUE(spawner.calls.empty());
+    boxAnswer = IDOK;
+    main.SendMessage(UM_TASK_RESULT, TASK_RESULT_ENCODE, reinterpret_cast<LPARAM>(done));
+    ASSERT_FALSE(spawner.calls.empty());
+}
+
+TEST_F(MainWindowTest, AddFilesAsksBeforeAndAfterTheDialogAndResetsOnlyOnTheLastOk) {
+    struct Dialogs : IFileDialogs {
+        std::vector<std::wstring> OpenFiles(const Filters& filters, bool many) override {
+            seen = filters;
+            multiple = many;
+            return answer;
+        }
+        std::wstring PickFolder(const std::wstring&) override { return {}; }
+        std::vector<std::wstring> answer;
+        Filters seen;
+        bool multiple = true;
+    } dialogs;
+    SetFileDialogsForTests(&dialogs);
+    // Nothing open: straight to the dialog; cancelled, nothing happens.
+    Click(L"btn_addFile1");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(dialogs.multiple);
+    ASSERT_EQ(dialogs.seen.size(), 6u);
+    ASSERT_TRUE(ImportTestFile());
+    main.Document()->SetSelection(0, 1000);
+    main.OnCut();
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(main.History().GetCount(), 1);
+
+    // Asked, then the dialog is cancelled: the edit stays.
+    Click(L"btn_addFile");
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(main.History().GetCount(), 1);
+    // Asked twice, the second answered Cancel: still nothing lost.
+    ASSERT_TRUE(WriteTestWav(data.Path("next.wav"), kTestRate));
+    dialogs.answer = {data.WidePath("next.wav")};
+    int asked = 0;
+    SetMainBoxForTests([&](const SMainBox& box) {
+        boxes.push_back(box);
+        return ++asked == 2 ? IDCANCEL : IDOK;
+    });
+    Click(L"btn_addFile");
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(main.History().GetCount(), 1);
+    // Both answered OK: reset, then the chosen file comes in.
+    boxAnswer = IDOK;
+    SetMainBoxForTests([&](const SMainBox& box) {
+        boxes.push_back(box);
+        return IDOK;
+    });
+    Click(L"btn_addFile");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(boxes.back().line1, L"Do you want to close the current audio and open a new file?");
+    EXPECT_EQ(main.History().GetCount(), 0);
+    EXPECT_EQ(main.Document()->File().GetFrames(), std::uint64_t(kTestRate));
+    SetFileDialogsForTests(nullptr);
+}
+
+TEST_F(MainWindowTest, ExportNamesCountUpOnlyForFinishedDialogs) {
+    ASSERT_TRUE(ImportTestFile("song.wav"));
+    EXPECT_EQ(main.ProposeExportName(), L"song_1");
+    // A cancelled export dialog takes its number back.
+    QTimer::singleShot(0, [] {
+        if (auto* dlg = dynamic_cast<SDlgSave*>(
+                SHostWnd::FromHwnd(CDlgStack::Instance()->GetOwnerWindow())))
+            dlg->EndDialog(0);
+    });
+    Click(L"btn_save");
+    EXPECT_EQ(main.GetExportCounter(), 1);
+    main.Player().AddState(PLAYER_PLAYING | PLAYER_PAUSED);
+    Click(L"btn_save");
+    main.Player().SetState(0);
+    ASSERT_FALSE(toasts.empty());
+    EXPECT_EQ(toasts.back(), L"Please stop the audio playback and try it again!||icon_tip");
 }

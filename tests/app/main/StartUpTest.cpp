@@ -1,8 +1,11 @@
 #include "app/main/StartUp.h"
+#include "app/AppUi.h"
+#include "app/main/MainNotices.h"
 #include "foundation/CFileIni.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ScopedEnvironment.h"
 #include "foundation/ScratchFolder.h"
+#include "platform/RecordingShellSpawner.h"
 
 #include <gtest/gtest.h>
 
@@ -60,4 +63,29 @@ TEST_F(StartUpTest, TheGuideShowsOnceUnlessTheFlagIsANonZeroNumber) {
         EXPECT_EQ(file.ReadString(L"guide", L""), c.shown ? L"1" : c.value);
         EXPECT_FALSE(RunFirstRunGuide(ini, [&] { ++shown; })) << "only once";
     }
+}
+
+TEST_F(StartUpTest, TheInstallBoxOpensTheProductPageOnlyFromItsButton) {
+    InitProgramUi();
+    RecordingShellSpawner spawner;
+    std::vector<SMainBox> boxes;
+    int answer = IDCLOSE;
+    SetMainBoxForTests([&](const SMainBox& box) {
+        boxes.push_back(box);
+        return answer;
+    });
+    ReportIncompleteInstall();
+    EXPECT_TRUE(spawner.calls.empty());
+    answer = IDOK;
+    ReportIncompleteInstall();
+    SetMainBoxForTests(nullptr);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, L"Tips");
+    EXPECT_EQ(boxes[0].line1,
+              L"An incomplete program was detected, please download and install it again!");
+    EXPECT_EQ(boxes[0].okText, L"Download Program");
+    EXPECT_EQ(boxes[0].noText, L"");
+    EXPECT_EQ(boxes[0].icon, L"");
+    ASSERT_EQ(spawner.calls.size(), 1u);
+    EXPECT_EQ(spawner.calls[0].args.back().rfind("http", 0), 0u);
 }
