@@ -3,11 +3,10 @@
 // and the play cursor. The program data goes to a folder of its own.
 //   main_window START.png EDIT.png
 // Run it under X11 or Xvfb (xvfb-run -a build/rel/bench/main_window a.png b.png).
-#include "../view/TrackWindow.h"
+#include "ToneWav.h"
 #include "app/main/CMainDlg.h"
 #include "app/main/ProgramUi.h"
 #include "app/main/StartUp.h"
-#include "engine/codec/PlainWavHeader.h"
 #include "kit/SApplication.h"
 #include "view/SCtrlTrack.h"
 
@@ -24,19 +23,6 @@ using namespace benchview;
 namespace fs = std::filesystem;
 
 namespace {
-// A wav of tones: the plain header, then the samples of WriteTones.
-bool WriteToneWav(const fs::path& wav, const fs::path& pcm, int seconds) {
-    if (!WriteTones(pcm, seconds))
-        return false;
-    const auto bytes = fs::file_size(pcm);
-    const auto header = MakePlainWavHeader(kRate, 2, 0, bytes);
-    std::ofstream out(wav, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
-    std::ifstream in(pcm, std::ios::binary);
-    out << in.rdbuf();
-    return bool(out);
-}
-
 bool Save(QWidget* widget, const char* path) {
     Spin(400, [] { return false; });
     return widget->grab().save(QString::fromLocal8Bit(path));

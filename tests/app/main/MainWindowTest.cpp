@@ -152,6 +152,10 @@ TEST_F(MainWindowTest, EditsWithoutAResultSayWhyUnlessCancelledOrACapture) {
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0].rfind(L"Processing failed!|", 0), 0u) << WideToUtf8(toasts[0]);
     EXPECT_EQ(main.Document()->File().GetPath(), working);
+    // The same end after the user cancelled: nothing to say.
+    main.OnProgressCancel();
+    main.SendMessage(UM_TASK_RESULT, TASK_RESULT_EDIT, 0);
+    EXPECT_EQ(toasts.size(), 1u);
 
     auto* profile = new NoiseProfileResult;
     profile->settings.CopyFrom(NoiseReductionSettings());
@@ -168,6 +172,17 @@ TEST_F(MainWindowTest, TheGuardIsSilentWhileBusyAndWarnsOfPlaybackAndSpace) {
     EXPECT_TRUE(toasts.empty());
     task->release.count_down();
     ASSERT_TRUE(WaitIdle());
+
+    main.Player().AddState(PLAYER_PLAYING | PLAYER_PAUSED); // paused: stopped, and on
+    EXPECT_TRUE(main.CheckBeforeEdit());
+    EXPECT_EQ(main.Player().GetState(), 0);
+    EXPECT_TRUE(toasts.empty());
+    main.Player().AddState(PLAYER_PLAYING);
+    EXPECT_FALSE(main.CheckBeforeEdit());
+    main.Player().SetState(0);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0], L"Please stop the audio playback and try it again!||icon_tip");
+    toasts.clear();
 
     freeGiB = 0.99;
     EXPECT_FALSE(main.CheckBeforeEdit());
