@@ -25,9 +25,6 @@ CMainDlg::~CMainDlg() {
 
 bool CMainDlg::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (msg) {
-    case WM_CREATE:
-        OnCreate();
-        break;
     case WM_INITDIALOG:
         OnInitDialog();
         break;
@@ -114,16 +111,13 @@ bool CMainDlg::OnFireEvent(EventArgs& evt) {
     return SViewMain::OnFireEvent(evt);
 }
 
-void CMainDlg::OnCreate() {
-    // Drops reach the window through the kit's dispatcher, which needs no
-    // registration of its own: only the targets of OnInitDialog take files.
-}
-
 void CMainDlg::OnInitDialog() {
     InitControls();
     m_player.SetWindow(GetHwnd());
     if (m_progress)
         m_progress->SetCancelCallback([this] { OnProgressCancel(); });
+    // Drops reach the window through the kit's dispatcher, which needs no
+    // registration of the window itself: only these targets take files.
     m_dropTarget = std::make_unique<CDropTarget>(this);
     const int dropArea = SApplication::Instance()->NamedIds().NameToId(L"imgcanvas_target1");
     RegisterDropTargetTree(*this, FindChildByID(dropArea), m_dropTarget.get());

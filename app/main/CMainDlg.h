@@ -61,7 +61,6 @@ public:
     static void SetFreeSpaceForTests(std::function<double()> query);
 
 private:
-    void OnCreate();
     void OnInitDialog();
     void OnSize(WPARAM kind);
     void OnClose();

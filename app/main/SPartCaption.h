@@ -17,7 +17,6 @@ public:
     void OnCopyData(WPARAM, LPARAM) override {}
     // Drops the menu down under the menu button; the choice comes back as WM_COMMAND.
     virtual void PopupMenu();
-    const SStringW& GetMenuResource() const { return m_menuResource; }
 
 protected:
     SStringW m_menuResource;

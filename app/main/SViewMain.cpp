@@ -40,16 +40,11 @@ void SViewMain::InitControls() {
     m_btnPlay = FindChildByName2<SButton>(L"btn_play");
     m_btnStop = FindChildByName2<SButton>(L"btn_stop");
     m_tab = FindChildByName2<STabCtrl>(L"tab_main");
-    m_fileName = FindChildByName(L"file_name");
     m_allTime = FindChildByName(L"all_time");
     m_seleTime = FindChildByName(L"sele_time");
     for (int i = 0; i < kTimeFields; ++i)
         m_timeEdit[i] = FindChildByName2<SEdit>(kTimeFieldNames[i]);
     m_position = FindChildByName(L"position");
-    m_startUp = FindChildByName2<SButton>(L"btn_start_time_up");
-    m_startDown = FindChildByName2<SButton>(L"btn_start_time_down");
-    m_endUp = FindChildByName2<SButton>(L"btn_end_time_up");
-    m_endDown = FindChildByName2<SButton>(L"btn_end_time_down");
     m_cover = FindChildByName(L"bkgnd_hm");
 
     if (m_partCaption)
@@ -152,13 +147,6 @@ void SViewMain::UpdatePlayButton(const CMgrPlayer* player, const CWaveDoc* doc) 
     }
     if (m_btnStop)
         m_btnStop->EnableWindow(playing);
-}
-
-void SViewMain::SetFileName(const SStringW& text) {
-    if (!m_fileName)
-        return;
-    m_fileName->SetWindowText(text);
-    m_fileName->SetToolTipText(text);
 }
 
 void SViewMain::EnableFileButtons(bool on) {

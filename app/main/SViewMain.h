@@ -32,7 +32,6 @@ public:
     void UpdateTimeLabels(const CWaveDoc* doc);
     // Slider, play cursor, position labels and play controls from the player.
     void UpdatePlayButton(const CMgrPlayer* player, const CWaveDoc* doc);
-    void SetFileName(const SStringW& text);
     void EnableFileButtons(bool on);
 
 protected:
@@ -55,14 +54,9 @@ protected:
     SWindow* m_btnPlay = nullptr;
     SWindow* m_btnStop = nullptr;
     STabCtrl* m_tab = nullptr;
-    SWindow* m_fileName = nullptr;
     SWindow* m_allTime = nullptr;
     SWindow* m_seleTime = nullptr;
     SWindow* m_position = nullptr;
-    SWindow* m_startUp = nullptr;
-    SWindow* m_startDown = nullptr;
-    SWindow* m_endUp = nullptr;
-    SWindow* m_endDown = nullptr;
     SWindow* m_cover = nullptr;
     std::unique_ptr<SDlgProgress> m_progress; // owned, lives with the window
 
