@@ -70,17 +70,20 @@ void SViewMain::SetProgressTip(const SStringW& tip) {
 }
 
 void SViewMain::ShowProgress(int percent, bool show) {
-    if (m_progress && show) {
-        if (!m_progress->IsWindowVisible())
+    if (m_progress) {
+        const bool shown = m_progress->IsWindowVisible();
+        if (show && !shown) {
             m_progress->ShowWindow(true);
-        m_progress->SetPercent(percent);
-        m_progress->CenterWindow(GetHwnd());
-    } else if (m_progress) {
-        m_progress->ShowWindow(false);
+            m_progress->CenterWindow(GetHwnd());
+        } else if (!show && shown) {
+            m_progress->ShowWindow(false);
+        }
         m_progress->SetPercent(percent);
     }
-    if (m_cover)
-        m_cover->SetAttribute(L"size", show ? L"-2,-2" : L"0,0");
+    // Relaid out only when it changes: progress comes a hundred times a job.
+    const wchar_t* cover = show ? L"-2,-2" : L"0,0";
+    if (m_cover && m_cover->GetAttribute(L"size") != cover)
+        m_cover->SetAttribute(L"size", cover);
 }
 
 void SViewMain::WriteTimeFields(int first, std::uint64_t frames, int rate) {
