@@ -10,7 +10,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev ffmpeg
   portaudio19-dev libasound2-plugins alsa-utils
   libsoundtouch-dev soundstretch libsoxr-dev sox libsox-fmt-all
-  libcurl4-openssl-dev libpugixml-dev libjsoncpp-dev libsndfile1-dev
+  libcurl4-openssl-dev libssl-dev libpugixml-dev libjsoncpp-dev libsndfile1-dev
   libboost-regex-dev libboost-filesystem-dev libboost-stacktrace-dev
   qt6-base-dev qt6-svg-dev libfontconfig-dev libxcb1-dev fontconfig
   nyquist fonts-wqy-microhei fonts-liberation2 xvfb
