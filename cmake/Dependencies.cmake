@@ -18,3 +18,5 @@ if(TME_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()
+# Crash capture symbolises call stacks with libbacktrace through Boost.Stacktrace.
+find_package(Boost 1.74 REQUIRED COMPONENTS stacktrace_backtrace)

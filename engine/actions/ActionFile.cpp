@@ -1,9 +1,8 @@
 #include "engine/actions/ActionFile.h"
 
+#include "engine/actions/CFileRemover.h"
 #include "engine/document/CRawFile.h"
 #include "foundation/TextConvert.h"
-
-#include <filesystem>
 
 FilePtr OpenFile(const std::wstring& path, const char* mode) {
     if (path.empty())
@@ -19,8 +18,7 @@ bool CloseChecked(FilePtr& file) {
 }
 
 bool RemoveFile(const std::wstring& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::remove(WideToUtf8(path), ec);
+    return CFileRemover::Instance().Remove(path);
 }
 
 std::uint64_t FileSizeOf(const std::wstring& path) {

@@ -19,5 +19,7 @@ FilePtr OpenFile(const std::wstring& path, const char* mode);
 // Closes a file that was written: false when a buffered write or the close
 // itself failed (disk full), so that the caller does not take it as complete.
 bool CloseChecked(FilePtr& file);
+// Removes the name at once; the space of a large file is freed in the
+// background (see CFileRemover). False when nothing was removed.
 bool RemoveFile(const std::wstring& path);
 std::uint64_t FileSizeOf(const std::wstring& path);

@@ -1,5 +1,6 @@
 #include "engine/actions/CActionHistory.h"
 
+#include "engine/actions/CFileRemover.h"
 #include "foundation/DiskSpace.h"
 
 #include <atomic>
@@ -7,6 +8,11 @@
 namespace {
 std::atomic<int> g_taskNumber{0};
 } // namespace
+
+CActionHistory::CActionHistory() {
+    // Made first, the remover outlives every history, one with static storage too.
+    CFileRemover::Instance();
+}
 
 CActionHistory::~CActionHistory() {
     // A job still running pushes onto this history: end it before the list goes.

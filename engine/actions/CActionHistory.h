@@ -11,7 +11,7 @@
 
 class CActionHistory : public CTaskPool {
 public:
-    CActionHistory() = default;
+    CActionHistory();
     // Stops and joins a running job first, then discards every step's result file.
     ~CActionHistory();
 

@@ -17,11 +17,10 @@ struct ClipFormat {
 std::wstring ClipFormatPath(const std::wstring& clipPath);
 
 // Writes count frames from frame begin of the open source as the clip. The
-// earlier clip is kept aside until RestoreEarlierClip puts it back or the next
-// replace or DropEarlierClip removes it, so that an edit that fails after this
-// keeps it; a later removal also spares the edit the file system's wait for
-// removing files while a large result is still being written out. False on
-// any failure, with the earlier clip in place.
+// earlier clip is kept aside until RestoreEarlierClip puts it back or
+// DropEarlierClip removes it (the caller calls one of them), so that an edit
+// that fails after this keeps it. False on any failure, with the earlier clip
+// in place.
 bool ReplaceClip(std::FILE* source, std::uint64_t begin, std::uint64_t count,
                  const ClipFormat& format, const std::wstring& clipPath);
 // Puts the clip kept aside back in place of the current one (none when there

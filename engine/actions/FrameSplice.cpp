@@ -27,16 +27,18 @@ bool SpliceCut(const std::wstring& source, const std::wstring& result, const std
     if (!IsInside(source, frameBytes, begin, end))
         return false;
     FilePtr in = OpenFile(source, "rb");
-    // The clip goes first: file operations right after a large result is
-    // written wait for the file system to write it out. A failure brings the
-    // earlier clip back.
+    // The clip goes first: renaming files right after a large result is
+    // written waits for the file system to write it out. A failure brings the
+    // earlier clip back; on success it goes, its space freed in the background.
     if (!ReplaceClip(in.get(), begin, end - begin + 1, format, clip))
         return false;
     FilePtr out = OpenFile(result, "wb");
     const bool ok = in && out && CopyFrames(in.get(), 0, out.get(), begin, frameBytes) >= 0 &&
                     CopyFrames(in.get(), end + 1, out.get(), kAllFrames, frameBytes) >= 0;
-    if (Finish(out, result, ok))
+    if (Finish(out, result, ok)) {
+        DropEarlierClip(clip);
         return true;
+    }
     RestoreEarlierClip(clip);
     return false;
 }

@@ -1,5 +1,6 @@
 #include "ActionTestUtil.h"
 #include "RampFile.h"
+#include "RemoverGate.h"
 
 #include "engine/actions/CActionHistory.h"
 #include "engine/actions/CTaskEffect.h"
@@ -205,3 +206,21 @@ TEST_F(HistoryTest, DestroyingTheHistoryEndsItsJobBeforeTheListGoes) {
 }
 
 } // namespace
+
+TEST_F(HistoryTest, DroppingUndoneStepsNeverWaitsForTheirFilesToBeFreed) {
+    for (int i = 0; i < 3; ++i)
+        Edit();
+    TakeResults(target);
+    history->Undo();
+    history->Undo();
+    TakeResults(target);
+    CRemoverGate gate;
+    history->TruncateRedo();
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    EXPECT_TRUE(FileExists(Path(1)));
+    EXPECT_FALSE(FileExists(Path(2)));
+    EXPECT_FALSE(FileExists(Path(3)));
+    gate.OpenAndDrain();
+    EXPECT_FALSE(IsHeldOpen(Path(2)));
+    EXPECT_FALSE(IsHeldOpen(Path(3)));
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 extern "C" {
@@ -137,6 +139,27 @@ TEST(ConvertRawPcm, ResamplesWithoutLosingTheTail) {
     EXPECT_FALSE(ConvertRawPcm(dir / "missing.pcm", 48000, 2, 1, dir / "x.pcm", 44100, 2, 1));
     EXPECT_FALSE(ConvertRawPcm(dir / "in.pcm", 48000, 0, 1, dir / "x.pcm", 44100, 2, 1));
     EXPECT_FALSE(ConvertRawPcm(dir / "in.pcm", 48000, 2, 1, dir / "no/such/x.pcm", 44100, 2, 1));
+}
+
+TEST(ConvertRawPcm, AClipOfAFewFramesKeepsItsLengthAndLevel) {
+    struct Case {
+        int frames, inRate, outRate;
+    };
+    CTempDir dir;
+    for (const Case& c : {Case{1, 48000, 44100},
+                          {3, 48000, 44100},
+                          {5, 8000, 44100},
+                          {20, 44100, 22050},
+                          {7, 44100, 44100}}) {
+        WriteRaw(dir / "in.pcm", std::vector<int16_t>(size_t(c.frames) * 2, 12000));
+        ASSERT_TRUE(
+            ConvertRawPcm(dir / "in.pcm", c.inRate, 2, 1, dir / "out.pcm", c.outRate, 2, 1));
+        const auto out = ReadRaw(dir / "out.pcm");
+        const auto frames = std::llround(double(c.frames) * c.outRate / c.inRate);
+        ASSERT_EQ(out.size(), size_t(frames) * 2) << c.frames << " at " << c.inRate;
+        // The clip itself comes through, not only the silence pushed after it.
+        EXPECT_GT(*std::max_element(out.begin(), out.end()), 6000) << c.frames;
+    }
 }
 
 TEST(Decode, VideoFilesImportTheirAudioStream) {

@@ -43,6 +43,9 @@ TEST_F(FrameSpliceTest, CutRemovesTheSelectionIntoTheClip) {
         ClipFormat format;
         EXPECT_TRUE(ReadClipFormat(dir / "copy.pcm", format));
         EXPECT_EQ(format, kStereo);
+        // The clip it replaced is not kept on disk.
+        EXPECT_EQ(dir.Entries(),
+                  (std::vector<std::string>{"copy.pcm", "copy.pcm.fmt", "out.pcm", "src.pcm"}));
     }
 }
 

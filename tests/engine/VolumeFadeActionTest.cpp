@@ -1,5 +1,6 @@
 #include "EditActionTestUtil.h"
 #include "RampFile.h"
+#include "RemoverGate.h"
 #include "SignalProbe.h"
 #include "engine/actions/CActionChangeSound.h"
 #include "engine/actions/CActionFading.h"
@@ -26,6 +27,18 @@ TEST_F(VolumeFadeActionTest, VolumeScalesOnlyTheSelection) {
     const auto progress = Progress();
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), 100);
+}
+
+TEST_F(VolumeFadeActionTest, ALongEditNeverWaitsForItsTempFileToBeFreed) {
+    CRemoverGate gate;
+    CActionChangeSound action;
+    action.gain = VolumeGainQ8(50);
+    Prepare(action, RampSamples(0, 30000), 2, 44100, 100, 29999);
+    ASSERT_EQ(action.Do(), 0);
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    gate.OpenAndDrain();
+    EXPECT_FALSE(IsHeldOpen(dir / "SoundOut.pcm"));
 }
 
 TEST_F(VolumeFadeActionTest, SineRmsFollowsTheVolume) {

@@ -1,0 +1,99 @@
+// A program that really crashes, for the tests of the crash capture and the
+// crash report: crashcapture_child <mode> <output file> [settings file].
+//   record             an observer writes the record and the text, then a write
+//                      to a PROT_NONE page
+//   abort              the same observer, then abort()
+//   stopped            the same observer, the capture switched off, then the write
+//   crashing-observer  an observer that itself writes to a PROT_NONE page
+//   upload             start-up's capture with the upload observer; system boxes
+//                      go to the output file; the settings provider reads the file
+#include "foundation/TextConvert.h"
+#include "online/CSettingsProvider.h"
+#include "online/crash/CCatchHelperDll.h"
+#include "online/crash/CCrashCapture.h"
+#include "platform/sysbox/SystemBox.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sys/mman.h>
+
+namespace {
+
+std::string g_output;
+
+__attribute__((noinline)) void WriteToProtectedPageForCrashTest() {
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 1;
+    asm volatile("" ::: "memory"); // no tail call: the frame stays on the stack
+}
+
+void Append(const std::string& text) {
+    std::ofstream(g_output, std::ios::app) << text;
+}
+
+class CRecordingObserver : public CDumpCatchObserverBase {
+public:
+    int OnDumpCatch(EXCEPTION_POINTERS* pointers, const char* text) override {
+        const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
+        Append("code=" + std::to_string(record.ExceptionCode) +
+               " parameters=" + std::to_string(record.NumberParameters) +
+               " write=" + std::to_string(record.ExceptionInformation[0]) + "\n" + text);
+        return 1;
+    }
+};
+
+class CCrashingObserver : public CDumpCatchObserverBase {
+public:
+    int OnDumpCatch(EXCEPTION_POINTERS*, const char*) override {
+        Append("observer called\n");
+        WriteToProtectedPageForCrashTest();
+        return 1;
+    }
+};
+
+int RunWithObserver(CDumpCatchObserverBase& observer, bool stop, bool abort) {
+    CCatchHelperDll loader;
+    if (!loader.Load())
+        return 2;
+    loader.GetInterface()->GetRegistry()->AddObserver(&observer);
+    if (stop)
+        loader.GetInterface()->StopCapture();
+    if (abort)
+        std::abort();
+    WriteToProtectedPageForCrashTest();
+    return 0;
+}
+
+int RunUpload(const char* settingsFile) {
+    CSettingsProvider::SetIniPathForTests(Utf8ToWide(settingsFile));
+    SetSystemBoxForTests([](const std::wstring& title, const std::wstring& text) {
+        Append(WideToUtf8(title) + "|" + WideToUtf8(text) + "\n");
+    });
+    // Generous for a loaded machine; the silent server waits out the transfer time-out.
+    constexpr int kConnectTimeoutMs = 10000;
+    constexpr int kTransferTimeoutMs = 15000;
+    CCrashCapture capture(L"", kConnectTimeoutMs, kTransferTimeoutMs);
+    if (!capture.Start())
+        return 2;
+    WriteToProtectedPageForCrashTest();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3)
+        return 2;
+    std::string mode = argv[1];
+    g_output = argv[2];
+    CRecordingObserver recorder;
+    CCrashingObserver crashing;
+    if (mode == "record" || mode == "abort" || mode == "stopped")
+        return RunWithObserver(recorder, mode == "stopped", mode == "abort");
+    if (mode == "crashing-observer")
+        return RunWithObserver(crashing, false, false);
+    if (mode == "upload" && argc > 3)
+        return RunUpload(argv[3]);
+    return 2;
+}

@@ -1,0 +1,46 @@
+#include "RemoverGate.h"
+
+#include "engine/actions/CFileRemover.h"
+#include "foundation/TextConvert.h"
+
+#include <chrono>
+#include <filesystem>
+
+CRemoverGate::CRemoverGate() {
+    CFileRemover::Instance().SetBeforeFreeForTests([this] {
+        std::unique_lock lock(m_mutex);
+        m_held = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_open; });
+    });
+}
+
+CRemoverGate::~CRemoverGate() {
+    OpenAndDrain();
+    CFileRemover::Instance().SetBeforeFreeForTests({});
+}
+
+bool CRemoverGate::WaitUntilHeld() {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_held; });
+}
+
+void CRemoverGate::OpenAndDrain() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+    }
+    m_changed.notify_all();
+    CFileRemover::Instance().Drain();
+}
+
+bool IsHeldOpen(const std::wstring& path) {
+    const std::string removed = WideToUtf8(path) + " (deleted)";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code linkError;
+        if (std::filesystem::read_symlink(entry.path(), linkError).string() == removed)
+            return true;
+    }
+    return false;
+}
