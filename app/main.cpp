@@ -8,7 +8,12 @@
 #include "foundation/ProgramFolders.h"
 #include "foundation/SingleInstance.h"
 #include "kit/SApplication.h"
+#include "online/crash/CCrashCapture.h"
+#include "online/ui/web/SWkeWebkit.h"
 #include "online/web/WebEngine.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <atomic>
 
@@ -36,6 +41,16 @@ int RunMainWindow(SApplication& app) {
     return code;
 }
 
+// The web engine with its high-DPI support, the screen's DPI for its views and
+// the web view's tag; a missing engine leaves every view empty.
+void StartWebEngine(SApplication& app) {
+    LoadWebEngine();
+    Wke().wkeEnableHighDPISupport();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    SWkeWebkit::SetScreenDpiPercent(screen ? int(screen->logicalDotsPerInch()) * 100 / 96 : 100);
+    app.RegisterWindowClass<SWkeWebkit>();
+}
+
 int Run(SApplication& app) {
     if (ActivateExistingInstance(
             [] { PostMessage(g_mainWindow.load(), CMainDlg::UM_RAISE_MAIN, 0, 0); }))
@@ -51,8 +66,12 @@ int Run(SApplication& app) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // First, so a crash anywhere after this is reported; a component that does
+    // not load has shown its box, and the run goes on without capture.
+    CCrashCapture crashCapture;
+    crashCapture.Start();
     SApplication app(argc, argv);
-    LoadWebEngine();
+    StartWebEngine(app);
     int code = kExitFailed;
     {
         CProgramUi ui(app);
