@@ -12,9 +12,11 @@
 
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_SIZE = 0x0005; // wParam one of the SIZE_ kinds, lParam width | height << 16
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_SYSCOMMAND = 0x0112; // wParam one of the SC_ commands
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
@@ -31,6 +33,13 @@ constexpr UINT WM_USER = 0x0400;
 constexpr UINT MK_SHIFT = 0x0004; // modifier keys of a mouse message
 constexpr UINT MK_CONTROL = 0x0008;
 constexpr UINT UM_SETSCALE = 2024; // the kit's set-scale message
+
+constexpr WPARAM SIZE_RESTORED = 0;
+constexpr WPARAM SIZE_MINIMIZED = 1;
+constexpr WPARAM SIZE_MAXIMIZED = 2;
+constexpr WPARAM SC_MINIMIZE = 0xF020;
+constexpr WPARAM SC_MAXIMIZE = 0xF030;
+constexpr WPARAM SC_RESTORE = 0xF120;
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;

@@ -123,6 +123,12 @@ bool SHostWnd::OnKey(int key, Qt::KeyboardModifiers mods, const QString& text) {
         accel = L"esc";
     else if (key == Qt::Key_Return || key == Qt::Key_Enter)
         accel = L"enter";
+    else if (key == Qt::Key_Space)
+        accel = L"space";
+    else if (key == Qt::Key_Left)
+        accel = L"left";
+    else if (key == Qt::Key_Right)
+        accel = L"right";
     else if (!text.isEmpty() && text.at(0).isPrint())
         accel = FromQ(text.toLower());
     if (mods & Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z)

@@ -88,6 +88,13 @@ void SHostWidget::resizeEvent(QResizeEvent*) {
         m_host->OnResized();
 }
 
+void SHostWidget::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // Minimising and restoring may keep the size: the host still hears of them.
+    if (m_host && e->type() == QEvent::WindowStateChange)
+        m_host->OnResized();
+}
+
 bool SHostWidget::AcceptDrag(QDropEvent* e, bool drop) {
     if (!m_host || !e->mimeData()->hasUrls())
         return false;

@@ -377,8 +377,20 @@ bool SHostWnd::ProcessWindowMessage(UINT, WPARAM, LPARAM, LRESULT&) {
 
 LRESULT SHostWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    ProcessWindowMessage(msg, wParam, lParam, result);
+    if (!ProcessWindowMessage(msg, wParam, lParam, result) && msg == WM_SYSCOMMAND)
+        OnSysCommand(wParam);
     return result;
+}
+
+void SHostWnd::OnSysCommand(WPARAM command) {
+    if (!m_widget)
+        return;
+    if (command == SC_MINIMIZE)
+        m_widget->showMinimized();
+    else if (command == SC_MAXIMIZE && m_resizable)
+        m_widget->showMaximized();
+    else if (command == SC_RESTORE)
+        m_widget->showNormal();
 }
 
 LRESULT SHostWnd::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -433,4 +445,12 @@ void SHostWnd::OnClose() {
 void SHostWnd::OnResized() {
     if (m_root && !m_inLayout)
         m_root->Move(QRect(QPoint(0, 0), m_widget->size()));
+    if (!m_hwnd || !m_widget)
+        return;
+    const WPARAM kind = m_widget->isMinimized()   ? SIZE_MINIMIZED
+                        : m_widget->isMaximized() ? SIZE_MAXIMIZED
+                                                  : SIZE_RESTORED;
+    const QSize size = m_widget->size();
+    SendMessage(WM_SIZE, kind,
+                LPARAM(size.width() & 0xFFFF) | LPARAM(size.height() & 0xFFFF) << 16);
 }

@@ -96,6 +96,8 @@ public:
     // The host's event map; true when handled.
     virtual bool OnFireEvent(EventArgs& evt);
     virtual bool ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // The message map first; WM_SYSCOMMAND that it leaves minimises, maximises
+    // or restores the window.
     LRESULT SendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
     bool SetTimer(int id, int ms);
     void KillTimer(int id);
@@ -135,7 +137,9 @@ private:
     void OnWheel(const QPoint& pt, int delta, UINT keys);
     bool OnKey(int key, Qt::KeyboardModifiers mods, const QString& text);
     void OnCloseRequest();
+    // Size and state changes reach the message map as WM_SIZE.
     void OnResized();
+    void OnSysCommand(WPARAM command);
     struct TimerSlot {
         SWindow* control; // null for the window's own timers
         int id;

@@ -4,8 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 prefix=${TME_PREFIX:-/opt/TallowmereAudioEditor}
-if [ ! -x "$prefix/TallowmereAudioEditor" ]; then
-  echo "The editor is not built yet: it has no main window."
-  exit 0
-fi
 exec "$prefix/TallowmereAudioEditor"

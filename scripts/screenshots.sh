@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes pictures of the program's windows, drawn by a real X server (Xvfb), for
 # a person to look at: the toast over a window, the progress window, guide
-# pages and the export dialog.
+# pages, the export dialog and the main window's start and editing pages.
 #   scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]
 # OUT_DIR defaults to screenshots/, BUILD_DIR to build/asan (made if missing).
 set -euo pipefail

@@ -147,6 +147,11 @@ void CMgrPlayer::Resume() {
         Fail(L"The audio output could not be started: " + PaErrorText(error));
 }
 
+void CMgrPlayer::SetIdlePosition(std::uint64_t frame) {
+    if (!HasState(PLAYER_PLAYING))
+        m_current.store(frame);
+}
+
 void CMgrPlayer::Stop() {
     if (m_stream) {
         Pa_CloseStream(m_stream); // aborts an active stream

@@ -52,6 +52,9 @@ public:
 
     // The next frame to hand to the device.
     std::uint64_t GetPosition() const { return m_current.load(); }
+    // Moves the position of an idle player (the cursor the window shows); a
+    // playing one keeps its own.
+    void SetIdlePosition(std::uint64_t frame);
     CMediaInfo GetMediaInfo() const;
     void SetWindow(HWND window) { m_window.store(window); }
     std::wstring LastError() const;

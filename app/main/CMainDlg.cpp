@@ -1,0 +1,185 @@
+#include "app/main/CMainDlg.h"
+
+#include "app/SDlgProgress.h"
+#include "app/main/MainNotices.h"
+#include "engine/EngineMessages.h"
+#include "foundation/ProgramFolders.h"
+#include "kit/SApplication.h"
+#include "view/CTrackNotifier.h"
+#include "view/SCtrlTrack.h"
+
+#include <map>
+
+namespace {
+// A normal close ends the program with success.
+constexpr int kExitClosed = 0;
+
+using ClickHandler = void (*)(CMainDlg&, const SStringW& name);
+} // namespace
+
+CMainDlg::CMainDlg() = default;
+
+CMainDlg::~CMainDlg() {
+    DestroyWindow();
+}
+
+bool CMainDlg::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        OnInitDialog();
+        break;
+    case WM_CLOSE:
+        OnClose();
+        result = 0;
+        return true;
+    case WM_SIZE:
+        OnSize(wParam);
+        break;
+    default:
+        break;
+    }
+    if (SViewMain::ProcessWindowMessage(msg, wParam, lParam, result))
+        return true;
+    switch (msg) {
+    case UM_TRACK_NOTIFY:
+        OnTrackNotify(wParam, lParam);
+        return true;
+    case UM_PROGRESS:
+        ShowProgress(int(lParam), true);
+        result = 0;
+        return true;
+    case UM_TASK_RESULT:
+        result = OnTaskResult(int(wParam), lParam);
+        return true;
+    case UM_PLAY_POSITION:
+        UpdatePlayButton(&m_player, m_doc);
+        return true;
+    case UM_RAISE_MAIN:
+        BringToFront();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainDlg::OnFireEvent(EventArgs& evt) {
+    static const std::map<SStringW, ClickHandler> clicks = {
+        {L"btn_close", [](CMainDlg& d, const SStringW&) { d.OnClose(); }},
+        {L"btn_min",
+         [](CMainDlg& d, const SStringW&) { d.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE); }},
+        {L"btn_max",
+         [](CMainDlg& d, const SStringW&) { d.SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE); }},
+        {L"btn_restore",
+         [](CMainDlg& d, const SStringW&) { d.SendMessage(WM_SYSCOMMAND, SC_RESTORE); }},
+        {L"btn_track_big", [](CMainDlg& d, const SStringW&) { d.Zoom(1); }},
+        {L"btn_track_small", [](CMainDlg& d, const SStringW&) { d.Zoom(-1); }},
+        {L"btn_init",
+         [](CMainDlg& d, const SStringW&) {
+             if (d.CheckBeforeEdit())
+                 d.m_history.Reset();
+         }},
+        {L"btn_undo", [](CMainDlg& d, const SStringW&) { d.OnUndo(); }},
+        {L"btn_redo", [](CMainDlg& d, const SStringW&) { d.OnRedo(); }},
+        {L"btn_cut", [](CMainDlg& d, const SStringW&) { d.OnCut(); }},
+        {L"btn_play", [](CMainDlg& d, const SStringW&) { d.OnPlay(); }},
+        {L"btn_stop", [](CMainDlg& d, const SStringW&) { d.OnStop(); }},
+        {L"btn_save", [](CMainDlg& d, const SStringW&) { d.OnExport(); }},
+        {L"btn_addFile", [](CMainDlg& d, const SStringW&) { d.OnOpenFile(); }},
+        {L"btn_addFile1", [](CMainDlg& d, const SStringW&) { d.OnOpenFile(); }},
+        {L"all_select", [](CMainDlg& d, const SStringW&) { d.OnSelectAll(); }},
+        {L"all_select2", [](CMainDlg& d, const SStringW&) { d.OnSelectAll(); }},
+        {L"FastForward", [](CMainDlg& d, const SStringW&) { d.OnSkip(true); }},
+        {L"Rewind", [](CMainDlg& d, const SStringW&) { d.OnSkip(false); }},
+        {L"btn_start_time_up", [](CMainDlg& d, const SStringW& n) { d.OnSelectionTimeSpin(n); }},
+        {L"btn_start_time_down", [](CMainDlg& d, const SStringW& n) { d.OnSelectionTimeSpin(n); }},
+        {L"btn_end_time_up", [](CMainDlg& d, const SStringW& n) { d.OnSelectionTimeSpin(n); }},
+        {L"btn_end_time_down", [](CMainDlg& d, const SStringW& n) { d.OnSelectionTimeSpin(n); }},
+    };
+    if (evt.id == EVT_CMD) {
+        auto it = clicks.find(evt.nameFrom);
+        if (it != clicks.end()) {
+            it->second(*this, evt.nameFrom);
+            return true;
+        }
+    } else if (evt.id == EVT_RE_NOTIFY && evt.nameFrom.rfind(L"edit_time_selet_", 0) == 0) {
+        OnSelectionTimeEdited(static_cast<EventRENotify&>(evt));
+        return true;
+    } else if (evt.id == EVT_SLIDER_POS && evt.nameFrom == L"play_slider") {
+        OnSliderPos(static_cast<EventSliderPos&>(evt).nPos);
+        return true;
+    }
+    return SViewMain::OnFireEvent(evt);
+}
+
+void CMainDlg::OnInitDialog() {
+    InitControls();
+    m_player.SetWindow(GetHwnd());
+    if (m_progress)
+        m_progress->SetCancelCallback([this] { OnProgressCancel(); });
+    // Drops reach the window through the kit's dispatcher, which needs no
+    // registration of the window itself: only these targets take files.
+    m_dropTarget = std::make_unique<CDropTarget>(this);
+    const int dropArea = SApplication::Instance()->NamedIds().NameToId(L"imgcanvas_target1");
+    RegisterDropTargetTree(*this, FindChildByID(dropArea), m_dropTarget.get());
+    if (m_track)
+        m_doc = &m_track->GetDoc();
+    m_copyPath = GetTempDir() + L"copy.pcm";
+    m_exportCounter = 1;
+    UpdatePlayButton(&m_player, m_doc);
+    UpdateTimeLabels(m_doc);
+    m_initialised = 1;
+}
+
+void CMainDlg::OnSize(WPARAM kind) {
+    if (m_initialised != 1)
+        return;
+    SWindow* max = FindChildByName(L"btn_max");
+    SWindow* restore = FindChildByName(L"btn_restore");
+    if (!max || !restore)
+        return;
+    if (kind == SIZE_MAXIMIZED || kind == SIZE_RESTORED) {
+        restore->SetVisible(kind == SIZE_MAXIMIZED);
+        max->SetVisible(kind == SIZE_RESTORED);
+    }
+}
+
+void CMainDlg::OnClose() {
+    if (IsDocumentShown()) {
+        const SMainBox ask{TrText(L"Tips"),
+                           TrText(L"An audio is being edited, do you want to close it?"),
+                           L"",
+                           L"icon_question",
+                           TrText(L"OK"),
+                           TrText(L"Cancel")};
+        if (ShowMainBox(GetHwnd(), ask) != IDOK)
+            return;
+    }
+    if (m_player.HasState(PLAYER_PLAYING)) {
+        m_player.Pause();
+        m_player.Stop();
+    }
+    DeleteFolderFiles(GetTempDir());
+    DestroyWindow();
+    if (SApplication* app = SApplication::Instance())
+        app->Quit(kExitClosed);
+}
+
+void CMainDlg::OnProgressCancel() {
+    m_editCancelled = true;
+    m_history.StopAll(false);
+}
+
+void CMainDlg::OnTrackNotify(WPARAM code, LPARAM control) {
+    if (control == 0 || !IsWindow(GetHwnd()))
+        return;
+    if (code != 0) {
+        UpdateTimeLabels(m_doc);
+        return;
+    }
+    if (m_track && control == reinterpret_cast<LPARAM>(m_track))
+        m_track->SSendMessage(UM_TRACK_NOTIFY, 0, 0);
+}
+
+bool CMainDlg::IsDocumentShown() const {
+    return m_tab && m_tab->GetCurSel() == 1;
+}

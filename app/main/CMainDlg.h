@@ -1,0 +1,105 @@
+#pragma once
+// The main window's controller: owns the player, the undo history (which is
+// also the main job pool) and the noise action, turns control events into
+// commands, and installs the results the engine posts back.
+#include "app/main/CDropTarget.h"
+#include "app/main/SViewMain.h"
+#include "engine/actions/CActionHistory.h"
+#include "engine/effects/CActionNoiseReduction.h"
+#include "engine/player/CMgrPlayer.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+class CStateMessage;
+
+class CMainDlg : public SViewMain, public IFileDropHandler {
+public:
+    // Minimum free space (GiB) on the temp folder's volume for an edit or open.
+    static constexpr double kMinFreeGiB = 1.0;
+    // Posted from any thread: a second start asks to bring this window forward.
+    static constexpr UINT UM_RAISE_MAIN = WM_USER + 1760;
+
+    CMainDlg();
+    // Destroys the window first, so no control outlives the player and history.
+    ~CMainDlg() override;
+
+    bool ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    bool OnFireEvent(EventArgs& evt) override;
+
+    // Whether an edit, open, undo, redo or reset may start now; says why not.
+    bool CheckBeforeEdit();
+    LRESULT OnTaskResult(int kind, LPARAM record);
+    void OnFileDropped(const std::vector<SStringW>& files) override;
+
+    void OnOpenFile();
+    void ImportFile(const SStringW& source);
+    void OnExport();
+    // The export dialog, then the export job.
+    void ExportAudio();
+    // Queues the export of the current audio as folder/name.format; false
+    // (reported) when the name would leave the folder.
+    bool SubmitExport(const SStringW& folder, const SStringW& name, const SStringW& format,
+                      int quality);
+    // "<title of the imported file>_<counter>".
+    SStringW ProposeExportName() const;
+    int GetExportCounter() const { return m_exportCounter; }
+
+    void OnCut();
+    void OnUndo();
+    void OnRedo();
+    void OnSelectAll();
+    // The progress window's Cancel: stops every job of the main pool, without waiting.
+    void OnProgressCancel();
+
+    CMgrPlayer& Player() { return m_player; }
+    CActionHistory& History() { return m_history; }
+    CWaveDoc* Document() const { return m_doc; }
+
+    // The free-space query of the edit guard; null puts the real one back.
+    static void SetFreeSpaceForTests(std::function<double()> query);
+
+private:
+    void OnInitDialog();
+    void OnSize(WPARAM kind);
+    void OnClose();
+    void OnTrackNotify(WPARAM code, LPARAM control);
+
+    // Playback, selection and time fields (CMainDlgPlay.cpp).
+    void OnPlay();
+    void OnStop();
+    void OnSkip(bool forward);
+    void OnSliderPos(int value);
+    void OnSelectionTimeSpin(const SStringW& name);
+    void OnSelectionTimeEdited(EventRENotify& evt);
+    void Zoom(int notches);
+    // The selection with start <= end, written back to the document.
+    std::pair<std::uint64_t, std::uint64_t> OrderSelection();
+    void RefreshSelection();
+    bool IsDocumentShown() const;
+
+    // Results (CMainDlgResults.cpp).
+    void OnImportResult(CStateMessage& record);
+    void OnExportResult(const CStateMessage& record);
+    void InstallEdit(CStateMessage* record);
+    void RebuildPeaks();
+    int TrackWidth() const;
+
+    // Effects: runs an action through a CTaskEffect (CMainDlgEdit.cpp).
+    void RunEffect(std::shared_ptr<IAction> action, bool runNow);
+    bool ConfirmCloseCurrent();
+
+    int m_initialised = 0;
+    CMgrPlayer m_player;
+    CActionHistory m_history;
+    std::shared_ptr<CActionNoiseReduction> m_noise = std::make_shared<CActionNoiseReduction>();
+    CWaveDoc* m_doc = nullptr;
+    SStringW m_copyPath;
+    int m_exportCounter = 1;
+    std::unique_ptr<CDropTarget> m_dropTarget;
+    // The last edit submitted and whether the user cancelled it, to tell a
+    // failure from a cancel when it ends without a result.
+    std::shared_ptr<IAction> m_lastEdit;
+    bool m_editCancelled = false;
+};

@@ -1,0 +1,52 @@
+// The effect road and the commands of this window that run on it: cut, undo
+// and redo.
+#include "app/main/CMainDlg.h"
+
+#include "app/main/MainNotices.h"
+#include "engine/actions/CActionCut.h"
+#include "engine/actions/CTaskEffect.h"
+#include "foundation/ProgramFolders.h"
+#include "view/SCtrlTrack.h"
+
+void CMainDlg::RunEffect(std::shared_ptr<IAction> action, bool runNow) {
+    const auto [s, e] = OrderSelection();
+    action->before = *m_doc;
+    action->begin = std::int64_t(s);
+    action->end = std::int64_t(e);
+    action->sourcePath = m_doc->File().GetPath();
+    action->resultPath = GetTempDir() + NewTempName() + L".pcm";
+    action->window = GetHwnd();
+    m_lastEdit = action;
+    m_editCancelled = false;
+    auto job =
+        std::make_shared<CTaskEffect>(GetHwnd(), TrackWidth(), std::move(action), &m_history);
+    m_history.TruncateRedo();
+    m_history.SubmitTask(runNow, std::move(job));
+    SetProgressTip(TrText(L"Being processed..."));
+    ShowProgress(0, true);
+}
+
+void CMainDlg::OnCut() {
+    if (!m_doc || m_doc->File().GetPath().empty() || !CheckBeforeEdit())
+        return;
+    if (m_doc->GetSelStart() == m_doc->GetSelEnd()) {
+        ShowMainToast(TrText(L"Please select a part of audio!"),
+                      TrText(L"Tip: Ctrl + A can select all audio"), L"icon_tip");
+        return;
+    }
+    auto cut = std::make_shared<CActionCut>();
+    cut->clipPath = m_copyPath;
+    RunEffect(std::move(cut), true);
+}
+
+void CMainDlg::OnUndo() {
+    if (!CheckBeforeEdit() || !m_history.Undo())
+        return;
+    RebuildPeaks();
+}
+
+void CMainDlg::OnRedo() {
+    if (!CheckBeforeEdit() || !m_history.Redo())
+        return;
+    RebuildPeaks();
+}

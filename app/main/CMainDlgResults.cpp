@@ -1,0 +1,141 @@
+// The edit guard and the installation of the results the engine posts back.
+#include "app/main/CMainDlg.h"
+
+#include "app/main/MainNotices.h"
+#include "engine/actions/CStateMessage.h"
+#include "foundation/DiskSpace.h"
+#include "foundation/ProgramFolders.h"
+#include "platform/shell/Shell.h"
+#include "view/SCtrlTrack.h"
+
+namespace {
+std::function<double()>& FreeSpaceSeam() {
+    static std::function<double()> seam;
+    return seam;
+}
+
+double FreeSpaceGiB() {
+    return FreeSpaceSeam() ? FreeSpaceSeam()() : GetSystemVolumeFreeGiB();
+}
+} // namespace
+
+void CMainDlg::SetFreeSpaceForTests(std::function<double()> query) {
+    FreeSpaceSeam() = std::move(query);
+}
+
+bool CMainDlg::CheckBeforeEdit() {
+    if (m_history.IsBusy())
+        return false;
+    if (m_player.HasState(PLAYER_PAUSED)) {
+        m_player.Stop();
+        UpdatePlayButton(&m_player, m_doc);
+    }
+    if (m_player.HasState(PLAYER_PLAYING)) {
+        ShowMainToast(TrText(L"Please stop the audio playback and try it again!"), L"",
+                      L"icon_tip");
+        return false;
+    }
+    if (IsFreeSpaceBelow(FreeSpaceGiB(), kMinFreeGiB)) {
+        ShowMainToast(TrText(L"Tips"),
+                      TrText(L"There is not enough free space on the current disk to continue the "
+                             L"operation!"),
+                      L"icon_tip");
+        return false;
+    }
+    return true;
+}
+
+int CMainDlg::TrackWidth() const {
+    return m_track ? m_track->GetClientRect().width() : 0;
+}
+
+void CMainDlg::RebuildPeaks() {
+    if (!m_doc)
+        return;
+    m_doc->BuildBlocks(true, float(TrackWidth()));
+    if (m_track)
+        m_track->Invalidate();
+}
+
+LRESULT CMainDlg::OnTaskResult(int kind, LPARAM lParam) {
+    switch (kind) {
+    case TASK_RESULT_NOISE_PROFILE: {
+        std::unique_ptr<NoiseProfileResult> record(reinterpret_cast<NoiseProfileResult*>(lParam));
+        if (record) {
+            m_noise->settings.CopyFrom(record->settings);
+            m_noise->profile = record->profile;
+        }
+        ShowProgress(0, false);
+        break;
+    }
+    case TASK_RESULT_DECODE: {
+        std::unique_ptr<CStateMessage> record(reinterpret_cast<CStateMessage*>(lParam));
+        ShowProgress(0, false);
+        if (record)
+            OnImportResult(*record);
+        RebuildPeaks();
+        break;
+    }
+    case TASK_RESULT_ENCODE: {
+        std::unique_ptr<CStateMessage> record(reinterpret_cast<CStateMessage*>(lParam));
+        ShowProgress(0, false);
+        if (record)
+            OnExportResult(*record);
+        break;
+    }
+    case TASK_RESULT_EDIT:
+    case TASK_RESULT_REDO:
+    case TASK_RESULT_UNDO: {
+        std::unique_ptr<CStateMessage> record(reinterpret_cast<CStateMessage*>(lParam));
+        InstallEdit(record.get());
+        if (!record && kind == TASK_RESULT_EDIT && !m_editCancelled && m_lastEdit)
+            ShowMainToast(TrText(L"Processing failed!"), m_lastEdit->ErrorText(), L"icon_fail");
+        break;
+    }
+    default:
+        break; // not ours: the record is left alone
+    }
+    UpdateTimeLabels(m_doc);
+    return 0;
+}
+
+void CMainDlg::OnImportResult(CStateMessage& record) {
+    if (record.status == STATE_CANCELLED)
+        return;
+    if (record.status != STATE_DONE) {
+        ShowMainToast(
+            TrText(L"Failed to read the file, please contact customer service if you need help"),
+            L"", L"icon_tip");
+        return;
+    }
+    m_history.SetImportedFile(record.mediaInfo);
+    m_history.SetCurrentPath(record.doc.File().GetPath());
+    if (m_doc)
+        m_doc->AssignKeepingOwners(record.doc);
+    m_exportCounter = 1;
+}
+
+void CMainDlg::OnExportResult(const CStateMessage& record) {
+    if (record.status != STATE_DONE) {
+        ShowMainBox(GetHwnd(),
+                    {TrText(L"Tips"), TrText(L"Export failed!"), L"", L"icon_fail", L"", L""});
+        return;
+    }
+    const SMainBox done{TrText(L"Tips"),
+                        TrText(L"It has been successfully exported."),
+                        L"",
+                        L"icon_success",
+                        TrText(L"Go to the output folder"),
+                        L""};
+    if (ShowMainBox(GetHwnd(), done) == IDOK)
+        OpenFolderInFileManager(GetDirectoryPart(record.path), record.path);
+}
+
+void CMainDlg::InstallEdit(CStateMessage* record) {
+    if (record && m_doc) {
+        *m_doc = record->doc;
+        m_history.SetCurrentPath(m_doc->File().GetPath());
+    }
+    ShowProgress(0, false);
+    RebuildPeaks();
+}

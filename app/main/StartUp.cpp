@@ -1,0 +1,45 @@
+#include "app/main/StartUp.h"
+
+#include "app/main/MainNotices.h"
+#include "foundation/CFileIni.h"
+#include "foundation/ProgramFolders.h"
+#include "foundation/TextConvert.h"
+#include "online/CSettingsProvider.h"
+#include "platform/shell/Shell.h"
+
+#include <filesystem>
+
+bool IsInstallComplete() {
+    std::error_code ec;
+    const std::filesystem::path folder = WideToUtf8(GetProgramDataFolder());
+    return std::filesystem::is_directory(folder, ec) &&
+           std::filesystem::exists(WideToUtf8(GetConfigIniPath()), ec);
+}
+
+void ReportIncompleteInstall() {
+    const SMainBox box{TrText(L"Tips"),
+                       TrText(L"An incomplete program was detected, please download and install "
+                              L"it again!"),
+                       L"",
+                       L"",
+                       TrText(L"Download Program"),
+                       L""};
+    if (ShowMainBox(0, box) == IDOK)
+        OpenWebAddress(CSettingsProvider::Instance().ProductPageUrl());
+}
+
+void EmptyTempFolder() {
+    InitTempFolder();
+    DeleteFolderFiles(GetTempDir());
+}
+
+bool RunFirstRunGuide(const std::wstring& iniPath, const std::function<void()>& showGuide) {
+    CFileIni ini;
+    ini.SetFile(iniPath.c_str());
+    ini.UseAppSection();
+    if (ini.ReadInt(L"guide") != 0)
+        return false;
+    showGuide();
+    ini.WriteInt(L"guide", 1);
+    return true;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The steps of start-up that decide something: whether the installation is
+// complete, the emptying of the temp folder and the first-run guide's flag.
+#include <functional>
+#include <string>
+
+// The program-data folder exists and holds "config.ini".
+bool IsInstallComplete();
+// The box of an incomplete installation; its button opens the product's page.
+void ReportIncompleteInstall();
+// Records the temp folder and deletes every file in it; subfolders stay.
+void EmptyTempFolder();
+// Shows the guide when "guide" in section "App" of the settings file is 0,
+// empty, missing or not a number, then writes "1". True when it was shown.
+bool RunFirstRunGuide(const std::wstring& iniPath, const std::function<void()>& showGuide);

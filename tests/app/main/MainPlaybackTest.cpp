@@ -1,0 +1,82 @@
+// Playback from the main window on ALSA's null device.
+#include "MainWindowFixture.h"
+#include "foundation/TextConvert.h"
+#include "kit/KitTestApp.h"
+#include "view/CSliderBarEx.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+void Press(QWidget* w, int key, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+}
+} // namespace
+
+class MainPlaybackTest : public MainWindowTest {
+protected:
+    SStringW PlayTip() { return Find(L"btn_play")->GetToolTipText(); }
+    CMgrPlayer& player() { return main.Player(); }
+};
+
+TEST_F(MainPlaybackTest, SpacePlaysPausesAndResumes) {
+    Press(main.Widget(), Qt::Key_Space, " "); // start page: nothing
+    EXPECT_FALSE(player().HasState(PLAYER_PLAYING));
+    ASSERT_TRUE(ImportTestFile());
+    EXPECT_EQ(PlayTip(), L"Play(space)");
+    // The null device plays faster than real time: press until a pause holds.
+    for (int i = 0; i < 100 && !player().HasState(PLAYER_PAUSED); ++i) {
+        Press(main.Widget(), Qt::Key_Space, " ");
+        ASSERT_FALSE(player().LastError().size()) << WideToUtf8(player().LastError());
+        if (player().HasState(PLAYER_PLAYING) && !player().HasState(PLAYER_PAUSED)) {
+            EXPECT_EQ(PlayTip(), L"Pause(space)");
+            EXPECT_FALSE(Find(L"btn_stop")->IsDisabled());
+        }
+    }
+    ASSERT_TRUE(player().HasState(PLAYER_PLAYING | PLAYER_PAUSED));
+    EXPECT_EQ(PlayTip(), L"Continue(space)");
+    EXPECT_FALSE(Find(L"btn_stop")->IsDisabled());
+    const std::uint64_t at = player().GetPosition();
+    Press(main.Widget(), Qt::Key_Space, " ");
+    EXPECT_FALSE(player().HasState(PLAYER_PAUSED));
+    EXPECT_GE(player().GetPosition(), at);
+    Click(L"btn_stop");
+    EXPECT_FALSE(player().HasState(PLAYER_PLAYING));
+    EXPECT_TRUE(Find(L"btn_stop")->IsDisabled());
+    EXPECT_EQ(PlayTip(), L"Play(space)");
+}
+
+TEST_F(MainPlaybackTest, ArrowsJumpToTheEndsOfTheRangeAndDoNothingWhenIdle) {
+    ASSERT_TRUE(ImportTestFile());
+    Press(main.Widget(), Qt::Key_Right);
+    EXPECT_EQ(player().GetPosition(), 0u);
+    const std::int64_t s = kTestRate, e = kTestRate + kTestRate / 2; // half a second
+    main.Document()->SetSelection(s, e);
+    // The null device plays faster than real time: a pause that comes after
+    // the short range has ended lands nowhere, so play again until one holds.
+    for (int i = 0; i < 100 && !player().HasState(PLAYER_PAUSED); ++i) {
+        if (!player().HasState(PLAYER_PLAYING))
+            Click(L"btn_play");
+        Click(L"btn_play");
+    }
+    ASSERT_TRUE(player().HasState(PLAYER_PLAYING | PLAYER_PAUSED));
+    Press(main.Widget(), Qt::Key_Right);
+    EXPECT_EQ(player().GetPosition(), std::uint64_t(e));
+    Press(main.Widget(), Qt::Key_Left);
+    EXPECT_EQ(player().GetPosition(), std::uint64_t(s));
+}
+
+TEST_F(MainPlaybackTest, TheSliderMovesTheIdleCursorAndFollowsThePosition) {
+    ASSERT_TRUE(ImportTestFile());
+    auto* slider = main.FindChildByName2<CSliderBarEx>(L"play_slider");
+    EventSliderPos moved(slider, 50);
+    slider->FireEvent(moved);
+    EXPECT_EQ(player().GetPosition(), 220500u);
+    EXPECT_FALSE(player().HasState(PLAYER_PLAYING));
+    EXPECT_EQ(Text(L"play_time"), L"00:05.00");
+    EXPECT_EQ(Text(L"position"), L"00:05.00");
+    player().SetIdlePosition(1);
+    main.SendMessage(UM_PLAY_POSITION, 1, 0);
+    EXPECT_EQ(slider->GetValue(), 1);
+}

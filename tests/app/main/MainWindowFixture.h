@@ -1,0 +1,45 @@
+#pragma once
+// A real main window on the program's resources, with its program data in a
+// scratch folder and its boxes, toasts and free-space query answered here.
+#include "app/main/CMainDlg.h"
+#include "app/main/MainNotices.h"
+#include "engine/EngineMessages.h"
+#include "foundation/ScopedEnvironment.h"
+#include "foundation/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// 10 s of stereo tones at 44.1 kHz in a wav file: 441,000 frames.
+constexpr int kTestRate = 44100;
+constexpr std::uint64_t kTestFrames = 441000;
+bool WriteTestWav(const std::string& path, std::uint64_t frames);
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Imports the file and waits for its result; true when a document is in.
+    bool Import(const std::string& path);
+    // Imports a fresh 10 s wav named name.
+    bool ImportTestFile(const std::string& name = "song.wav");
+    // Runs the event loop until every posted result of the main pool is in.
+    bool WaitIdle();
+    SWindow* Find(const wchar_t* name) { return main.FindChildByName(name); }
+    SStringW Text(const wchar_t* name) { return Find(name)->GetWindowText(); }
+    std::vector<SStringW> TimeFields();
+    // Types text into one time field as the user would.
+    void Type(const wchar_t* field, const wchar_t* text);
+    void Click(const wchar_t* name);
+
+    ScopedEnvironment env{"XDG_DATA_HOME"};
+    ScratchFolder data;
+    std::vector<SMainBox> boxes;
+    int boxAnswer = IDOK;
+    std::vector<SStringW> toasts; // "line1|line2|icon"
+    double freeGiB = 100.0;
+    CMainDlg main;
+};

@@ -1,0 +1,71 @@
+// Two real editor processes for one user: the second hands over and ends.
+#include "foundation/ScopedEnvironment.h"
+#include "foundation/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+pid_t StartEditor() {
+    const std::string program =
+        std::string(std::getenv("TME_PROGRAM_DIR")) + "/TallowmereAudioEditor";
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = 0;
+    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0 ? pid : -1;
+}
+
+// The exit code, or -1 when the process did not end in time.
+int WaitExit(pid_t pid, std::chrono::seconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > until)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+} // namespace
+
+TEST(EditorProcess, ASecondStartHandsOverAndTouchesNothing) {
+    ScopedEnvironment env{"XDG_DATA_HOME", "XDG_RUNTIME_DIR", "ASAN_OPTIONS"};
+    ScratchFolder data, runtime;
+    setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1); // the first one is killed below
+    fs::permissions(runtime.Path(), fs::perms::owner_all);
+    fs::create_directories(data.Path("TallowmereAudioEditor/temp"));
+    // The guide already seen, so the first start goes straight to its window.
+    const std::u16string ini = u"\xFEFF[App]\r\nguide=1\r\n";
+    data.WriteFile("TallowmereAudioEditor/config.ini",
+                   std::string(reinterpret_cast<const char*>(ini.data()), ini.size() * 2));
+    data.WriteFile("TallowmereAudioEditor/temp/before.pcm", "x");
+
+    const pid_t first = StartEditor();
+    ASSERT_GT(first, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (fs::exists(data.Path("TallowmereAudioEditor/temp/before.pcm")) &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(fs::exists(data.Path("TallowmereAudioEditor/temp/before.pcm")))
+        << "the first start empties the temp folder";
+    data.WriteFile("TallowmereAudioEditor/temp/working.pcm", "x");
+
+    const pid_t second = StartEditor();
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(WaitExit(second, std::chrono::seconds(60)), 0);
+    EXPECT_TRUE(fs::exists(data.Path("TallowmereAudioEditor/temp/working.pcm")));
+    EXPECT_EQ(WaitExit(first, std::chrono::seconds(0)), -1) << "the first one still runs";
+    kill(first, SIGKILL);
+    waitpid(first, nullptr, 0);
+}

@@ -1,0 +1,91 @@
+#include "app/main/StartUp.h"
+#include "app/AppUi.h"
+#include "app/main/MainNotices.h"
+#include "foundation/CFileIni.h"
+#include "foundation/ProgramFolders.h"
+#include "foundation/ScopedEnvironment.h"
+#include "foundation/ScratchFolder.h"
+#include "platform/RecordingShellSpawner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("XDG_DATA_HOME", data.Path().c_str(), 1); }
+    std::string Folder(const std::string& below = "") {
+        return data.Path("TallowmereAudioEditor/" + below);
+    }
+    ScopedEnvironment env{"XDG_DATA_HOME"};
+    ScratchFolder data;
+};
+
+TEST_F(StartUpTest, TheInstallationNeedsTheFolderAndItsSettingsFile) {
+    EXPECT_FALSE(IsInstallComplete());
+    fs::create_directories(Folder());
+    EXPECT_FALSE(IsInstallComplete());
+    data.WriteFile("TallowmereAudioEditor/config.ini", "\xff\xfe");
+    EXPECT_TRUE(IsInstallComplete());
+    EXPECT_FALSE(fs::exists(Folder("temp"))) << "start-up creates nothing";
+}
+
+TEST_F(StartUpTest, TempFilesGoAndSubfoldersStay) {
+    fs::create_directories(Folder("temp/keep"));
+    data.WriteFile("TallowmereAudioEditor/temp/0.pcm", "x");
+    data.WriteFile("TallowmereAudioEditor/temp/keep/inner.txt", "y");
+    EmptyTempFolder();
+    EXPECT_EQ(GetTempDir(), SStringW(data.WidePath("TallowmereAudioEditor/temp/")));
+    EXPECT_FALSE(fs::exists(Folder("temp/0.pcm")));
+    EXPECT_TRUE(fs::exists(Folder("temp/keep/inner.txt")));
+}
+
+TEST_F(StartUpTest, TheGuideShowsOnceUnlessTheFlagIsANonZeroNumber) {
+    fs::create_directories(Folder());
+    const std::wstring ini = data.WidePath("TallowmereAudioEditor/config.ini");
+    struct Case {
+        const wchar_t* value; // null: no key at all
+        bool shown;
+    } cases[] = {{L"0", true}, {L"", true},   {nullptr, true},
+                 {L"x", true}, {L"1", false}, {L"7", false}};
+    for (const Case& c : cases) {
+        fs::remove(ini);
+        CFileIni file;
+        file.SetFile(ini.c_str());
+        file.UseAppSection();
+        if (c.value)
+            file.WriteString(L"guide", c.value);
+        int shown = 0;
+        EXPECT_EQ(RunFirstRunGuide(ini, [&] { ++shown; }), c.shown) << (c.value ? c.value : L"-");
+        EXPECT_EQ(shown, c.shown ? 1 : 0);
+        EXPECT_EQ(file.ReadString(L"guide", L""), c.shown ? L"1" : c.value);
+        EXPECT_FALSE(RunFirstRunGuide(ini, [&] { ++shown; })) << "only once";
+    }
+}
+
+TEST_F(StartUpTest, TheInstallBoxOpensTheProductPageOnlyFromItsButton) {
+    InitProgramUi();
+    RecordingShellSpawner spawner;
+    std::vector<SMainBox> boxes;
+    int answer = IDCLOSE;
+    SetMainBoxForTests([&](const SMainBox& box) {
+        boxes.push_back(box);
+        return answer;
+    });
+    ReportIncompleteInstall();
+    EXPECT_TRUE(spawner.calls.empty());
+    answer = IDOK;
+    ReportIncompleteInstall();
+    SetMainBoxForTests(nullptr);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, L"Tips");
+    EXPECT_EQ(boxes[0].line1,
+              L"An incomplete program was detected, please download and install it again!");
+    EXPECT_EQ(boxes[0].okText, L"Download Program");
+    EXPECT_EQ(boxes[0].noText, L"");
+    EXPECT_EQ(boxes[0].icon, L"");
+    ASSERT_EQ(spawner.calls.size(), 1u);
+    EXPECT_EQ(spawner.calls[0].args.back().rfind("http", 0), 0u);
+}
