@@ -1,7 +1,7 @@
 #include "online/crash/CCatchHelperDll.h"
 
 #include "foundation/SystemPaths.h"
-#include "foundation/TextConvert.h"
+#include "online/web/ComponentPath.h"
 #include "platform/sysbox/SystemBox.h"
 
 #include <dlfcn.h>
@@ -30,9 +30,10 @@ bool CCatchHelperDll::Load() {
     std::wstring folder = m_programFolder;
     if (folder.empty() && !GetExeFolder(folder))
         return Fail(L"无法加载DLL,catchhelper.dll");
-    std::string path = WideToUtf8(folder) + kFileName;
+    // A relative folder would be looked up from the current folder.
+    const std::string path = ComponentPath(folder, kFileName);
     // Never unmapped: a capture thread may outlive the handle.
-    m_module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    m_module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!m_module)
         return Fail(L"无法加载DLL,catchhelper.dll");
     m_export = reinterpret_cast<GetDumpCatchMgrFunc>(dlsym(m_module, kDumpCatchExportName));

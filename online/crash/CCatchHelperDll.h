@@ -12,8 +12,8 @@ public:
     // The component's file in the program folder.
     static constexpr const char* kFileName = "catchhelper.so";
 
-    // programFolder: the folder that holds the component, ending in '/'; empty
-    // means the folder of the running program.
+    // programFolder: the absolute folder that holds the component; empty means
+    // the folder of the running program. A relative folder loads nothing.
     explicit CCatchHelperDll(std::wstring programFolder = L"");
     CCatchHelperDll(const CCatchHelperDll&) = delete;
     CCatchHelperDll& operator=(const CCatchHelperDll&) = delete;

@@ -63,6 +63,17 @@ TEST_F(CCatchHelperDllTest, ComponentWithoutAManagerShowsItsBox) {
               (std::vector<Box>{{L"提示", L"函数返回空,getBLLDumpCatchMgrExportInterface"}}));
 }
 
+TEST_F(CCatchHelperDllTest, RelativeFolderIsNeverLookedUpFromTheCurrentFolder) {
+    const std::filesystem::path current = std::filesystem::current_path();
+    std::filesystem::current_path(std::getenv("TME_PROGRAM_DIR"));
+    CCatchHelperDll loader(L"./");
+    const bool loaded = loader.Load();
+    std::filesystem::current_path(current);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(loader.GetInterface(), nullptr);
+    EXPECT_EQ(m_boxes, (std::vector<Box>{{L"提示", L"无法加载DLL,catchhelper.dll"}}));
+}
+
 struct sigaction SegvAction() {
     struct sigaction action {};
     sigaction(SIGSEGV, nullptr, &action);
