@@ -190,6 +190,7 @@ TEST_F(SaveDialogTest, OpensWithNoSelectionAndTheGivenTexts) {
     EXPECT_EQ(dlg.FindChildByName(L"time_edit")->GetWindowText(), L"03:42");
     EXPECT_EQ(dlg.FindChildByName(L"name_edit")->GetWindowText(), L"My song");
     EXPECT_EQ(dlg.FindChildByName(L"path_edit")->GetWindowText(), DefaultExportFolder());
+    EXPECT_FALSE(dlg.Widget()->windowIcon().isNull()) << "the program's icon";
 }
 
 TEST_F(SaveDialogTest, ChoosingAFormatRebuildsTheQualityList) {
