@@ -1,13 +1,9 @@
 #include "app/SDlgGuide.h"
 
-#include "kit/SApplication.h"
+#include "app/ProgramIcon.h"
 #include "kit/program/ResourceNames.h"
 #include "online/CSettingsProvider.h"
 #include "platform/shell/Shell.h"
-
-#include <QIcon>
-#include <QPixmap>
-#include <QWidget>
 
 namespace {
 // Where "btn_continue" sits on pages 1 to 6.
@@ -111,9 +107,7 @@ bool SDlgGuide::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRE
         m_btnOk = FindChildByName(L"btn_ok");
         m_btnTry = FindChildByName(L"btn_try");
         m_btnTutorials = FindChildByName(L"btn_tutorials");
-        QImage icon = SApplication::Instance()->LoadImage(R::ICON::ICON_LOGO, 100);
-        if (Widget() && !icon.isNull())
-            Widget()->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+        SetProgramIcon(*this);
         ShowPage();
     } else if (msg == WM_DESTROY) {
         ForgetControls();

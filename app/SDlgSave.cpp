@@ -1,6 +1,7 @@
 #include "app/SDlgSave.h"
 
 #include "app/FileDialogs.h"
+#include "app/ProgramIcon.h"
 #include "app/SDlgTooltip.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/TextConvert.h"
@@ -157,6 +158,7 @@ bool SDlgSave::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
     if (msg == WM_INITDIALOG) {
         m_nameEdit = FindChildByName2<SEdit>(L"name_edit");
         m_qualityList = FindChildByName2<SComboBox>(L"quality_cb");
+        SetProgramIcon(*this);
         if (SWindow* time = FindChildByName(L"time_edit"))
             time->SetWindowText(m_lengthText);
         if (SWindow* path = FindChildByName(L"path_edit"))

@@ -3,6 +3,7 @@
 #include "kit/SSliderBar.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 class ProgressTest : public ::testing::Test {
@@ -66,6 +67,28 @@ TEST_F(ProgressTest, EachCancelOrCloseCallsTheCallbackOnceAndTheWindowStays) {
     EXPECT_EQ(cancels, 3);
     EXPECT_TRUE(m_dlg.IsWindowVisible());
     EXPECT_NE(m_dlg.GetHwnd(), 0u);
+}
+
+// Records what the kit's default handling of the close button's id would do.
+class EndRecordingProgress : public SDlgProgress {
+public:
+    void EndDialog(int code) override { ended.push_back(code); }
+    std::vector<int> ended;
+};
+
+TEST(ProgressWindow, TheCloseButtonsIdNeverEndsTheWindow) {
+    InitProgramUi();
+    EndRecordingProgress dlg;
+    ASSERT_NE(dlg.Create(), 0u);
+    int cancels = 0;
+    dlg.SetCancelCallback([&] { ++cancels; });
+    SWindow* close = dlg.FindChildByName(L"btn_close");
+    EXPECT_EQ(close->GetID(), IDCLOSE);
+    close->FireCommand();
+    dlg.FindChildByName(L"btn_cancel")->FireCommand();
+    dlg.Widget()->close();
+    EXPECT_EQ(cancels, 3);
+    EXPECT_TRUE(dlg.ended.empty());
 }
 
 TEST_F(ProgressTest, WithoutACallbackCancelAndCloseAreIgnored) {

@@ -11,6 +11,7 @@
 #include "view/ViewControls.h"
 
 #include <QTimer>
+#include <QWidget>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -41,6 +42,10 @@ Action Choose(const wchar_t* list, int index) {
 }
 Action Click(const wchar_t* button) {
     return [=](SDlgSave& dlg) { dlg.FindChildByName(button)->FireCommand(); };
+}
+// The window manager's close request, as the title bar's X sends it.
+Action CloseWindow() {
+    return [](SDlgSave& dlg) { dlg.Widget()->close(); };
 }
 Action Pick(const std::wstring& folder, AnsweringPicker& picker) {
     return [=, &picker](SDlgSave& dlg) {
@@ -158,6 +163,13 @@ TEST_F(SaveDialogTest, ActionsGiveFormatQualityFolderAndStoredFolder) {
          L"/srv/x/TallowmereAudioEditor",
          L""},
         {"close", {Choose(L"type_cb", 2), Click(L"btn_close")}, 0, L"ogg", 320, start, L""},
+        {"window manager's close after a folder change",
+         {Pick(L"/srv/y", m_picker), CloseWindow()},
+         0,
+         L"mp3",
+         64,
+         L"/srv/y/TallowmereAudioEditor",
+         L""},
     };
     for (const Case& c : cases) {
         CSettingsProvider::Instance().SetValue(L"path", L"");
@@ -178,6 +190,7 @@ TEST_F(SaveDialogTest, OpensWithNoSelectionAndTheGivenTexts) {
     EXPECT_EQ(dlg.FindChildByName(L"time_edit")->GetWindowText(), L"03:42");
     EXPECT_EQ(dlg.FindChildByName(L"name_edit")->GetWindowText(), L"My song");
     EXPECT_EQ(dlg.FindChildByName(L"path_edit")->GetWindowText(), DefaultExportFolder());
+    EXPECT_FALSE(dlg.Widget()->windowIcon().isNull()) << "the program's icon";
 }
 
 TEST_F(SaveDialogTest, ChoosingAFormatRebuildsTheQualityList) {
@@ -219,6 +232,8 @@ TEST_F(SaveDialogTest, BadNamesKeepTheDialogOpenWithAToast) {
                                 ASSERT_EQ(lines->GetChildrenCount(), 1);
                                 EXPECT_EQ(lines->Children()[0]->GetWindowText(),
                                           L"Please enter a valid audio name!");
+                                EXPECT_EQ(toast->FindChildByName(L"img_tip")->GetAttribute(L"skin"),
+                                          L"icon_tip");
                                 QPoint offset =
                                     toast->GetWindowRect().center() - d.GetWindowRect().center();
                                 EXPECT_LE(offset.manhattanLength(), 1) << "over the dialog";
