@@ -2,8 +2,8 @@
 #include "app/SDlgGuide.h"
 #include "foundation/ScratchFolder.h"
 #include "online/CSettingsProvider.h"
+#include "platform/RecordingShellSpawner.h"
 #include "platform/files/TextRecode.h"
-#include "platform/shell/Shell.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -115,17 +115,6 @@ TEST(GuideRun, TryAndTheQuitQuestionsOkEndWithOne) {
 } // namespace
 
 namespace {
-class RecordingSpawner : public IShellSpawner {
-public:
-    RecordingSpawner() { SetShellSpawnerForTests(this); }
-    ~RecordingSpawner() override { SetShellSpawnerForTests(nullptr); }
-    int Spawn(const std::string&, const std::vector<std::string>& args) override {
-        opened.insert(opened.end(), args.begin(), args.end());
-        return 0;
-    }
-    std::vector<std::string> opened;
-};
-
 class HelpPageTest : public GuideTest {
 protected:
     void TearDown() override {
@@ -136,8 +125,15 @@ protected:
         m_scratch.WriteFile("settings.ini", "\xFF\xFE" + EncodeUtf16Le(ini));
         CSettingsProvider::SetIniPathForTests(m_scratch.WidePath("settings.ini"));
     }
+    // Every argument of every program started since the last clear.
+    std::vector<std::string> Opened() const {
+        std::vector<std::string> opened;
+        for (const auto& call : m_spawner.calls)
+            opened.insert(opened.end(), call.args.begin(), call.args.end());
+        return opened;
+    }
     ScratchFolder m_scratch;
-    RecordingSpawner m_spawner;
+    RecordingShellSpawner m_spawner;
 };
 
 TEST_F(HelpPageTest, TutorialsOpensOnlyWebAddressesAndStaysOpen) {
@@ -153,9 +149,9 @@ TEST_F(HelpPageTest, TutorialsOpensOnlyWebAddressesAndStaysOpen) {
     GoToPage(SDlgGuide::kLastPage);
     for (const auto& [address, opened] : cases) {
         SetHelpAddress(address);
-        m_spawner.opened.clear();
+        m_spawner.calls.clear();
         Click(L"btn_tutorials");
-        EXPECT_EQ(m_spawner.opened, std::vector<std::string>{opened}) << EncodeUtf8(address);
+        EXPECT_EQ(Opened(), std::vector<std::string>{opened}) << EncodeUtf8(address);
         EXPECT_NE(m_guide.GetHwnd(), 0u);
         EXPECT_EQ(m_guide.Page(), SDlgGuide::kLastPage);
     }
