@@ -1,6 +1,7 @@
 // Pictures of real windows for a person to look at; these cases run only when
 // TME_SCREENSHOT_DIR names a folder (scripts/screenshots.sh, under Xvfb).
 #include "AppUi.h"
+#include "ScreenGrab.h"
 #include "app/CDlgStack.h"
 #include "app/SDlgGuide.h"
 #include "app/SDlgProgress.h"
@@ -9,21 +10,17 @@
 #include "kit/SComboBox.h"
 #include "view/ViewControls.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 #include <QWindow>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
 class Screenshots : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* dir = std::getenv("TME_SCREENSHOT_DIR");
-        if (!dir || !*dir)
+        m_dir = ScreenshotDir();
+        if (m_dir.isEmpty())
             GTEST_SKIP() << "TME_SCREENSHOT_DIR is not set";
-        m_dir = QString::fromLocal8Bit(dir);
         InitProgramUi();
         RegisterViewControls(*TestApp());
     }
@@ -34,9 +31,7 @@ protected:
         Settle();
         if (area.isNull())
             area = wnd.GetWindowRect();
-        QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(),
-                                                                    area.width(), area.height());
-        ASSERT_TRUE(shot.save(m_dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+        ASSERT_TRUE(SaveScreenArea(area, m_dir + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
     static void Settle() {
         SpinUntil([] { return false; }, 300);

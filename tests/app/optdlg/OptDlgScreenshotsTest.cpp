@@ -1,6 +1,7 @@
 // Pictures of the option dialogs as real windows; these cases run only when
 // TME_SCREENSHOT_DIR names a folder (scripts/screenshots.sh, under Xvfb).
 #include "../AppUi.h"
+#include "../ScreenGrab.h"
 #include "OptDlgTestUtil.h"
 #include "app/optdlg/SDlgChangePitch.h"
 #include "app/optdlg/SDlgChangeSound.h"
@@ -14,21 +15,17 @@
 #include "engine/document/CWaveDoc.h"
 #include "engine/effects/NoiseReductionSettings.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 #include <QWindow>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
 class ScreenshotsOptionDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* dir = std::getenv("TME_SCREENSHOT_DIR");
-        if (!dir || !*dir)
+        m_dir = ScreenshotDir();
+        if (m_dir.isEmpty())
             GTEST_SKIP() << "TME_SCREENSHOT_DIR is not set";
-        m_dir = QString::fromLocal8Bit(dir);
         InitProgramUi();
     }
     // Runs the dialog, lets the X server draw it, saves what the screen shows there.
@@ -38,10 +35,8 @@ protected:
                 prepare();
             SpinUntil([&] { return dlg.Widget()->windowHandle()->isExposed(); });
             SpinUntil([] { return false; }, 300);
-            const QRect area = dlg.GetWindowRect();
-            QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(
-                0, area.x(), area.y(), area.width(), area.height());
-            EXPECT_TRUE(shot.save(m_dir + QStringLiteral("/opt_") + name + QStringLiteral(".png")));
+            EXPECT_TRUE(SaveScreenArea(dlg.GetWindowRect(), m_dir + QStringLiteral("/opt_") + name +
+                                                                QStringLiteral(".png")));
             dlg.EndDialog(0);
         });
     }

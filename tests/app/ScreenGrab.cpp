@@ -1,0 +1,17 @@
+#include "ScreenGrab.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <cstdlib>
+
+QString ScreenshotDir() {
+    const char* dir = std::getenv("TME_SCREENSHOT_DIR");
+    return dir ? QString::fromLocal8Bit(dir) : QString();
+}
+
+bool SaveScreenArea(const QRect& area, const QString& path) {
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(),
+                                                                      area.width(), area.height());
+    return shot.save(path);
+}

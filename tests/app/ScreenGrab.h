@@ -1,0 +1,10 @@
+#pragma once
+// Shared by the screenshot cases: they run only when TME_SCREENSHOT_DIR names
+// a folder (scripts/screenshots.sh, under Xvfb).
+#include <QRect>
+#include <QString>
+
+// The folder the pictures go to; empty when none are wanted.
+QString ScreenshotDir();
+// Saves what the screen shows in area as a PNG at path.
+bool SaveScreenArea(const QRect& area, const QString& path);
