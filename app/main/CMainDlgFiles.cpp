@@ -60,8 +60,7 @@ void CMainDlg::OnExport() {
     if (!m_doc)
         return;
     if (m_player.HasState(PLAYER_PLAYING)) {
-        ShowMainToast(TrText(L"Please stop the audio playback and try it again!"), L"",
-                      L"icon_tip");
+        ShowStopPlaybackToast();
         return;
     }
     ExportAudio();
@@ -85,8 +84,7 @@ bool CMainDlg::SubmitExport(const SStringW& folder, const SStringW& name, const 
                             int quality) {
     std::wstring output;
     if (!m_doc || !BuildExportPath(folder, name, format, output)) {
-        ShowMainBox(GetHwnd(),
-                    {TrText(L"Tips"), TrText(L"Export failed!"), L"", L"icon_fail", L"", L""});
+        ShowExportFailed(GetHwnd());
         return false;
     }
     SetProgressTip(TrText(L"Being exported..."));

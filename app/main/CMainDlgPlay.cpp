@@ -9,14 +9,19 @@
 #include <algorithm>
 #include <cwchar>
 
+namespace {
+void ShowCannotPlay(const SStringW& why) {
+    ShowMainToast(TrText(L"The audio cannot be played."), why, L"icon_fail");
+}
+} // namespace
+
 void CMainDlg::OnPlay() {
     if (!IsDocumentShown())
         return;
     if (!m_player.HasState(PLAYER_PLAYING)) {
         const auto [s, e] = OrderSelection();
         if (!m_player.Play(s, e, m_history.GetCurrentPath(), m_history.GetImportedFile()))
-            ShowMainToast(TrText(L"The audio cannot be played."), m_player.LastError(),
-                          L"icon_fail");
+            ShowCannotPlay(m_player.LastError());
     } else if (m_player.HasState(PLAYER_PAUSED)) {
         m_player.Resume();
     } else {
@@ -51,8 +56,7 @@ void CMainDlg::OnSliderPos(int value) {
         if (m_slider && m_slider->IsThumbDragging())
             return;
         if (!m_player.Play(target, frames, m_history.GetCurrentPath(), m_history.GetImportedFile()))
-            ShowMainToast(TrText(L"The audio cannot be played."), m_player.LastError(),
-                          L"icon_fail");
+            ShowCannotPlay(m_player.LastError());
         UpdatePlayButton(&m_player, m_doc);
         return;
     }

@@ -31,8 +31,7 @@ bool CMainDlg::CheckBeforeEdit() {
         UpdatePlayButton(&m_player, m_doc);
     }
     if (m_player.HasState(PLAYER_PLAYING)) {
-        ShowMainToast(TrText(L"Please stop the audio playback and try it again!"), L"",
-                      L"icon_tip");
+        ShowStopPlaybackToast();
         return false;
     }
     if (IsFreeSpaceBelow(FreeSpaceGiB(), kMinFreeGiB)) {
@@ -117,8 +116,7 @@ void CMainDlg::OnImportResult(CStateMessage& record) {
 
 void CMainDlg::OnExportResult(const CStateMessage& record) {
     if (record.status != STATE_DONE) {
-        ShowMainBox(GetHwnd(),
-                    {TrText(L"Tips"), TrText(L"Export failed!"), L"", L"icon_fail", L"", L""});
+        ShowExportFailed(GetHwnd());
         return;
     }
     const SMainBox done{TrText(L"Tips"),

@@ -35,6 +35,14 @@ void ShowMainToast(const SStringW& line1, const SStringW& line2, const SStringW&
         SDlgTooltip::Instance()->ShowToastLines(line1, line2, icon);
 }
 
+void ShowStopPlaybackToast() {
+    ShowMainToast(TrText(L"Please stop the audio playback and try it again!"), L"", L"icon_tip");
+}
+
+void ShowExportFailed(HWND owner) {
+    ShowMainBox(owner, {TrText(L"Tips"), TrText(L"Export failed!"), L"", L"icon_fail", L"", L""});
+}
+
 void SetMainBoxForTests(std::function<int(const SMainBox&)> answer) {
     BoxSeam() = std::move(answer);
 }

@@ -14,6 +14,9 @@ struct SMainBox {
 int ShowMainBox(HWND owner, const SMainBox& box);
 // A toast of one or two lines with an icon name ("icon_tip", ...).
 void ShowMainToast(const SStringW& line1, const SStringW& line2, const SStringW& icon);
+// The two notices more than one command gives.
+void ShowStopPlaybackToast();
+void ShowExportFailed(HWND owner);
 // Texts passed through the translator under the context "text".
 SStringW TrText(const SStringW& text);
 
