@@ -72,7 +72,8 @@ void SMCListView::SetAdapter(std::shared_ptr<IMcAdapter> adapter) {
 }
 
 void SMCListView::Refresh() {
-    SetScrollPos(m_scrollY);
+    // Clamped here, not through SetScrollPos, so the rows are laid out once.
+    m_scrollY = std::clamp(m_scrollY, 0, GetMaxScrollPos());
     for (SItemPanel* panel : m_panels)
         panel->index = -1; // every row is filled again
     UpdateChildrenPosition();
