@@ -1,6 +1,5 @@
 #include "online/crash/CCatchHelperDll.h"
 
-#include "foundation/SystemPaths.h"
 #include "online/web/ComponentPath.h"
 #include "platform/sysbox/SystemBox.h"
 
@@ -27,11 +26,9 @@ bool CCatchHelperDll::Init() {
 
 bool CCatchHelperDll::Load() {
     Init();
-    std::wstring folder = m_programFolder;
-    if (folder.empty() && !GetExeFolder(folder))
-        return Fail(L"无法加载DLL,catchhelper.dll");
-    // A relative folder would be looked up from the current folder.
-    const std::string path = ComponentPath(folder, kFileName);
+    // A relative or missing folder would be looked up from the current folder.
+    const std::string path =
+        ComponentPath(m_programFolder.empty() ? ProgramFolder() : m_programFolder, kFileName);
     // Never unmapped: a capture thread may outlive the handle.
     m_module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!m_module)

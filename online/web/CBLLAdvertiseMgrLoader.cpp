@@ -1,22 +1,16 @@
 #include "online/web/CBLLAdvertiseMgrLoader.h"
 
-#include "foundation/SystemPaths.h"
 #include "online/web/ComponentPath.h"
 
 #include <dlfcn.h>
 
 namespace {
-std::wstring ExeFolder() {
-    std::wstring folder;
-    return GetExeFolder(folder) ? folder : std::wstring();
-}
-
 template <class F> F Export(void* module, const char* name) {
     return reinterpret_cast<F>(dlsym(module, name));
 }
 } // namespace
 
-CBLLAdvertiseMgrLoader::CBLLAdvertiseMgrLoader() : CBLLAdvertiseMgrLoader(ExeFolder()) {}
+CBLLAdvertiseMgrLoader::CBLLAdvertiseMgrLoader() : CBLLAdvertiseMgrLoader(ProgramFolder()) {}
 
 CBLLAdvertiseMgrLoader::CBLLAdvertiseMgrLoader(const std::wstring& programFolder) {
     m_result = Load(programFolder);

@@ -1,5 +1,6 @@
 #include "online/web/ComponentPath.h"
 
+#include "foundation/SystemPaths.h"
 #include "foundation/TextConvert.h"
 
 std::string ComponentPath(const std::wstring& folder, const char* fileName) {
@@ -9,4 +10,9 @@ std::string ComponentPath(const std::wstring& folder, const char* fileName) {
     if (path.back() != '/')
         path += '/';
     return path + fileName;
+}
+
+std::wstring ProgramFolder() {
+    std::wstring folder;
+    return GetExeFolder(folder) ? folder : std::wstring();
 }

@@ -6,3 +6,6 @@
 // folder (absolute; the '/' at its end may be missing) joined with fileName,
 // as UTF-8 for dlopen; empty for an empty or relative folder.
 std::string ComponentPath(const std::wstring& folder, const char* fileName);
+
+// The program's own folder; empty when it cannot be found.
+std::wstring ProgramFolder();

@@ -1,6 +1,5 @@
 #include "online/web/WebEngine.h"
 
-#include "foundation/SystemPaths.h"
 #include "foundation/TextConvert.h"
 #include "online/web/ComponentPath.h"
 #include "platform/sysbox/SystemBox.h"
@@ -83,10 +82,7 @@ WebEngineLoad LoadWebEngine(const std::wstring& programFolder) {
 }
 
 WebEngineLoad LoadWebEngine() {
-    std::wstring folder;
-    if (!GetExeFolder(folder))
-        return {};
-    return LoadWebEngine(folder);
+    return LoadWebEngine(ProgramFolder());
 }
 
 void ShutdownWebEngine() {
