@@ -1,5 +1,6 @@
 #include "foundation/CDriveList.h"
 
+#include "foundation/DiskSpace.h"
 #include "foundation/TextConvert.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 
 namespace {
 
@@ -85,12 +85,13 @@ struct Volume {
 };
 
 std::optional<Volume> QueryVolume(const std::wstring& path) {
-    std::string narrow = WideToUtf8(path);
     struct stat info;
-    struct statvfs volume;
-    if (stat(narrow.c_str(), &info) != 0 || statvfs(narrow.c_str(), &volume) != 0)
+    if (stat(WideToUtf8(path).c_str(), &info) != 0)
         return std::nullopt;
-    return Volume{info.st_dev, static_cast<std::uint64_t>(volume.f_bfree) * volume.f_frsize};
+    const std::uint64_t freeBytes = GetDiskFreeBytes(path);
+    if (freeBytes == kFreeBytesUnknown)
+        return std::nullopt;
+    return Volume{info.st_dev, freeBytes};
 }
 
 } // namespace
