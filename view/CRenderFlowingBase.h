@@ -14,8 +14,8 @@ public:
     // Sets the waveform colour (0xAARRGGBB); false when the renderer keeps its own.
     virtual bool SetColor(int argb) = 0;
     // Draws the columns from virtual pixel firstPixel on, as many as the picture
-    // is wide. Always true; when the document yields no columns the previous
-    // picture stays.
+    // is wide; when the document yields no columns the previous picture stays.
+    // Each renderer says what its answer means (the track control ignores it).
     virtual bool Render(std::int64_t firstPixel) = 0;
     // The picture to paint, owned by the renderer; null before the first Resize.
     virtual const QImage* GetBitmap() const = 0;

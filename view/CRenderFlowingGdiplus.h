@@ -15,6 +15,7 @@ public:
 
     // Keeps the fixed waveform colour: always false.
     bool SetColor(int argb) override;
+    // Always true; without columns the previous picture stays.
     bool Render(std::int64_t firstPixel) override;
     const QImage* GetBitmap() const override;
     // The old picture is stretched to the new size and shows until the next
