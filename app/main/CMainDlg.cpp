@@ -94,6 +94,15 @@ bool CMainDlg::OnFireEvent(EventArgs& evt) {
         {L"btn_start_time_down", [](CMainDlg& d, const SStringW& n) { d.OnSelectionTimeSpin(n); }},
         {L"btn_end_time_up", [](CMainDlg& d, const SStringW& n) { d.OnSelectionTimeSpin(n); }},
         {L"btn_end_time_down", [](CMainDlg& d, const SStringW& n) { d.OnSelectionTimeSpin(n); }},
+        // The commands with an option dialog.
+        {L"btn_insert_audio", [](CMainDlg& d, const SStringW&) { d.OnInsertAudio(); }},
+        {L"btn_mix", [](CMainDlg& d, const SStringW&) { d.OnMix(); }},
+        {L"btn_changesound", [](CMainDlg& d, const SStringW&) { d.OnChangeVolume(); }},
+        {L"btn_changespeed", [](CMainDlg& d, const SStringW&) { d.OnChangeSpeed(); }},
+        {L"btn_changetempo", [](CMainDlg& d, const SStringW&) { d.OnChangeTempo(); }},
+        {L"btn_changepitch", [](CMainDlg& d, const SStringW&) { d.OnChangePitch(); }},
+        {L"btn_nyquist", [](CMainDlg& d, const SStringW&) { d.OnVoiceRemoval(); }},
+        {L"btn_noise", [](CMainDlg& d, const SStringW&) { d.OnNoiseReduction(); }},
     };
     if (evt.id == EVT_CMD) {
         auto it = clicks.find(evt.nameFrom);

@@ -50,6 +50,24 @@ public:
     void OnUndo();
     void OnRedo();
     void OnSelectAll();
+
+    // The commands with an option dialog (CMainDlgEffects.cpp, CMainDlgNoise.cpp).
+    void OnInsertAudio();
+    void OnMix();
+    void OnChangeVolume();
+    void OnChangeSpeed();
+    void OnChangeTempo();
+    void OnChangePitch();
+    void OnVoiceRemoval();
+    void OnNoiseReduction();
+    // What ShowNoiseDialog asks for.
+    static constexpr int kNoiseCapture = 0;
+    static constexpr int kNoiseReduce = 1;
+    static constexpr int kNoiseCancelled = 255;
+    // The noise dialog over the kept noise settings, which it resets to their
+    // defaults (keeping the profile) and fills; the two texts are the selection's
+    // range, named in the profile when one is captured.
+    int ShowNoiseDialog(const SStringW& startText, const SStringW& endText);
     // The progress window's Cancel: stops every job of the main pool, without waiting.
     void OnProgressCancel();
 
@@ -86,8 +104,9 @@ private:
     void RebuildPeaks();
     int TrackWidth() const;
 
-    // Effects: runs an action through a CTaskEffect (CMainDlgEdit.cpp).
-    void RunEffect(std::shared_ptr<IAction> action, bool runNow);
+    // Effects: runs an action through a CTaskEffect (CMainDlgEdit.cpp). A
+    // capture writes no audio: it gets no result path and keeps the redo steps.
+    void RunEffect(std::shared_ptr<IAction> action, bool runNow, bool capture = false);
     bool ConfirmCloseCurrent();
 
     int m_initialised = 0;
@@ -102,4 +121,19 @@ private:
     // failure from a cancel when it ends without a result.
     std::shared_ptr<IAction> m_lastEdit;
     bool m_editCancelled = false;
+
+    // Checks of the commands with an option dialog; each but HasDocument says
+    // why it refuses.
+    bool HasDocument() const;
+    bool CheckSelection();
+    // A document, the edit guard and a selection, in that order.
+    bool CanEditSelection();
+    bool CheckChosenFile(const std::wstring& path);
+    // Whether the temp folder's volume can take needed bytes more.
+    bool CheckFreeBytes(std::uint64_t needed);
+    // Why the last edit ended without a result, unless the user cancelled it.
+    void ReportEmptyEdit();
+    // The last edit captures a noise profile, and whether one arrived.
+    bool m_lastEditCaptures = false;
+    bool m_profileTaken = false;
 };

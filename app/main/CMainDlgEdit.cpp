@@ -8,19 +8,23 @@
 #include "foundation/ProgramFolders.h"
 #include "view/SCtrlTrack.h"
 
-void CMainDlg::RunEffect(std::shared_ptr<IAction> action, bool runNow) {
+void CMainDlg::RunEffect(std::shared_ptr<IAction> action, bool runNow, bool capture) {
     const auto [s, e] = OrderSelection();
     action->before = *m_doc;
     action->begin = std::int64_t(s);
     action->end = std::int64_t(e);
     action->sourcePath = m_doc->File().GetPath();
-    action->resultPath = GetTempDir() + NewTempName() + L".pcm";
+    if (!capture)
+        action->resultPath = GetTempDir() + NewTempName() + L".pcm";
     action->window = GetHwnd();
     m_lastEdit = action;
     m_editCancelled = false;
+    m_lastEditCaptures = capture;
+    m_profileTaken = false;
     auto job =
         std::make_shared<CTaskEffect>(GetHwnd(), TrackWidth(), std::move(action), &m_history);
-    m_history.TruncateRedo();
+    if (!capture)
+        m_history.TruncateRedo();
     m_history.SubmitTask(runNow, std::move(job));
     SetProgressTip(TrText(L"Being processed..."));
     ShowProgress(0, true);

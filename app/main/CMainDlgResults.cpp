@@ -3,12 +3,15 @@
 
 #include "app/main/MainNotices.h"
 #include "engine/actions/CStateMessage.h"
+#include "engine/document/SaturatingCast.h"
 #include "foundation/DiskSpace.h"
 #include "foundation/ProgramFolders.h"
 #include "platform/shell/Shell.h"
 #include "view/SCtrlTrack.h"
 
 namespace {
+constexpr double kBytesPerGiB = 1024.0 * 1024.0 * 1024.0;
+
 std::function<double()>& FreeSpaceSeam() {
     static std::function<double()> seam;
     return seam;
@@ -16,6 +19,20 @@ std::function<double()>& FreeSpaceSeam() {
 
 double FreeSpaceGiB() {
     return FreeSpaceSeam() ? FreeSpaceSeam()() : GetSystemVolumeFreeGiB();
+}
+
+std::uint64_t FreeBytes() {
+    if (!FreeSpaceSeam())
+        return GetDiskFreeBytes(GetTempDir());
+    const double gib = FreeSpaceSeam()();
+    return gib < 0 ? kFreeBytesUnknown : SaturatingCast<std::uint64_t>(gib * kBytesPerGiB);
+}
+
+void ShowNoSpaceToast() {
+    ShowMainToast(TrText(L"Tips"),
+                  TrText(L"There is not enough free space on the current disk to continue the "
+                         L"operation!"),
+                  L"icon_tip");
 }
 } // namespace
 
@@ -35,13 +52,17 @@ bool CMainDlg::CheckBeforeEdit() {
         return false;
     }
     if (IsFreeSpaceBelow(FreeSpaceGiB(), kMinFreeGiB)) {
-        ShowMainToast(TrText(L"Tips"),
-                      TrText(L"There is not enough free space on the current disk to continue the "
-                             L"operation!"),
-                      L"icon_tip");
+        ShowNoSpaceToast();
         return false;
     }
     return true;
+}
+
+bool CMainDlg::CheckFreeBytes(std::uint64_t needed) {
+    if (needed <= FreeBytes())
+        return true;
+    ShowNoSpaceToast();
+    return false;
 }
 
 int CMainDlg::TrackWidth() const {
@@ -63,6 +84,7 @@ LRESULT CMainDlg::OnTaskResult(int kind, LPARAM lParam) {
         if (record) {
             m_noise->settings.CopyFrom(record->settings);
             m_noise->profile = record->profile;
+            m_profileTaken = true;
         }
         ShowProgress(0, false);
         break;
@@ -87,8 +109,8 @@ LRESULT CMainDlg::OnTaskResult(int kind, LPARAM lParam) {
     case TASK_RESULT_UNDO: {
         std::unique_ptr<CStateMessage> record(reinterpret_cast<CStateMessage*>(lParam));
         InstallEdit(record.get());
-        if (!record && kind == TASK_RESULT_EDIT && !m_editCancelled && m_lastEdit)
-            ShowMainToast(TrText(L"Processing failed!"), m_lastEdit->ErrorText(), L"icon_fail");
+        if (!record && kind == TASK_RESULT_EDIT)
+            ReportEmptyEdit();
         break;
     }
     default:
@@ -96,6 +118,20 @@ LRESULT CMainDlg::OnTaskResult(int kind, LPARAM lParam) {
     }
     UpdateTimeLabels(m_doc);
     return 0;
+}
+
+void CMainDlg::ReportEmptyEdit() {
+    if (m_editCancelled || !m_lastEdit || (m_lastEditCaptures && m_profileTaken))
+        return;
+    // A capture gathers nothing from less than one analysis window of noise.
+    const auto capture = std::dynamic_pointer_cast<CActionNoiseReduction>(m_lastEdit);
+    if (m_lastEditCaptures && capture &&
+        capture->end - capture->begin + 1 < capture->settings.WindowSize()) {
+        ShowMainToast(TrText(L"The selection is too short to get a noise profile!"),
+                      TrText(L"Select a longer stretch of pure noise and try again."), L"icon_tip");
+        return;
+    }
+    ShowMainToast(TrText(L"Processing failed!"), m_lastEdit->ErrorText(), L"icon_fail");
 }
 
 void CMainDlg::OnImportResult(CStateMessage& record) {

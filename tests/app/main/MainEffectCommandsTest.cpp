@@ -1,0 +1,457 @@
+// The commands with an option dialog, applied through the real main window to
+// a 10 s stereo tone (440 Hz left, 660 Hz right); their dialogs are answered
+// through their controls inside their modal loops, and the working file is read
+// back afterwards.
+#include "../optdlg/OptDlgTestUtil.h"
+#include "MainWindowFixture.h"
+#include "app/CDlgStack.h"
+#include "app/FileDialogs.h"
+#include "app/SDlgBase.h"
+#include "app/SDlgProgress.h"
+#include "engine/actions/CopyBuffer.h"
+#include "engine/codec/PlainWavHeader.h"
+#include "foundation/ProgramFolders.h"
+#include "foundation/TextConvert.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+using Samples = std::vector<std::int16_t>; // stereo frames, interleaved
+using Answer = std::function<void(SHostWnd&)>;
+
+constexpr std::int64_t kSelStart = 88200;
+constexpr std::int64_t kSelEnd = 176399;
+constexpr std::size_t kSelFrames = 88200;
+constexpr std::size_t kFirst = std::size_t(kSelStart);
+constexpr std::size_t kAfterSel = std::size_t(kSelEnd) + 1;
+
+Samples ReadSamples(const std::wstring& path) {
+    std::ifstream in(WideToUtf8(path), std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    Samples out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    return out;
+}
+
+std::size_t Frames(const Samples& s) {
+    return s.size() / 2;
+}
+
+bool SameFrames(const Samples& a, std::size_t aFirst, const Samples& b, std::size_t bFirst,
+                std::size_t count) {
+    if ((aFirst + count) * 2 > a.size() || (bFirst + count) * 2 > b.size())
+        return false;
+    return std::equal(a.begin() + std::ptrdiff_t(aFirst * 2),
+                      a.begin() + std::ptrdiff_t((aFirst + count) * 2),
+                      b.begin() + std::ptrdiff_t(bFirst * 2));
+}
+
+// Everything before the selection as it was, and everything after it as it was,
+// wherever the edit left the end of the selection.
+void ExpectOutsideUnchanged(const Samples& before, const Samples& after, std::size_t newEnd) {
+    EXPECT_TRUE(SameFrames(after, 0, before, 0, kFirst)) << "head";
+    EXPECT_TRUE(SameFrames(after, newEnd, before, kAfterSel, Frames(before) - kAfterSel)) << "tail";
+    EXPECT_EQ(Frames(after) - newEnd, Frames(before) - kAfterSel);
+}
+
+double Rms(const Samples& s, std::size_t first, std::size_t count, int channel) {
+    double sum = 0;
+    for (std::size_t i = first; i < first + count; ++i)
+        sum += double(s[i * 2 + std::size_t(channel)]) * s[i * 2 + std::size_t(channel)];
+    return std::sqrt(sum / double(count));
+}
+
+// Upward zero crossings per second of one channel over count frames.
+double ToneHz(const Samples& s, std::size_t first, std::size_t count, int channel) {
+    int crossings = 0;
+    for (std::size_t i = first + 1; i < first + count; ++i)
+        crossings +=
+            s[(i - 1) * 2 + std::size_t(channel)] < 0 && s[i * 2 + std::size_t(channel)] >= 0;
+    return crossings * double(kTestRate) / double(count);
+}
+
+bool WriteMonoWav(const std::string& path, std::uint64_t frames) {
+    const auto header = MakePlainWavHeader(kTestRate, 1, 0, frames * 2);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
+    Samples samples(frames);
+    for (std::uint64_t i = 0; i < frames; ++i)
+        samples[i] = std::int16_t(std::sin(2 * M_PI * 440 * double(i) / kTestRate) * 12000);
+    out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(frames * 2));
+    return bool(out);
+}
+
+class AnsweringFiles : public IFileDialogs {
+public:
+    std::vector<std::wstring> OpenFiles(const Filters& filters, bool) override {
+        offered = filters;
+        return answer;
+    }
+    std::wstring PickFolder(const std::wstring&) override { return L""; }
+    std::vector<std::wstring> answer;
+    Filters offered;
+};
+
+Answer TypeAndConfirm(const wchar_t* edit, const wchar_t* text) {
+    return [edit, text](SHostWnd& dlg) {
+        Type(dlg, edit, text);
+        Click(dlg, L"btn_ok");
+    };
+}
+
+// Picks the file through the answered file dialog, then OK.
+Answer ChooseFile(AnsweringFiles& files, const std::wstring& path) {
+    return [&files, path](SHostWnd& dlg) {
+        files.answer = {path};
+        Click(dlg, L"btn_select");
+        Click(dlg, L"btn_ok");
+    };
+}
+
+Answer Press(const wchar_t* button) {
+    return [button](SHostWnd& dlg) { Click(dlg, button); };
+}
+
+class MainEffectCommandsTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        SetFileDialogsForTests(&files);
+    }
+    void TearDown() override {
+        SetFileDialogsForTests(nullptr);
+        MainWindowTest::TearDown();
+    }
+
+    // Imports the tone, keeps its samples and selects the middle frames.
+    void ImportAndSelect() {
+        ASSERT_TRUE(ImportTestFile());
+        tone = Working();
+        ASSERT_EQ(Frames(tone), kTestFrames);
+        Select(kSelStart, kSelEnd);
+    }
+    void Select(std::int64_t from, std::int64_t to) { main.Document()->SetSelection(from, to); }
+    Samples Working() { return ReadSamples(main.Document()->File().GetPath()); }
+    std::size_t SelectedFrames() {
+        return std::size_t(main.Document()->GetSelEnd() - main.Document()->GetSelStart() + 1);
+    }
+    // Clicks the command's button and runs steps on the dialog it opens, inside
+    // its modal loop; whether a dialog opened. Queued jobs are still running.
+    bool Command(const wchar_t* button, const Answer& steps) {
+        bool shown = false;
+        QObject scope; // a command that opens no dialog drops the answer with it
+        QTimer::singleShot(0, &scope, [&] {
+            auto* dlg = dynamic_cast<SDlgBase*>(
+                SHostWnd::FromHwnd(CDlgStack::Instance()->GetOwnerWindow()));
+            if (!dlg)
+                return;
+            shown = true;
+            steps(*dlg);
+            if (dlg->IsModalRunning()) // a failed step must not leave the test waiting
+                dlg->EndDialog(kStepsLeftOpen);
+        });
+        Click(button);
+        return shown;
+    }
+    // An edit, undone: one redo step to lose.
+    void LeaveARedoStep() {
+        ASSERT_TRUE(Command(L"btn_changesound", TypeAndConfirm(L"pencent", L"50")));
+        ASSERT_TRUE(WaitIdle());
+        Click(L"btn_undo");
+        ASSERT_TRUE(WaitIdle());
+        ASSERT_TRUE(main.History().CanRedo());
+        Select(kSelStart, kSelEnd);
+    }
+
+    AnsweringFiles files;
+    Samples tone;
+};
+
+struct EffectCase {
+    const char* name;
+    const wchar_t* button;
+    Answer answer;
+    // The tone as imported, the working file after the edit, the frames now selected.
+    std::function<void(const Samples&, const Samples&, std::size_t)> check;
+};
+
+TEST_F(MainEffectCommandsTest, EachCommandChangesOnlyTheSelection) {
+    ImportAndSelect();
+    const std::string song = data.Path("song.wav");
+    const std::string shortSong = data.Path("short.wav");
+    ASSERT_TRUE(WriteTestWav(shortSong, 44100));
+    // The copied clip: the first half second, shorter than the selection.
+    ASSERT_TRUE(SaveClip(main.Document()->File().GetPath(), 0, 44099, {kTestRate, 2},
+                         GetTempDir() + L"copy.pcm"));
+
+    const auto unchangedAround = [](const Samples& before, const Samples& after, std::size_t sel) {
+        ExpectOutsideUnchanged(before, after, kFirst + sel);
+    };
+    const EffectCase cases[] = {
+        {"volume 50 %", L"btn_changesound", TypeAndConfirm(L"pencent", L"50"),
+         [&](const Samples& before, const Samples& after, std::size_t sel) {
+             ASSERT_EQ(sel, kSelFrames);
+             unchangedAround(before, after, sel);
+             for (int ch : {0, 1})
+                 EXPECT_NEAR(Rms(after, kFirst, sel, ch) / Rms(before, kFirst, sel, ch),
+                             127.0 / 256, 0.002);
+         }},
+        {"tempo +100 %", L"btn_changetempo", TypeAndConfirm(L"percent_change_edit", L"100"),
+         [&](const Samples& before, const Samples& after, std::size_t sel) {
+             EXPECT_NEAR(double(sel), 44100, 441);
+             unchangedAround(before, after, sel);
+             EXPECT_NEAR(ToneHz(after, kFirst + 4410, 22050, 0), 440, 9);
+         }},
+        {"pitch +12", L"btn_changepitch", TypeAndConfirm(L"semitones_change", L"12"),
+         [&](const Samples& before, const Samples& after, std::size_t sel) {
+             EXPECT_NEAR(double(sel), double(kSelFrames), 882);
+             unchangedAround(before, after, sel);
+             EXPECT_NEAR(ToneHz(after, kFirst + 8820, 44100, 0), 880, 18);
+             EXPECT_NEAR(ToneHz(after, kFirst + 8820, 44100, 1), 1320, 26);
+         }},
+        {"rate +100 %", L"btn_changespeed", TypeAndConfirm(L"percent_edit", L"100"),
+         [&](const Samples& before, const Samples& after, std::size_t sel) {
+             EXPECT_NEAR(double(sel), 44100, 441);
+             unchangedAround(before, after, sel);
+             EXPECT_NEAR(ToneHz(after, kFirst + 4410, 22050, 0), 880, 18);
+         }},
+        {"voice removal", L"btn_nyquist", Press(L"btn_ok"),
+         [&](const Samples& before, const Samples& after, std::size_t sel) {
+             ASSERT_EQ(sel, kSelFrames);
+             unchangedAround(before, after, sel);
+             // What both channels share cancels: each holds left minus right, at
+             // the level the one-channel result is spread over two.
+             Samples difference(kSelFrames);
+             for (std::size_t i = 0; i < kSelFrames; ++i)
+                 difference[i] =
+                     std::int16_t(before[(kFirst + i) * 2] - before[(kFirst + i) * 2 + 1]);
+             double scale = 0, power = 0;
+             for (std::size_t i = 0; i < kSelFrames; ++i) {
+                 scale += double(after[(kFirst + i) * 2]) * difference[i];
+                 power += double(difference[i]) * difference[i];
+             }
+             scale /= power;
+             EXPECT_NEAR(scale, M_SQRT1_2, 0.01);
+             double worst = 0;
+             int unequal = 0;
+             for (std::size_t i = 0; i < kSelFrames; ++i) {
+                 const std::size_t f = kFirst + i;
+                 unequal += after[f * 2] != after[f * 2 + 1];
+                 worst = std::max(worst, std::abs(after[f * 2] - scale * difference[i]));
+             }
+             EXPECT_EQ(unequal, 0);
+             EXPECT_LE(worst, 2.0);
+         }},
+        {"mix the copied clip", L"btn_mix",
+         [](SHostWnd& dlg) {
+             ::Click(dlg, L"radio_1");
+             ::Click(dlg, L"btn_ok");
+         },
+         [&](const Samples& before, const Samples& after, std::size_t sel) {
+             ASSERT_EQ(sel, kSelFrames);
+             unchangedAround(before, after, sel);
+             Samples mixed(before.begin() + std::ptrdiff_t(kFirst * 2),
+                           before.begin() + std::ptrdiff_t(kAfterSel * 2));
+             for (std::size_t i = 0; i < 44100 * 2; ++i)
+                 mixed[i] = std::int16_t(mixed[i] + before[i]);
+             EXPECT_TRUE(SameFrames(after, kFirst, mixed, 0, kSelFrames));
+         }},
+        {"mix a file", L"btn_mix", ChooseFile(files, Utf8ToWide(song)),
+         [&](const Samples& before, const Samples& after, std::size_t sel) {
+             ASSERT_EQ(sel, kSelFrames);
+             unchangedAround(before, after, sel);
+             // The file at 100 % from its start, added to the selection.
+             Samples mixed(kSelFrames * 2);
+             for (std::size_t i = 0; i < mixed.size(); ++i)
+                 mixed[i] = std::int16_t(before[kFirst * 2 + i] + before[i]);
+             EXPECT_TRUE(SameFrames(after, kFirst, mixed, 0, kSelFrames));
+         }},
+        {"insert a file", L"btn_insert_audio", ChooseFile(files, Utf8ToWide(shortSong)),
+         [&](const Samples& before, const Samples& after, std::size_t sel) {
+             ASSERT_EQ(sel, 44100u);
+             EXPECT_EQ(Frames(after), kTestFrames + 44100);
+             EXPECT_TRUE(SameFrames(after, 0, before, 0, kFirst));
+             EXPECT_TRUE(SameFrames(after, kFirst, before, 0, 44100)) << "the file's frames";
+             EXPECT_TRUE(SameFrames(after, kFirst + 44100, before, kFirst, kTestFrames - kFirst));
+         }},
+    };
+    for (const EffectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (main.History().GetCount() > 0) {
+            Click(L"btn_init");
+            ASSERT_TRUE(WaitIdle());
+            Select(kSelStart, kSelEnd);
+        }
+        ASSERT_TRUE(Command(c.button, c.answer));
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_TRUE(toasts.empty()) << WideToUtf8(toasts.empty() ? L"" : toasts.front());
+        EXPECT_EQ(main.History().GetCount(), 1);
+        EXPECT_EQ(main.Document()->GetSelStart(), kSelStart);
+        c.check(tone, Working(), SelectedFrames());
+    }
+    ASSERT_FALSE(files.offered.empty());
+    EXPECT_EQ(files.offered.front().first, L"All Support");
+}
+
+TEST_F(MainEffectCommandsTest, SilenceIsInsertedBeforeTheHandlerReturnsWhenTheDiskCanHoldIt) {
+    ImportAndSelect();
+    const auto silence = [](const wchar_t* length) {
+        return [length](SHostWnd& dlg) {
+            ::Click(dlg, L"radio_1");
+            ::Type(dlg, L"edit_spin", length);
+            ::Click(dlg, L"btn_ok");
+        };
+    };
+    ASSERT_TRUE(Command(L"btn_insert_audio", silence(L"00:01.50")));
+    EXPECT_EQ(main.History().GetCount(), 1) << "the job ran inside the handler";
+    ASSERT_TRUE(WaitIdle());
+    const Samples after = Working();
+    ASSERT_EQ(Frames(after), kTestFrames + 66150);
+    EXPECT_EQ(SelectedFrames(), 66150u);
+    EXPECT_TRUE(SameFrames(after, kFirst, Samples(66150 * 2, 0), 0, 66150));
+    EXPECT_TRUE(SameFrames(after, kFirst + 66150, tone, kFirst, kTestFrames - kFirst));
+
+    // No length, no edit; two hours need more than 1 GiB; a length past every
+    // integer is held at the largest one, not wrapped to a small one.
+    freeGiB = 1.0;
+    ASSERT_TRUE(Command(L"btn_insert_audio", silence(L"00:00.00")));
+    EXPECT_TRUE(toasts.empty());
+    ASSERT_TRUE(Command(L"btn_insert_audio", silence(L"120:00.00")));
+    freeGiB = 100.0;
+    ASSERT_TRUE(Command(L"btn_insert_audio", silence(L"99999999999:1.1")));
+    ASSERT_EQ(toasts.size(), 2u);
+    for (const SStringW& toast : toasts)
+        EXPECT_EQ(toast, L"Tips|There is not enough free space on the current disk to continue "
+                         L"the operation!|icon_tip");
+    EXPECT_EQ(main.History().GetCount(), 1);
+    EXPECT_EQ(Frames(Working()), kTestFrames + 66150);
+}
+
+TEST_F(MainEffectCommandsTest, AMissingSourceIsRefusedAndKeepsTheRedoStep) {
+    ImportAndSelect();
+    LeaveARedoStep();
+    ASSERT_TRUE(Command(L"btn_insert_audio", Press(L"btn_ok"))); // a file, but none chosen
+    const Answer chooseGone = ChooseFile(files, data.WidePath("gone.wav"));
+    ASSERT_TRUE(Command(L"btn_insert_audio", chooseGone));
+    ASSERT_TRUE(Command(L"btn_mix", chooseGone));
+    ASSERT_TRUE(Command(L"btn_mix", [](SHostWnd& dlg) {
+        ::Click(dlg, L"radio_1");
+        ::Click(dlg, L"btn_ok");
+    }));
+    ASSERT_TRUE(WaitIdle());
+    const std::vector<SStringW> expected{L"Please add a supported file format!||icon_tip",
+                                         L"Please add a supported file format!||icon_tip",
+                                         L"Please add a supported file format!||icon_tip",
+                                         L"There is currently no copied audio clip||icon_tip"};
+    EXPECT_EQ(toasts, expected);
+    EXPECT_TRUE(main.History().CanRedo());
+    EXPECT_EQ(main.History().GetCount(), 1);
+    EXPECT_EQ(Working(), tone);
+}
+
+TEST_F(MainEffectCommandsTest, CancelledDialogsChangeNothing) {
+    ImportAndSelect();
+    LeaveARedoStep();
+    for (const wchar_t* button :
+         {L"btn_insert_audio", L"btn_mix", L"btn_changesound", L"btn_changespeed",
+          L"btn_changetempo", L"btn_changepitch", L"btn_nyquist", L"btn_noise"}) {
+        SCOPED_TRACE(WideToUtf8(button));
+        ASSERT_TRUE(Command(button, Press(L"btn_cancel")));
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_TRUE(main.History().CanRedo());
+        EXPECT_FALSE(main.GetProgressWindow()->IsWindowVisible());
+    }
+    // Volume confirmed at 100 % is no change either.
+    ASSERT_TRUE(Command(L"btn_changesound", Press(L"btn_ok")));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(main.History().CanRedo());
+    EXPECT_TRUE(toasts.empty());
+    EXPECT_EQ(Working(), tone);
+}
+
+TEST_F(MainEffectCommandsTest, RefusalsComeBeforeTheDialog) {
+    ImportAndSelect();
+    Select(1000, 1000);
+    for (const wchar_t* button :
+         {L"btn_mix", L"btn_changesound", L"btn_changespeed", L"btn_changetempo",
+          L"btn_changepitch", L"btn_nyquist", L"btn_noise"}) {
+        SCOPED_TRACE(WideToUtf8(button));
+        EXPECT_FALSE(Command(button, Press(L"btn_ok")));
+        ASSERT_EQ(toasts.size(), 1u);
+        EXPECT_EQ(toasts[0],
+                  L"Please select a part of audio!|Tip: Ctrl + A can select all audio|icon_tip");
+        toasts.clear();
+    }
+    Select(kSelStart, kSelEnd);
+    main.Player().AddState(PLAYER_PLAYING);
+    EXPECT_FALSE(Command(L"btn_insert_audio", Press(L"btn_ok")));
+    main.Player().SetState(0);
+    EXPECT_EQ(toasts,
+              std::vector<SStringW>{L"Please stop the audio playback and try it again!||icon_tip"});
+    EXPECT_EQ(main.History().GetCount(), 0);
+}
+
+TEST_F(MainEffectCommandsTest, VoiceRemovalTakesStereoOnlyAndSaysSoFirst) {
+    ASSERT_TRUE(WriteMonoWav(data.Path("mono.wav"), kTestFrames));
+    ASSERT_TRUE(Import(data.Path("mono.wav")));
+    Select(0, 0);
+    EXPECT_FALSE(Command(L"btn_nyquist", Press(L"btn_ok")));
+    Select(kSelStart, kSelEnd);
+    main.Player().AddState(PLAYER_PLAYING); // told before the playback is
+    EXPECT_FALSE(Command(L"btn_nyquist", Press(L"btn_ok")));
+    main.Player().SetState(0);
+    const std::vector<SStringW> expected{
+        L"Please select a part of audio!|Tip: Ctrl + A can select all audio|icon_tip",
+        L"This function is only valid for stereo audio!||icon_tip"};
+    EXPECT_EQ(toasts, expected);
+    EXPECT_EQ(main.History().GetCount(), 0);
+}
+
+TEST_F(MainEffectCommandsTest, NoiseCaptureKeepsTheHistoryThenReduces) {
+    ImportAndSelect();
+    LeaveARedoStep();
+    // Too short for one analysis window: no profile, and the user is told why.
+    Select(kSelStart, kSelStart + 999);
+    ASSERT_TRUE(Command(L"btn_noise", [](SHostWnd& dlg) {
+        EXPECT_TRUE(dlg.FindChildByName(L"btn_Reduce")->IsDisabled()) << "no profile yet";
+        ::Click(dlg, L"btn_GetPro");
+    }));
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].rfind(L"The selection is too short", 0), 0u) << WideToUtf8(toasts[0]);
+    toasts.clear();
+
+    Select(kSelStart, kSelEnd);
+    ASSERT_TRUE(Command(L"btn_noise", Press(L"btn_GetPro")));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(toasts.empty()) << "a good capture is silent";
+    EXPECT_TRUE(main.History().CanRedo()) << "a capture changes no audio and keeps redo";
+    EXPECT_EQ(main.History().GetCount(), 1);
+    EXPECT_EQ(Working(), tone);
+
+    // The next dialog offers the reduction and names where the profile came from.
+    Select(0, kSelEnd);
+    ASSERT_TRUE(Command(L"btn_noise", [](SHostWnd& dlg) {
+        EXPECT_FALSE(dlg.FindChildByName(L"btn_Reduce")->IsDisabled());
+        EXPECT_EQ(TextOf(dlg, L"time_txt"), L"Current Noise Profile:00:02.00 - 00:04.00");
+        EXPECT_EQ(TextOf(dlg, L"btn_GetPro"), L"Reacquire Noise Profile");
+        ::Click(dlg, L"btn_Reduce");
+    }));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(toasts.empty());
+    EXPECT_FALSE(main.History().CanRedo());
+    EXPECT_EQ(main.History().GetCount(), 1);
+    const Samples after = Working();
+    ASSERT_EQ(after.size(), tone.size());
+    EXPECT_TRUE(SameFrames(after, kAfterSel, tone, kAfterSel, kTestFrames - kAfterSel));
+    // The tone is what the profile learned as noise: it drops by about 12 dB.
+    for (int ch : {0, 1})
+        EXPECT_LT(Rms(after, kFirst + 4410, 44100, ch), 0.5 * Rms(tone, kFirst + 4410, 44100, ch));
+}
+} // namespace
