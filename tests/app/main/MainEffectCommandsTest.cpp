@@ -30,6 +30,7 @@ constexpr std::int64_t kSelEnd = 176399;
 constexpr std::size_t kSelFrames = 88200;
 constexpr std::size_t kFirst = std::size_t(kSelStart);
 constexpr std::size_t kAfterSel = std::size_t(kSelEnd) + 1;
+constexpr std::size_t kHalfSecond = 44100; // frames, half the selection
 
 Samples ReadSamples(const std::wstring& path) {
     std::ifstream in(WideToUtf8(path), std::ios::binary);
@@ -52,9 +53,10 @@ bool SameFrames(const Samples& a, std::size_t aFirst, const Samples& b, std::siz
                       b.begin() + std::ptrdiff_t(bFirst * 2));
 }
 
-// Everything before the selection as it was, and everything after it as it was,
-// wherever the edit left the end of the selection.
-void ExpectOutsideUnchanged(const Samples& before, const Samples& after, std::size_t newEnd) {
+// Everything before the selection as it was, and everything after it as it was
+// behind the selected frames the edit left.
+void ExpectOutsideUnchanged(const Samples& before, const Samples& after, std::size_t selected) {
+    const std::size_t newEnd = kFirst + selected;
     EXPECT_TRUE(SameFrames(after, 0, before, 0, kFirst)) << "head";
     EXPECT_TRUE(SameFrames(after, newEnd, before, kAfterSel, Frames(before) - kAfterSel)) << "tail";
     EXPECT_EQ(Frames(after) - newEnd, Frames(before) - kAfterSel);
@@ -159,6 +161,12 @@ protected:
         Click(button);
         return shown;
     }
+    // The progress window stands over the edit until its result is handled.
+    void ExpectProcessing() {
+        SDlgProgress* progress = main.GetProgressWindow();
+        EXPECT_TRUE(progress->IsWindowVisible());
+        EXPECT_EQ(progress->FindChildByName(L"txt_tip")->GetWindowText(), L"Being processed...");
+    }
     // An edit, undone: one redo step to lose.
     void LeaveARedoStep() {
         ASSERT_TRUE(Command(L"btn_changesound", TypeAndConfirm(L"pencent", L"50")));
@@ -185,46 +193,43 @@ TEST_F(MainEffectCommandsTest, EachCommandChangesOnlyTheSelection) {
     ImportAndSelect();
     const std::string song = data.Path("song.wav");
     const std::string shortSong = data.Path("short.wav");
-    ASSERT_TRUE(WriteTestWav(shortSong, 44100));
+    ASSERT_TRUE(WriteTestWav(shortSong, kHalfSecond));
     // The copied clip: the first half second, shorter than the selection.
-    ASSERT_TRUE(SaveClip(main.Document()->File().GetPath(), 0, 44099, {kTestRate, 2},
+    ASSERT_TRUE(SaveClip(main.Document()->File().GetPath(), 0, kHalfSecond - 1, {kTestRate, 2},
                          GetTempDir() + L"copy.pcm"));
 
-    const auto unchangedAround = [](const Samples& before, const Samples& after, std::size_t sel) {
-        ExpectOutsideUnchanged(before, after, kFirst + sel);
-    };
     const EffectCase cases[] = {
         {"volume 50 %", L"btn_changesound", TypeAndConfirm(L"pencent", L"50"),
          [&](const Samples& before, const Samples& after, std::size_t sel) {
              ASSERT_EQ(sel, kSelFrames);
-             unchangedAround(before, after, sel);
+             ExpectOutsideUnchanged(before, after, sel);
              for (int ch : {0, 1})
                  EXPECT_NEAR(Rms(after, kFirst, sel, ch) / Rms(before, kFirst, sel, ch),
                              127.0 / 256, 0.002);
          }},
         {"tempo +100 %", L"btn_changetempo", TypeAndConfirm(L"percent_change_edit", L"100"),
          [&](const Samples& before, const Samples& after, std::size_t sel) {
-             EXPECT_NEAR(double(sel), 44100, 441);
-             unchangedAround(before, after, sel);
+             EXPECT_NEAR(double(sel), kHalfSecond, 441);
+             ExpectOutsideUnchanged(before, after, sel);
              EXPECT_NEAR(ToneHz(after, kFirst + 4410, 22050, 0), 440, 9);
          }},
         {"pitch +12", L"btn_changepitch", TypeAndConfirm(L"semitones_change", L"12"),
          [&](const Samples& before, const Samples& after, std::size_t sel) {
              EXPECT_NEAR(double(sel), double(kSelFrames), 882);
-             unchangedAround(before, after, sel);
-             EXPECT_NEAR(ToneHz(after, kFirst + 8820, 44100, 0), 880, 18);
-             EXPECT_NEAR(ToneHz(after, kFirst + 8820, 44100, 1), 1320, 26);
+             ExpectOutsideUnchanged(before, after, sel);
+             EXPECT_NEAR(ToneHz(after, kFirst + 8820, kHalfSecond, 0), 880, 18);
+             EXPECT_NEAR(ToneHz(after, kFirst + 8820, kHalfSecond, 1), 1320, 26);
          }},
         {"rate +100 %", L"btn_changespeed", TypeAndConfirm(L"percent_edit", L"100"),
          [&](const Samples& before, const Samples& after, std::size_t sel) {
-             EXPECT_NEAR(double(sel), 44100, 441);
-             unchangedAround(before, after, sel);
+             EXPECT_NEAR(double(sel), kHalfSecond, 441);
+             ExpectOutsideUnchanged(before, after, sel);
              EXPECT_NEAR(ToneHz(after, kFirst + 4410, 22050, 0), 880, 18);
          }},
         {"voice removal", L"btn_nyquist", Press(L"btn_ok"),
          [&](const Samples& before, const Samples& after, std::size_t sel) {
              ASSERT_EQ(sel, kSelFrames);
-             unchangedAround(before, after, sel);
+             ExpectOutsideUnchanged(before, after, sel);
              // What both channels share cancels: each holds left minus right, at
              // the level the one-channel result is spread over two.
              Samples difference(kSelFrames);
@@ -255,17 +260,17 @@ TEST_F(MainEffectCommandsTest, EachCommandChangesOnlyTheSelection) {
          },
          [&](const Samples& before, const Samples& after, std::size_t sel) {
              ASSERT_EQ(sel, kSelFrames);
-             unchangedAround(before, after, sel);
+             ExpectOutsideUnchanged(before, after, sel);
              Samples mixed(before.begin() + std::ptrdiff_t(kFirst * 2),
                            before.begin() + std::ptrdiff_t(kAfterSel * 2));
-             for (std::size_t i = 0; i < 44100 * 2; ++i)
+             for (std::size_t i = 0; i < kHalfSecond * 2; ++i)
                  mixed[i] = std::int16_t(mixed[i] + before[i]);
              EXPECT_TRUE(SameFrames(after, kFirst, mixed, 0, kSelFrames));
          }},
         {"mix a file", L"btn_mix", ChooseFile(files, Utf8ToWide(song)),
          [&](const Samples& before, const Samples& after, std::size_t sel) {
              ASSERT_EQ(sel, kSelFrames);
-             unchangedAround(before, after, sel);
+             ExpectOutsideUnchanged(before, after, sel);
              // The file at 100 % from its start, added to the selection.
              Samples mixed(kSelFrames * 2);
              for (std::size_t i = 0; i < mixed.size(); ++i)
@@ -274,11 +279,12 @@ TEST_F(MainEffectCommandsTest, EachCommandChangesOnlyTheSelection) {
          }},
         {"insert a file", L"btn_insert_audio", ChooseFile(files, Utf8ToWide(shortSong)),
          [&](const Samples& before, const Samples& after, std::size_t sel) {
-             ASSERT_EQ(sel, 44100u);
-             EXPECT_EQ(Frames(after), kTestFrames + 44100);
+             ASSERT_EQ(sel, kHalfSecond);
+             EXPECT_EQ(Frames(after), kTestFrames + kHalfSecond);
              EXPECT_TRUE(SameFrames(after, 0, before, 0, kFirst));
-             EXPECT_TRUE(SameFrames(after, kFirst, before, 0, 44100)) << "the file's frames";
-             EXPECT_TRUE(SameFrames(after, kFirst + 44100, before, kFirst, kTestFrames - kFirst));
+             EXPECT_TRUE(SameFrames(after, kFirst, before, 0, kHalfSecond)) << "the file's frames";
+             EXPECT_TRUE(
+                 SameFrames(after, kFirst + kHalfSecond, before, kFirst, kTestFrames - kFirst));
          }},
     };
     for (const EffectCase& c : cases) {
@@ -289,7 +295,9 @@ TEST_F(MainEffectCommandsTest, EachCommandChangesOnlyTheSelection) {
             Select(kSelStart, kSelEnd);
         }
         ASSERT_TRUE(Command(c.button, c.answer));
+        ExpectProcessing();
         ASSERT_TRUE(WaitIdle());
+        EXPECT_FALSE(main.GetProgressWindow()->IsWindowVisible());
         EXPECT_TRUE(toasts.empty()) << WideToUtf8(toasts.empty() ? L"" : toasts.front());
         EXPECT_EQ(main.History().GetCount(), 1);
         EXPECT_EQ(main.Document()->GetSelStart(), kSelStart);
@@ -310,6 +318,7 @@ TEST_F(MainEffectCommandsTest, SilenceIsInsertedBeforeTheHandlerReturnsWhenTheDi
     };
     ASSERT_TRUE(Command(L"btn_insert_audio", silence(L"00:01.50")));
     EXPECT_EQ(main.History().GetCount(), 1) << "the job ran inside the handler";
+    ExpectProcessing();
     ASSERT_TRUE(WaitIdle());
     const Samples after = Working();
     ASSERT_EQ(Frames(after), kTestFrames + 66150);
@@ -426,6 +435,11 @@ TEST_F(MainEffectCommandsTest, NoiseCaptureKeepsTheHistoryThenReduces) {
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0].rfind(L"The selection is too short", 0), 0u) << WideToUtf8(toasts[0]);
     toasts.clear();
+    // The same capture cancelled from the progress window: nothing to say.
+    ASSERT_TRUE(Command(L"btn_noise", Press(L"btn_GetPro")));
+    main.OnProgressCancel();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(toasts.empty());
 
     Select(kSelStart, kSelEnd);
     ASSERT_TRUE(Command(L"btn_noise", Press(L"btn_GetPro")));
@@ -452,6 +466,7 @@ TEST_F(MainEffectCommandsTest, NoiseCaptureKeepsTheHistoryThenReduces) {
     EXPECT_TRUE(SameFrames(after, kAfterSel, tone, kAfterSel, kTestFrames - kAfterSel));
     // The tone is what the profile learned as noise: it drops by about 12 dB.
     for (int ch : {0, 1})
-        EXPECT_LT(Rms(after, kFirst + 4410, 44100, ch), 0.5 * Rms(tone, kFirst + 4410, 44100, ch));
+        EXPECT_LT(Rms(after, kFirst + 4410, kHalfSecond, ch),
+                  0.5 * Rms(tone, kFirst + 4410, kHalfSecond, ch));
 }
 } // namespace
