@@ -59,10 +59,13 @@ SStringW Answer(const std::function<void()>& open, const std::vector<Action>& ac
         proposed = dlg->FindChildByName(L"name_edit")->GetWindowText();
         for (const Action& act : actions)
             act(*dlg);
-        // Once the loop has had its turn, a dialog still open was never ended.
-        QTimer::singleShot(0, dlg->Widget(), [dlg] {
-            ADD_FAILURE() << "the actions left the export dialog open";
-            dlg->EndDialog(0);
+        // Once the loop has had its turn, a dialog still open was never ended;
+        // an ended one is no longer known by its handle.
+        QTimer::singleShot(0, dlg->Widget(), [hwnd = dlg->GetHwnd()] {
+            if (SHostWnd* open = SHostWnd::FromHwnd(hwnd)) {
+                ADD_FAILURE() << "the actions left the export dialog open";
+                static_cast<SDlgSave*>(open)->EndDialog(0);
+            }
         });
     });
     open();
