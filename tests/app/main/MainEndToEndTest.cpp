@@ -121,8 +121,9 @@ TEST_F(MainEndToEndTest, AnExportCancelledAtItsFirstProgressLeavesNoFile) {
     ASSERT_TRUE(WriteTestWav(data.Path("long.wav"), std::uint64_t(kTestRate) * 240));
     ASSERT_TRUE(Import(data.Path("long.wav")));
     const std::string out = data.Path("cancelled");
-    Export({Pick(out), save::Choose(L"type_cb", kMp3), save::Choose(L"quality_cb", k128Kbps),
-            save::Click(L"btn_ok")});
+    ASSERT_EQ(Export({Pick(out), save::Choose(L"type_cb", kMp3),
+                      save::Choose(L"quality_cb", k128Kbps), save::Click(L"btn_ok")}),
+              L"long_2");
     ASSERT_TRUE(
         SpinUntil([&] { return Find(L"bkgnd_hm")->GetAttribute(L"size") == L"-2,-2"; }, 60000));
     main.GetProgressWindow()->FindChildByName(L"btn_cancel")->FireCommand();
