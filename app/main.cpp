@@ -20,7 +20,7 @@
 namespace {
 // A second start that handed over to the first one.
 constexpr int kExitHandedOver = 0;
-// An installation that is incomplete or a window that cannot be made.
+// An installation that is incomplete or a window that cannot start.
 constexpr int kExitFailed = 1;
 
 // The main window, for raise requests that arrive on the listener's thread.
@@ -28,7 +28,7 @@ std::atomic<HWND> g_mainWindow{0};
 
 int RunMainWindow(SApplication& app) {
     CMainDlg main;
-    if (!main.Create())
+    if (!CreateMainWindow(main))
         return kExitFailed;
     g_mainWindow.store(main.GetHwnd());
     SDlgTooltip* toast = SDlgTooltip::Instance();

@@ -17,6 +17,10 @@ public:
     // Whether a published version asks for the update button: it compares
     // above the installed "201" code point by code point; empty never does.
     static bool ShowsUpdate(const SStringW& published);
+    // kLoaded, or why the advertising component did not load.
+    CBLLAdvertiseMgrLoader::ELoad AdvertiseLoadResult() const {
+        return m_advertise->GetLoadResult();
+    }
     // Where the advertising component is loaded from; empty: the program's folder.
     static void SetComponentFolderForTests(const std::wstring& folder);
 
@@ -24,8 +28,8 @@ private:
     void OnUpdateClick();
     SWindow* m_update = nullptr;
     SWindow* m_version = nullptr;
-    // Loads the advertising component and registers with it; a component that
-    // cannot load ends the program, as the bottom bar cannot work without it.
+    // Loads the advertising component and registers with it; the bottom bar
+    // cannot work without it, so start-up ends when it did not load.
     std::unique_ptr<CBLLAdvertiseUI> m_advertise;
 };
 

@@ -64,6 +64,11 @@ void SViewMain::InitControls() {
         m_progress->ShowWindow(false);
 }
 
+CBLLAdvertiseMgrLoader::ELoad SViewMain::AdvertiseLoadResult() const {
+    return m_bottomHandler ? m_bottomHandler->AdvertiseLoadResult()
+                           : CBLLAdvertiseMgrLoader::ELoad::kLoaded;
+}
+
 void SViewMain::SetProgressTip(const SStringW& tip) {
     if (m_progress)
         m_progress->SetTipText(tip);

@@ -4,6 +4,7 @@
 // controls and the progress display.
 #include "kit/SControls.h"
 #include "kit/program/SDlgBaseWnd.h"
+#include "online/web/CBLLAdvertiseMgrLoader.h"
 
 #include <memory>
 
@@ -33,6 +34,9 @@ public:
     // Slider, play cursor, position labels and play controls from the player.
     void UpdatePlayButton(const CMgrPlayer* player, const CWaveDoc* doc);
     void EnableFileButtons(bool on);
+    // Why the bottom bar's advertising component did not load; kLoaded when it
+    // did, and for a window without a bottom bar, which needs none.
+    CBLLAdvertiseMgrLoader::ELoad AdvertiseLoadResult() const;
 
 protected:
     // The time edits in field order: start minutes, seconds, hundredths, then end.

@@ -1,10 +1,12 @@
 #include "app/main/StartUp.h"
 
+#include "app/main/CMainDlg.h"
 #include "app/main/MainNotices.h"
 #include "foundation/CFileIni.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/TextConvert.h"
 #include "online/CSettingsProvider.h"
+#include "online/web/CBLLAdvertiseUI.h"
 #include "platform/shell/Shell.h"
 
 #include <filesystem>
@@ -42,4 +44,15 @@ bool RunFirstRunGuide(const std::wstring& iniPath, const std::function<void()>& 
     showGuide();
     ini.WriteInt(L"guide", 1);
     return true;
+}
+
+bool CreateMainWindow(CMainDlg& main) {
+    if (!main.Create())
+        return false;
+    const CBLLAdvertiseMgrLoader::ELoad advertise = main.AdvertiseLoadResult();
+    if (advertise == CBLLAdvertiseMgrLoader::ELoad::kLoaded)
+        return true;
+    main.DestroyWindow();
+    ShowAdvertiseLoadFailure(advertise);
+    return false;
 }

@@ -5,8 +5,6 @@
 #include "online/web/WebEngine.h"
 #include "platform/sysbox/SystemBox.h"
 
-#include <cstdlib>
-
 namespace {
 // The script's string literal is in single quotes inside a page.
 void AppendEscaped(std::wstring& out, wchar_t c) {
@@ -43,15 +41,13 @@ CBLLAdvertiseUI::CBLLAdvertiseUI(const std::wstring& programFolder) : m_loader(p
     Register();
 }
 
+void ShowAdvertiseLoadFailure(CBLLAdvertiseMgrLoader::ELoad result) {
+    ShowSystemBox(L"提示", result == CBLLAdvertiseMgrLoader::ELoad::kNoModule
+                               ? L"error:can't load adv,please reinstall"
+                               : L"error:can't get adv function,,please reinstall");
+}
+
 void CBLLAdvertiseUI::Register() {
-    using ELoad = CBLLAdvertiseMgrLoader::ELoad;
-    const ELoad result = m_loader.GetLoadResult();
-    if (result != ELoad::kLoaded) {
-        ShowSystemBox(L"提示", result == ELoad::kNoModule
-                                   ? L"error:can't load adv,please reinstall"
-                                   : L"error:can't get adv function,,please reinstall");
-        std::exit(kAdvertiseFailureExitCode);
-    }
     m_manager = m_loader.GetManager();
     if (m_manager)
         m_manager->RegisterSink(this);

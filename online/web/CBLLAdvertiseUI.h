@@ -11,15 +11,12 @@
 
 class SWkeWebkit;
 
-// Start-up's exit code for a user interface that cannot start.
-constexpr int kAdvertiseFailureExitCode = 1;
-
 class CBLLAdvertiseUI : public IBLLAdvertiseMgrInterface {
 public:
     // Loads the component from the program's folder and registers with its
-    // manager. A component that does not load, or lacks an export, is reported
-    // in a system box titled "提示"; then the process exits with
-    // kAdvertiseFailureExitCode through exit(), so the usual clean-up runs.
+    // manager. A component that does not load, or lacks an export, leaves the
+    // sink without a manager: GetLoadResult says why, and the caller decides
+    // (start-up shows ShowAdvertiseLoadFailure and ends).
     CBLLAdvertiseUI();
     explicit CBLLAdvertiseUI(SWkeWebkit* view);
     // The same with the component from folder (absolute, ending in '/').
@@ -55,3 +52,7 @@ private:
 // "adStatus('...')" for a status, with the status as a script string literal
 // that no text can end early.
 std::wstring AdStatusScript(const std::wstring& status);
+
+// The system box, titled "提示", that tells the user why the component did not
+// load (result is not kLoaded) and asks for a new installation.
+void ShowAdvertiseLoadFailure(CBLLAdvertiseMgrLoader::ELoad result);

@@ -1,66 +1,21 @@
 #include "AppUi.h"
-#include "app/FileDialogs.h"
+#include "SaveDialogActions.h"
 #include "app/SDlgSave.h"
 #include "app/SDlgTooltip.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ScratchFolder.h"
 #include "kit/ManualClock.h"
 #include "kit/SComboBox.h"
-#include "kit/SEdit.h"
 #include "online/CSettingsProvider.h"
 #include "view/ViewControls.h"
 
-#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
-#include <deque>
-#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
 namespace {
-class AnsweringPicker : public IFileDialogs {
-public:
-    AnsweringPicker() { SetFileDialogsForTests(this); }
-    ~AnsweringPicker() override { SetFileDialogsForTests(nullptr); }
-    std::vector<std::wstring> OpenFiles(const Filters&, bool) override { return {}; }
-    std::wstring PickFolder(const std::wstring& start) override {
-        starts.push_back(start);
-        std::wstring answer = answers.empty() ? L"" : answers.front();
-        if (!answers.empty())
-            answers.pop_front();
-        return answer;
-    }
-    std::deque<std::wstring> answers;
-    std::vector<std::wstring> starts;
-};
-
-using Action = std::function<void(SDlgSave&)>;
-
-Action Choose(const wchar_t* list, int index) {
-    return [=](SDlgSave& dlg) { dlg.FindChildByName2<SComboBox>(list)->SimulateUserSelect(index); };
-}
-Action Click(const wchar_t* button) {
-    return [=](SDlgSave& dlg) { dlg.FindChildByName(button)->FireCommand(); };
-}
-// The window manager's close request, as the title bar's X sends it.
-Action CloseWindow() {
-    return [](SDlgSave& dlg) { dlg.Widget()->close(); };
-}
-Action Pick(const std::wstring& folder, AnsweringPicker& picker) {
-    return [=, &picker](SDlgSave& dlg) {
-        picker.answers.push_back(folder);
-        dlg.FindChildByName(L"btn_select")->FireCommand();
-    };
-}
-Action Type(const std::wstring& name) {
-    return [=](SDlgSave& dlg) {
-        SEdit* edit = dlg.FindChildByName2<SEdit>(L"name_edit");
-        edit->SetFocus();
-        EXPECT_TRUE(SpinUntil([&] { return edit->IsFocused(); }));
-        edit->SimulateUserInput(name);
-    };
-}
+using namespace SaveDialog;
 
 class SaveDialogTest : public ::testing::Test {
 protected:
@@ -80,16 +35,9 @@ protected:
     // Runs the dialog, doing the actions once it is open; the dialog's code (an
     // action after the one that ended it changes no code).
     static int Run(SDlgSave& dlg, const std::vector<Action>& actions) {
-        QTimer::singleShot(0, [&] {
-            for (const Action& act : actions)
-                act(dlg);
-            // Once the loop has had its turn, a dialog still open was never ended.
-            QTimer::singleShot(0, dlg.Widget(), [&] {
-                ADD_FAILURE() << "the actions left the dialog open";
-                dlg.EndDialog(-2);
-            });
-        });
-        return dlg.DoModal(0);
+        int code = -1;
+        Answer([&] { code = dlg.DoModal(0); }, actions);
+        return code;
     }
     static std::wstring Stored() { return CSettingsProvider::Instance().GetValue(L"path"); }
 

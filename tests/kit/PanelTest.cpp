@@ -163,7 +163,9 @@ TEST(KitHost, NoActivateWindowShownLeavesTheActiveWindowActive) {
     ASSERT_TRUE(SpinUntil([&] { return QApplication::activeWindow() == main.Widget(); }));
     tip.SetNoActivate(true);
     tip.ShowNoActivate();
-    SpinUntil([] { return false; }, 50);
+    // The platform reports a shown window's activation before its exposure, so
+    // once the tip is exposed any activation it caused has been delivered.
+    ASSERT_TRUE(SpinUntil([&] { return tip.Widget()->windowHandle()->isExposed(); }, 30000));
     EXPECT_TRUE(tip.IsWindowVisible());
     EXPECT_EQ(QApplication::activeWindow(), main.Widget());
 }

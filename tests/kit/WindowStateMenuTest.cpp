@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 namespace {
 // Records the WM_SIZE and WM_COMMAND messages that reach its map.
@@ -76,18 +77,42 @@ TEST_F(WindowStateTest, SystemCommandsChangeTheStateAndReachTheMapAsSizeKinds) {
     EXPECT_EQ(host.sizeKinds.back(), int(SIZE_MINIMIZED));
 }
 
+// Makes a language with one translation in the menu's context the current one
+// of the kit's translator, and puts the previous language back.
+class MenuLanguage {
+public:
+    MenuLanguage() : m_previous(TestApp()->Translator().GetLanguage()) {
+        pugi::xml_document doc;
+        doc.load_string("<language name=\"menu_test_lang\"><context name=\"menu_ctx\">"
+                        "<message><source>Check for Updates</source>"
+                        "<translation>Nach Updates suchen</translation></message>"
+                        "</context></language>");
+        auto lang = TestApp()->Translator().CreateLanguage();
+        EXPECT_TRUE(lang->Load(doc.child("language")));
+        TestApp()->Translator().InstallLanguage(lang);
+        TestApp()->Translator().SetLanguage(L"menu_test_lang");
+    }
+    ~MenuLanguage() { TestApp()->Translator().SetLanguage(m_previous); }
+
+private:
+    SStringW m_previous;
+};
+
 TEST(KitMenu, LoadsTranslatedItemsAndSendsTheChoiceToItsOwner) {
     TestResources().Add(L"LAYOUTGLOBAL", L"menu_test",
-                        "<menu font=\"size:14\" minWidth=\"140\" textOffset=\"5\">"
+                        "<menu font=\"size:14\" minWidth=\"140\" textOffset=\"5\" "
+                        "trCtx=\"menu_ctx\">"
                         "<item id=\"1\">Software Guide</item><sep/>"
                         "<item id=\"4\">Check for Updates</item></menu>");
+    MenuLanguage language;
     SMenuEx menu;
     EXPECT_FALSE(menu.LoadMenu(L"LAYOUTGLOBAL:no_such_menu"));
     ASSERT_TRUE(menu.LoadMenu(L"LAYOUTGLOBAL:menu_test"));
     ASSERT_EQ(menu.Items().size(), 3u);
-    EXPECT_EQ(menu.Items()[0].text, L"Software Guide");
+    EXPECT_EQ(menu.Items()[0].text, L"Software Guide") << "no translation: the source text";
     EXPECT_EQ(menu.Items()[1].id, 0);
     EXPECT_EQ(menu.Items()[2].id, 4);
+    EXPECT_EQ(menu.Items()[2].text, L"Nach Updates suchen");
 
     AddTestLayout(L"menuowner", "", "");
     RecordingHost owner{L"LAYOUT:menuowner"};
@@ -95,6 +120,7 @@ TEST(KitMenu, LoadsTranslatedItemsAndSendsTheChoiceToItsOwner) {
     // Chooses the last item once the menu is up.
     QTimer::singleShot(0, [] {
         if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            EXPECT_EQ(popup->actions().back()->text().toStdString(), "Nach Updates suchen");
             popup->setActiveAction(popup->actions().back());
             Press(popup, Qt::Key_Return);
         }

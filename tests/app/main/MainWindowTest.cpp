@@ -1,24 +1,23 @@
 // The main window's structure, messages, drops, results and edit guard.
 #include "MainWindowFixture.h"
-#include "app/CDlgStack.h"
 #include "app/FileDialogs.h"
-#include "app/SDlgSave.h"
+#include "app/SaveDialogActions.h"
 #include "engine/actions/CStateMessage.h"
 #include "foundation/ITask.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/TextConvert.h"
 #include "kit/KitTestApp.h"
+#include "online/CSettingsProvider.h"
 #include "platform/RecordingShellSpawner.h"
 #include "view/CSliderBarEx.h"
 #include "view/CTrackNotifier.h"
 #include "view/SCtrlTrack.h"
 
-#include <QTimer>
-
 #include <filesystem>
 #include <latch>
 
 namespace fs = std::filesystem;
+namespace save = SaveDialog;
 
 namespace {
 // Holds the main pool busy until released.
@@ -311,16 +310,28 @@ TEST_F(MainWindowTest, ExportNamesCountUpOnlyForFinishedDialogs) {
     ASSERT_TRUE(ImportTestFile("song.wav"));
     EXPECT_EQ(main.ProposeExportName(), L"song_1");
     // A cancelled export dialog takes its number back.
-    QTimer::singleShot(0, [] {
-        if (auto* dlg = dynamic_cast<SDlgSave*>(
-                SHostWnd::FromHwnd(CDlgStack::Instance()->GetOwnerWindow())))
-            dlg->EndDialog(0);
-    });
-    Click(L"btn_save");
+    EXPECT_EQ(save::Answer([&] { Click(L"btn_save"); }, {save::Click(L"btn_cancel")}), L"song_2");
     EXPECT_EQ(main.GetExportCounter(), 1);
     main.Player().AddState(PLAYER_PLAYING | PLAYER_PAUSED);
     Click(L"btn_save");
     main.Player().SetState(0);
     ASSERT_FALSE(toasts.empty());
     EXPECT_EQ(toasts.back(), L"Please stop the audio playback and try it again!||icon_tip");
+}
+
+TEST_F(MainWindowTest, ExportNamesCountOnAfterAFinishedExport) {
+    CSettingsProvider::SetIniPathForTests(CSettingsProvider::DefaultIniPath());
+    AnsweringPicker picker;
+    boxAnswer = IDCLOSE; // the success box opens no folder
+    ASSERT_TRUE(ImportTestFile("song.wav"));
+    const auto exportWith = [&](const std::vector<save::Action>& actions) {
+        return save::Answer([&] { Click(L"btn_save"); }, actions);
+    };
+    EXPECT_EQ(exportWith({save::Pick(data.WidePath("out"), picker), save::Click(L"btn_ok")}),
+              L"song_2");
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].line1, L"It has been successfully exported.");
+    EXPECT_TRUE(fs::exists(data.Path("out/TallowmereAudioEditor/song_2.mp3")));
+    EXPECT_EQ(exportWith({save::Click(L"btn_cancel")}), L"song_3");
 }

@@ -1,11 +1,17 @@
 #include "app/main/StartUp.h"
 #include "app/AppUi.h"
+#include "app/main/CMainDlg.h"
 #include "app/main/MainNotices.h"
+#include "app/main/SPartBottom.h"
 #include "foundation/CFileIni.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/ScopedEnvironment.h"
 #include "foundation/ScratchFolder.h"
+#include "foundation/TextConvert.h"
+#include "online/web/ProgramFolder.h"
 #include "platform/RecordingShellSpawner.h"
+#include "platform/sysbox/SystemBox.h"
+#include "view/ViewControls.h"
 
 #include <gtest/gtest.h>
 
@@ -88,4 +94,33 @@ TEST_F(StartUpTest, TheInstallBoxOpensTheProductPageOnlyFromItsButton) {
     EXPECT_EQ(boxes[0].icon, L"");
     ASSERT_EQ(spawner.calls.size(), 1u);
     EXPECT_EQ(spawner.calls[0].args.back().rfind("http", 0), 0u);
+}
+
+TEST_F(StartUpTest, TheMainWindowStartsOnlyWithItsAdvertisingComponent) {
+    InitProgramUi();
+    RegisterViewControls(*TestApp());
+    EmptyTempFolder();
+    std::vector<std::wstring> boxes;
+    SetSystemBoxForTests([&](const std::wstring& title, const std::wstring& text) {
+        boxes.push_back(title + L"|" + text);
+    });
+    const struct {
+        std::wstring folder;
+        bool started;
+        const wchar_t* box;
+    } cases[] = {
+        {TestProgramFolder(), true, nullptr},
+        {L"/nonexistent-folder/", false, L"提示|error:can't load adv,please reinstall"},
+        {TestLackingFolder(), false, L"提示|error:can't get adv function,,please reinstall"},
+    };
+    for (const auto& c : cases) {
+        boxes.clear();
+        SPartBottom::SetComponentFolderForTests(c.folder);
+        CMainDlg main;
+        EXPECT_EQ(CreateMainWindow(main), c.started) << WideToUtf8(c.folder);
+        EXPECT_EQ(main.GetHwnd() != 0, c.started) << "a failed start leaves no window";
+        EXPECT_EQ(boxes, c.box ? std::vector<std::wstring>{c.box} : std::vector<std::wstring>{});
+    }
+    SPartBottom::SetComponentFolderForTests(L"");
+    SetSystemBoxForTests(nullptr);
 }

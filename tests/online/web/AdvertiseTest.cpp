@@ -1,13 +1,9 @@
 #include "foundation/AdCopyData.h"
-#include "foundation/TextConvert.h"
 #include "online/web/CBLLAdvertiseUI.h"
 #include "online/web/FakeWke.h"
 #include "online/web/ProgramFolder.h"
 #include "platform/messages/RecordingTarget.h"
 #include "platform/sysbox/SystemBox.h"
-
-#include <cstdio>
-#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -67,24 +63,24 @@ TEST(CBLLAdvertiseMgrLoader, MissingFileOrExportLoadsNothing) {
     }
 }
 
-// The box goes to standard error in the child, where the death test reads it.
-void LoadInChild(const std::wstring& folder) {
-    SetSystemBoxForTests([](const std::wstring& title, const std::wstring& text) {
-        std::fprintf(stderr, "box %s: %s\n", WideToUtf8(title).c_str(), WideToUtf8(text).c_str());
+TEST(CBLLAdvertiseUI, AComponentThatDoesNotLoadIsReportedToTheCaller) {
+    std::vector<std::wstring> boxes;
+    SetSystemBoxForTests([&](const std::wstring& title, const std::wstring& text) {
+        boxes.push_back(title + L"|" + text);
     });
-    CBLLAdvertiseUI sink(folder);
-    std::fprintf(stderr, "went on\n");
-    std::_Exit(0);
-}
-
-TEST(CBLLAdvertiseUIDeathTest, ComponentThatDoesNotLoadEndsStartUpAfterTheBox) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(LoadInChild(L"/nonexistent-folder/"),
-                ::testing::ExitedWithCode(kAdvertiseFailureExitCode),
-                "box \xE6\x8F\x90\xE7\xA4\xBA: error:can't load adv,please reinstall");
-    EXPECT_EXIT(LoadInChild(TestLackingFolder()),
-                ::testing::ExitedWithCode(kAdvertiseFailureExitCode),
-                "box .*: error:can't get adv function,,please reinstall");
+    using ELoad = CBLLAdvertiseMgrLoader::ELoad;
+    const std::pair<std::wstring, ELoad> cases[] = {{L"/nonexistent-folder/", ELoad::kNoModule},
+                                                    {TestLackingFolder(), ELoad::kNoFunction}};
+    for (const auto& [folder, result] : cases) {
+        CBLLAdvertiseUI sink(folder);
+        EXPECT_EQ(sink.GetLoadResult(), result);
+        ShowAdvertiseLoadFailure(sink.GetLoadResult());
+    }
+    SetSystemBoxForTests(nullptr);
+    EXPECT_EQ(boxes,
+              (std::vector<std::wstring>{L"提示|error:can't load adv,please reinstall",
+                                         L"提示|error:can't get adv function,,please reinstall"}))
+        << "the sink itself shows nothing";
 }
 
 TEST(CBLLAdvertiseUI, StatusBecomesAScriptRecordForTheTargetWindow) {
