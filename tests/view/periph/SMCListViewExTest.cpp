@@ -83,6 +83,7 @@ protected:
 };
 
 TEST_F(ListViewTest, MatchParentSpreadsTheDeclaredWidthsOverTheHeader) {
+    list->SetAdapter(std::make_shared<TestAdapter>(3)); // rows that fit: no scroll bar
     SHeaderCtrl* header = list->GetHeader();
     ASSERT_TRUE(header);
     EXPECT_TRUE(header->IsClass(L"header2"));
