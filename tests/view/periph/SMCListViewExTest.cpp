@@ -55,6 +55,20 @@ public:
     std::vector<int> moves;
 };
 
+// A window of a test layout whose list is named "list", given rows.
+struct ListWindow {
+    ListWindow(const SStringW& layout, int rows) : host(L"LAYOUT:" + layout) {
+        if (host.Create() != 0)
+            list = host.FindChildByName2<SMCListViewEx>(L"list");
+        if (!list)
+            return;
+        list->SetAdapter(std::make_shared<TestAdapter>(rows));
+        host.UpdateLayout();
+    }
+    SHostWnd host;
+    SMCListViewEx* list = nullptr;
+};
+
 class ListViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -271,11 +285,9 @@ TEST_F(ListViewTest, WideColumnsScrollSidewaysWithTheirHeader) {
                   "<item width=\"400\">B</item></items></header2><template itemHeight=\"20\">"
                   "<text name=\"name\"/><text name=\"col1\"/></template></mclistviewex>",
                   "width=\"500\" height=\"300\"");
-    SHostWnd wide(L"LAYOUT:wide");
-    ASSERT_NE(wide.Create(), 0u);
-    auto* view = wide.FindChildByName2<SMCListViewEx>(L"list");
-    view->SetAdapter(std::make_shared<TestAdapter>(5));
-    wide.UpdateLayout();
+    ListWindow wide(L"wide", 5);
+    ASSERT_TRUE(wide.list);
+    auto* view = wide.list;
     const QRect hbar = view->GetHBarRect();
     ASSERT_FALSE(hbar.isEmpty());
     EXPECT_TRUE(view->GetVBarRect().isEmpty());
@@ -341,20 +353,18 @@ TEST_F(ListViewTest, EscapeAndEnterReachTheWindowCharactersStayWithTheRow) {
                   "accel=\"esc\" pos=\"0,-30\"/>"
                   "<button name=\"ok\" accel=\"enter\" pos=\"50,-30\"/>"
                   "<button name=\"letter\" accel=\"a\" pos=\"100,-30\"/>");
-    SHostWnd keys(L"LAYOUT:keys");
-    ASSERT_NE(keys.Create(), 0u);
-    auto* view = keys.FindChildByName2<SMCListViewEx>(L"list");
-    view->SetAdapter(std::make_shared<TestAdapter>(3));
-    keys.UpdateLayout();
+    ListWindow keys(L"keys", 3);
+    ASSERT_TRUE(keys.list);
+    auto* view = keys.list;
     std::vector<SStringW> fired;
     for (const wchar_t* name : {L"cancel", L"ok", L"letter"})
-        keys.FindChildByName(name)->SubscribeEvent(EVT_CMD, [&fired, name](EventArgs*) {
+        keys.host.FindChildByName(name)->SubscribeEvent(EVT_CMD, [&fired, name](EventArgs*) {
             fired.push_back(name);
             return true;
         });
     auto press = [&](int key, const QString& text) {
         QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(keys.Widget(), &e);
+        QApplication::sendEvent(keys.host.Widget(), &e);
     };
     // Without and with want tab (the row then sees every key first).
     for (const wchar_t* wantTab : {L"0", L"1"}) {
@@ -432,12 +442,10 @@ TEST(ListViewRows, MixedHeightsFarDownAreFoundWhereTheyAre) {
                   "</item></items></header2><template defHeight=\"20\"><text name=\"name\"/>"
                   "</template></mclistviewex>",
                   "width=\"300\" height=\"300\"");
-    SHostWnd wnd(L"LAYOUT:flex");
-    ASSERT_NE(wnd.Create(), 0u);
-    auto* view = wnd.FindChildByName2<SMCListViewEx>(L"list");
     constexpr int kRows = 3000;
-    view->SetAdapter(std::make_shared<TestAdapter>(kRows));
-    wnd.UpdateLayout();
+    ListWindow wnd(L"flex", kRows);
+    ASSERT_TRUE(wnd.list);
+    auto* view = wnd.list;
     std::vector<int> tops{0};
     for (int i = 0; i < kRows; ++i) {
         const int height = i % 7 == 3 ? 45 : 20;
