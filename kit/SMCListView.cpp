@@ -129,10 +129,14 @@ int SMCListView::RowHeight(int index) const {
     return it == m_heights.end() ? ToPx(m_defHeight) : it->second;
 }
 
+bool SMCListView::RowTopsCurrent() const {
+    return !m_rowTopsStale && m_rowTopsScale == GetScale() &&
+           m_rowTops.size() == std::size_t(GetCount()) + 1;
+}
+
 const std::vector<int>& SMCListView::RowTops() const {
     const int count = GetCount();
-    if (m_rowTopsStale || m_rowTopsScale != GetScale() ||
-        m_rowTops.size() != std::size_t(count) + 1) {
+    if (!RowTopsCurrent()) {
         m_rowTops.assign(std::size_t(count) + 1, 0);
         for (int i = 0; i < count; ++i)
             m_rowTops[std::size_t(i) + 1] = m_rowTops[std::size_t(i)] + RowHeight(i) + DividerPx();
@@ -196,10 +200,16 @@ SItemPanel* SMCListView::GetPanel(int index) const {
 }
 
 void SMCListView::SetItemHeight(int index, int height) {
-    if (m_itemHeight.value > 0)
+    if (m_itemHeight.value > 0 || index < 0)
         return;
+    const int delta = height - RowHeight(index);
     m_heights[index] = height;
-    Refresh();
+    // The rows below move by the change; the rows keep their data.
+    if (RowTopsCurrent() && index < GetCount())
+        for (auto it = m_rowTops.begin() + index + 1; it != m_rowTops.end(); ++it)
+            *it += delta;
+    UpdateChildrenPosition();
+    Invalidate();
 }
 
 void SMCListView::EnsureVisible(int index) {

@@ -123,7 +123,8 @@ public:
     SItemPanel* GetPanel(int index) const;
     // Scrolls as little as it takes to show the whole row.
     void EnsureVisible(int index);
-    // Gives a row of a flexible list its own height.
+    // Gives a row of a flexible list its own height, px; the rows are laid out
+    // again but not filled again.
     void SetItemHeight(int index, int height);
 
     // The first and last rows in view, even in part; -1 without rows.
@@ -177,6 +178,7 @@ private:
     // The tops of a flexible list's rows and the end of the last, made again
     // when rows or heights changed, so finding a row is a binary search.
     const std::vector<int>& RowTops() const;
+    bool RowTopsCurrent() const;
     // Decides which bars show and where the rows go.
     void LayoutBars();
     void PlaceHeader();
