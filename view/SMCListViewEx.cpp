@@ -228,6 +228,9 @@ bool SMCListViewEx::OnKeyDown(int key, const QString& text) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return false; // the window's own: its cancel and default buttons
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return true; // the list asks for the arrows: they are no window's accelerators
     case Qt::Key_Down:
         MoveSel(std::min(m_sel + 1, last));
         return true;

@@ -343,7 +343,7 @@ public:
     QString typed;
 };
 
-TEST_F(ListViewTest, EscapeAndEnterReachTheWindowCharactersStayWithTheRow) {
+TEST_F(ListViewTest, EscapeAndEnterReachTheWindowCharactersAndArrowsStayWithTheList) {
     TestApp()->RegisterWindowClass<KeyRecorder>();
     AddTestLayout(L"keys", "",
                   "<mclistviewex name=\"list\" pos=\"0,0,-0,-30\">"
@@ -352,12 +352,13 @@ TEST_F(ListViewTest, EscapeAndEnterReachTheWindowCharactersStayWithTheRow) {
                   "<keyrecorder name=\"rec\"/></template></mclistviewex><button name=\"cancel\" "
                   "accel=\"esc\" pos=\"0,-30\"/>"
                   "<button name=\"ok\" accel=\"enter\" pos=\"50,-30\"/>"
-                  "<button name=\"letter\" accel=\"a\" pos=\"100,-30\"/>");
+                  "<button name=\"letter\" accel=\"a\" pos=\"100,-30\"/>"
+                  "<button name=\"arrow\" accel=\"left\" pos=\"150,-30\"/>");
     ListWindow keys(L"keys", 3);
     ASSERT_TRUE(keys.list);
     auto* view = keys.list;
     std::vector<SStringW> fired;
-    for (const wchar_t* name : {L"cancel", L"ok", L"letter"})
+    for (const wchar_t* name : {L"cancel", L"ok", L"letter", L"arrow"})
         keys.host.FindChildByName(name)->SubscribeEvent(EVT_CMD, [&fired, name](EventArgs*) {
             fired.push_back(name);
             return true;
@@ -377,6 +378,7 @@ TEST_F(ListViewTest, EscapeAndEnterReachTheWindowCharactersStayWithTheRow) {
         press(Qt::Key_Escape, QString(QChar(27)));
         press(Qt::Key_Return, QStringLiteral("\r"));
         press(Qt::Key_A, QStringLiteral("a"));
+        press(Qt::Key_Left, QString());
         press(Qt::Key_Down, QString());
         EXPECT_EQ(fired, (std::vector<SStringW>{L"cancel", L"ok"})) << wantTab;
         EXPECT_EQ(rec->typed, QStringLiteral("a")) << wantTab;
