@@ -3,7 +3,45 @@
 #include "foundation/TextConvert.h"
 #include "kit/SApplication.h"
 
+#include <QPainter>
+
 #include <algorithm>
+
+void SItemPanel::OnPaint(QPainter& p) {
+    // The row's children and overlay paint after this under the same clip, so a
+    // row scrolled in part under the header stays below it.
+    p.setClipRect(clip, Qt::IntersectClip);
+    SWindow::OnPaint(p);
+}
+
+void SItemPanel::SetFocusChild(SWindow* child) {
+    if (child == m_focusChild)
+        return;
+    SWindow* old = m_focusChild;
+    m_focusChild = child;
+    m_savedFocus = nullptr;
+    if (old)
+        old->OnKillFocus();
+    if (child)
+        child->OnSetFocus();
+}
+
+void SItemPanel::SaveFocus() {
+    if (!m_focusChild)
+        return;
+    SWindow* kept = m_focusChild;
+    SetFocusChild(nullptr);
+    m_savedFocus = kept;
+}
+
+void SItemPanel::RestoreFocus() {
+    if (m_savedFocus)
+        SetFocusChild(m_savedFocus);
+}
+
+bool SItemPanel::OnKeyDown(int key, const QString& text) {
+    return m_focusChild && m_focusChild->OnKeyDown(key, text);
+}
 
 SMCListView::SMCListView() = default;
 
@@ -50,8 +88,13 @@ bool SMCListView::SetAttribute(const SStringW& name, const SStringW& value, bool
         SLayoutSize::Parse(value, unit, m_headerHeight);
     else if (name == L"dividerSize")
         SLayoutSize::Parse(value, unit, m_dividerSize);
-    else
+    else if (name == L"hscrollshow")
+        m_hscrollShow = ParseBoolAttr(value);
+    else if (name == L"vscrollshow")
+        m_vscrollShow = ParseBoolAttr(value);
+    else if (!m_barLook.SetAttribute(name, value))
         return SWindow::SetAttribute(name, value, loading);
+    m_rowTopsStale = true;
     if (!loading)
         RequestRelayout();
     return true;
@@ -72,18 +115,11 @@ void SMCListView::SetAdapter(std::shared_ptr<IMcAdapter> adapter) {
 }
 
 void SMCListView::Refresh() {
-    // Clamped here, not through SetScrollPos, so the rows are laid out once.
-    m_scrollY = std::clamp(m_scrollY, 0, GetMaxScrollPos());
+    m_rowTopsStale = true;
     for (SItemPanel* panel : m_panels)
         panel->index = -1; // every row is filled again
     UpdateChildrenPosition();
     Invalidate();
-}
-
-QRect SMCListView::GetRowsRect() const {
-    QRect rc = GetClientRect();
-    rc.setTop(rc.top() + ToPx(m_headerHeight));
-    return rc;
 }
 
 int SMCListView::RowHeight(int index) const {
@@ -93,37 +129,67 @@ int SMCListView::RowHeight(int index) const {
     return it == m_heights.end() ? ToPx(m_defHeight) : it->second;
 }
 
+bool SMCListView::RowTopsCurrent() const {
+    return !m_rowTopsStale && m_rowTopsScale == GetScale() &&
+           m_rowTops.size() == std::size_t(GetCount()) + 1;
+}
+
+const std::vector<int>& SMCListView::RowTops() const {
+    const int count = GetCount();
+    if (!RowTopsCurrent()) {
+        m_rowTops.assign(std::size_t(count) + 1, 0);
+        for (int i = 0; i < count; ++i)
+            m_rowTops[std::size_t(i) + 1] = m_rowTops[std::size_t(i)] + RowHeight(i) + DividerPx();
+        m_rowTopsStale = false;
+        m_rowTopsScale = GetScale();
+    }
+    return m_rowTops;
+}
+
 int SMCListView::RowTop(int index) const {
     if (m_itemHeight.value > 0)
         return index * (ToPx(m_itemHeight) + DividerPx());
-    int top = index * (ToPx(m_defHeight) + DividerPx());
-    for (const auto& [row, height] : m_heights)
-        if (row < index)
-            top += height - ToPx(m_defHeight);
-    return top;
+    return RowTops()[std::size_t(std::clamp(index, 0, GetCount()))];
 }
 
 int SMCListView::TotalHeight() const {
     return RowTop(GetCount());
 }
 
+int SMCListView::RowAtOffset(int y) const {
+    const int count = GetCount();
+    if (count == 0)
+        return -1;
+    int row = 0;
+    if (m_itemHeight.value > 0) {
+        row = y / std::max(1, ToPx(m_itemHeight) + DividerPx());
+    } else {
+        const std::vector<int>& tops = RowTops();
+        row = int(std::upper_bound(tops.begin(), tops.end(), y) - tops.begin()) - 1;
+    }
+    return std::clamp(row, 0, count - 1);
+}
+
 QRect SMCListView::GetItemRect(int index) const {
     const QRect rows = GetRowsRect();
     const int width = m_header ? std::max(rows.width(), m_header->GetTotalWidth()) : rows.width();
-    return {rows.left(), rows.top() + RowTop(index) - m_scrollY, width, RowHeight(index)};
+    return {rows.left() - m_scrollX, rows.top() + RowTop(index) - m_scrollY, width,
+            RowHeight(index)};
 }
 
 int SMCListView::IndexAt(const QPoint& pt) const {
-    if (!GetRowsRect().contains(pt))
+    if (!GetRowsRect().contains(pt) || pt.y() - GetRowsRect().top() + m_scrollY >= TotalHeight())
         return -1;
-    for (int i = 0; i < GetCount(); ++i) {
-        const QRect rc = GetItemRect(i);
-        if (rc.top() > pt.y())
-            break;
-        if (rc.contains(pt))
-            return i;
-    }
-    return -1;
+    const int row = RowAtOffset(pt.y() - GetRowsRect().top() + m_scrollY);
+    return GetItemRect(row).contains(pt) ? row : -1; // not in the gap below a row
+}
+
+int SMCListView::GetTopIndex() const {
+    return RowAtOffset(m_scrollY);
+}
+
+int SMCListView::GetBottomIndex() const {
+    return RowAtOffset(m_scrollY + std::max(0, GetRowsRect().height() - 1));
 }
 
 SItemPanel* SMCListView::GetPanel(int index) const {
@@ -134,14 +200,27 @@ SItemPanel* SMCListView::GetPanel(int index) const {
 }
 
 void SMCListView::SetItemHeight(int index, int height) {
-    if (m_itemHeight.value > 0)
+    if (m_itemHeight.value > 0 || index < 0)
         return;
+    const int delta = height - RowHeight(index);
     m_heights[index] = height;
-    Refresh();
+    // The rows below move by the change; the rows keep their data.
+    if (RowTopsCurrent() && index < GetCount())
+        for (auto it = m_rowTops.begin() + index + 1; it != m_rowTops.end(); ++it)
+            *it += delta;
+    UpdateChildrenPosition();
+    Invalidate();
 }
 
-int SMCListView::GetMaxScrollPos() const {
-    return std::max(0, TotalHeight() - GetRowsRect().height());
+void SMCListView::EnsureVisible(int index) {
+    if (index < 0 || index >= GetCount())
+        return;
+    const int top = RowTop(index);
+    const int page = GetRowsRect().height();
+    if (top < m_scrollY)
+        SetScrollPos(top);
+    else if (top + RowHeight(index) > m_scrollY + page)
+        SetScrollPos(top + RowHeight(index) - page);
 }
 
 void SMCListView::SetScrollPos(int pos) {
@@ -150,8 +229,18 @@ void SMCListView::SetScrollPos(int pos) {
     Invalidate();
 }
 
+void SMCListView::SetHScrollPos(int pos) {
+    m_scrollX = std::clamp(pos, 0, GetMaxHScrollPos());
+    UpdateChildrenPosition();
+    Invalidate();
+}
+
 void SMCListView::ScrollLines(int lines) {
     SetScrollPos(m_scrollY + lines * (RowHeight(0) + DividerPx()));
+}
+
+void SMCListView::ScrollPages(int pages) {
+    SetScrollPos(m_scrollY + pages * m_vert.Page());
 }
 
 SItemPanel* SMCListView::TakePanel(int viewType) {
@@ -179,25 +268,25 @@ void SMCListView::PlaceColumns(SItemPanel& panel, const QRect& row) {
 }
 
 void SMCListView::UpdateChildrenPosition() {
-    const QRect client = GetClientRect();
-    if (m_header)
-        m_header->Move(
-            QRect(client.left(), client.top(), std::max(client.width(), 0), ToPx(m_headerHeight)));
+    LayoutBars();
+    PlaceHeader();
     const QRect rows = GetRowsRect();
     // Panels of rows that scrolled out become spare; visible rows keep theirs.
     for (SItemPanel* panel : m_panels) {
         const bool visible = panel->index >= 0 && panel->index < GetCount() &&
                              GetItemRect(panel->index).intersects(rows);
-        if (!visible)
+        if (!visible) {
             panel->index = -1;
+            panel->SetFocusChild(nullptr); // a spare row keeps nothing of the row it showed
+        }
         panel->SetVisible(visible);
     }
-    for (int i = 0; i < GetCount(); ++i) {
+    if (!m_adapter || rows.isEmpty())
+        return;
+    for (int i = std::max(0, GetTopIndex()); i >= 0 && i < GetCount(); ++i) {
         const QRect rc = GetItemRect(i);
-        if (rc.top() >= rows.bottom())
+        if (rc.top() > rows.bottom())
             break;
-        if (!rc.intersects(rows))
-            continue;
         SItemPanel* panel = GetPanel(i);
         if (!panel) {
             panel = TakePanel(m_adapter->GetItemViewType(i));
@@ -205,22 +294,10 @@ void SMCListView::UpdateChildrenPosition() {
             panel->SetVisible(true);
             m_adapter->GetView(i, panel, m_template.child("template"));
         }
+        panel->clip = rc.intersected(rows);
         panel->Move(rc);
         PlaceColumns(*panel, rc);
     }
-}
-
-SWindow* SMCListView::HitTest(const QPoint& pt) {
-    if (!IsVisible() || !GetWindowRect().contains(pt))
-        return nullptr;
-    if (m_header && m_header->GetWindowRect().contains(pt))
-        return m_header->HitTest(pt);
-    return this; // the list handles its rows' mouse itself
-}
-
-bool SMCListView::OnMouseWheel(int delta, UINT) {
-    ScrollLines(delta > 0 ? -1 : 1);
-    return true;
 }
 
 void SMCListView::OnHeaderClick(int column) {

@@ -6,8 +6,13 @@
 // "header" is the header; without one the control is not made. Attributes:
 // "headerHeight" (30 dp), "dividerSize" (the gap below each row). Template
 // attributes: "itemHeight" > 0 gives every row that height, otherwise rows
-// start at "defHeight" (30 dp) and a row may be given its own.
+// start at "defHeight" (30 dp) and a row may be given its own. Scroll bars
+// ("hscrollshow", "vscrollshow", both on; "sbSkin", "sbWidth") show when the
+// rows are taller or the header wider than the view; the header scrolls
+// sideways with the rows.
 #include "kit/SHeaderCtrl.h"
+#include "kit/SScrollAxis.h"
+#include "kit/SScrollBarLook.h"
 #include "kit/SWindow.h"
 
 #include <map>
@@ -66,12 +71,31 @@ private:
     IMcAdapterObserver* m_observer = nullptr;
 };
 
-// One row; its index is the row it shows.
+// One row; its index is the row it shows. The row keeps a focus of its own
+// inside the list's: keys the list hands the row go to its focused child.
 class SItemPanel : public SWindow {
     SKIT_CLASS(SItemPanel, SWindow, L"itemPanel")
 public:
     int index = -1;
     int viewType = 0;
+    QRect clip; // the part of the row inside the list's view
+
+    // child is one of the row's windows, or null.
+    void SetFocusChild(SWindow* child);
+    SWindow* GetFocusChild() const { return m_focusChild; }
+    // The list lost the focus: the focused child loses it too and is kept.
+    void SaveFocus();
+    // The list has the focus again: the kept child gets it back.
+    void RestoreFocus();
+    // To the focused child; false when there is none or it leaves the key.
+    bool OnKeyDown(int key, const QString& text) override;
+
+protected:
+    void OnPaint(QPainter& p) override;
+
+private:
+    SWindow* m_focusChild = nullptr;
+    SWindow* m_savedFocus = nullptr;
 };
 
 class SMCListView : public SWindow, private IMcAdapterObserver {
@@ -89,30 +113,57 @@ public:
     // Rebuilds the visible rows from the adapter.
     void Refresh();
 
-    // Rows below the header, in host coordinates.
-    QRect GetRowsRect() const;
+    // Rows below the header less the scroll bars, in host coordinates.
+    QRect GetRowsRect() const { return m_rowsRect; }
     // A row's rectangle at the current scroll position.
     QRect GetItemRect(int index) const;
     // The row under pt, -1 for none.
     int IndexAt(const QPoint& pt) const;
     // The panel showing a visible row, null otherwise.
     SItemPanel* GetPanel(int index) const;
-    // Gives a row of a flexible list its own height.
+    // Scrolls as little as it takes to show the whole row.
+    void EnsureVisible(int index);
+    // Gives a row of a flexible list its own height, px; the rows are laid out
+    // again but not filled again.
     void SetItemHeight(int index, int height);
 
+    // The first and last rows in view, even in part; -1 without rows.
+    int GetTopIndex() const;
+    int GetBottomIndex() const;
+
+    // Vertical scroll position, px of rows from the top.
     int GetScrollPos() const { return m_scrollY; }
     void SetScrollPos(int pos);
     // By whole rows (the first row's height), positive downwards.
     void ScrollLines(int lines);
-    int GetMaxScrollPos() const;
+    // By the view's height, positive downwards.
+    void ScrollPages(int pages);
+    int GetMaxScrollPos() const { return m_vert.MaxPos(); }
+    // Horizontal scroll position, px of columns from the left.
+    int GetHScrollPos() const { return m_scrollX; }
+    void SetHScrollPos(int pos);
+    int GetMaxHScrollPos() const { return m_horz.MaxPos(); }
+    // The bars' rectangles, empty when hidden.
+    QRect GetVBarRect() const { return m_vert.BarRect(); }
+    QRect GetHBarRect() const { return m_horz.BarRect(); }
+    QRect GetVThumbRect() const { return m_vert.ThumbRect(m_scrollY, GetScale()); }
+    QRect GetHThumbRect() const { return m_horz.ThumbRect(m_scrollX, GetScale()); }
 
     void UpdateChildrenPosition() override;
     SWindow* HitTest(const QPoint& pt) override;
     bool OnMouseWheel(int delta, UINT keys) override;
+    // Presses on a bar drive it; all others reach the OnClient handlers.
+    void OnLButtonDown(const QPoint& pt) final;
+    void OnMouseMove(const QPoint& pt) final;
+    void OnLButtonUp(const QPoint& pt) final;
 
 protected:
     int DividerPx() const { return ToPx(m_dividerSize); }
     virtual void OnHeaderClick(int column);
+    virtual void OnClientLButtonDown(const QPoint& pt) { SWindow::OnLButtonDown(pt); }
+    virtual void OnClientMouseMove(const QPoint&) {}
+    virtual void OnClientLButtonUp(const QPoint& pt) { SWindow::OnLButtonUp(pt); }
+    void OnPaintOver(QPainter& p) override;
 
 private:
     void OnDataSetChanged() override { Refresh(); }
@@ -121,6 +172,16 @@ private:
     int RowTop(int index) const;
     int RowHeight(int index) const;
     int TotalHeight() const;
+    // The row whose span, gap below included, holds y (px of rows from the
+    // top), clamped to the rows; -1 without rows.
+    int RowAtOffset(int y) const;
+    // The tops of a flexible list's rows and the end of the last, made again
+    // when rows or heights changed, so finding a row is a binary search.
+    const std::vector<int>& RowTops() const;
+    bool RowTopsCurrent() const;
+    // Decides which bars show and where the rows go.
+    void LayoutBars();
+    void PlaceHeader();
     SItemPanel* TakePanel(int viewType);
     void PlaceColumns(SItemPanel& panel, const QRect& row);
 
@@ -133,5 +194,15 @@ private:
     SLayoutSize m_defHeight{30, SLayoutSize::kDp};
     std::map<int, int> m_heights;      // rows of a flexible list with their own height, px
     std::vector<SItemPanel*> m_panels; // children, shown or spare
+    mutable std::vector<int> m_rowTops;
+    mutable bool m_rowTopsStale = true;
+    mutable int m_rowTopsScale = 0;
+    SScrollBarLook m_barLook;
+    bool m_hscrollShow = true;
+    bool m_vscrollShow = true;
+    SScrollAxis m_vert{true};
+    SScrollAxis m_horz{false};
+    QRect m_rowsRect;
     int m_scrollY = 0;
+    int m_scrollX = 0;
 };

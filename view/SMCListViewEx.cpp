@@ -1,6 +1,7 @@
 #include "view/SMCListViewEx.h"
 
 #include "kit/SApplication.h"
+#include "kit/SHostWnd.h"
 #include "kit/SKitClock.h"
 
 #include <QGuiApplication>
@@ -34,10 +35,6 @@ bool SMCListViewEx::SetAttribute(const SStringW& name, const SStringW& value, bo
         m_wantTab = ParseInteger(value);
     } else if (name == L"canSwapItem") {
         m_canSwap = ParseInteger(value);
-    } else if (name == L"hscrollshow") {
-        m_hscrollShow = ParseBoolAttr(value);
-    } else if (name == L"vscrollshow") {
-        m_vscrollShow = ParseBoolAttr(value);
     } else if (name == L"dividerSkin") {
         m_dividerSkin = app->GetSkin(value);
     } else {
@@ -73,7 +70,7 @@ void SMCListViewEx::SetSel(int index) {
     FireEvent(changed);
 }
 
-void SMCListViewEx::OnLButtonDown(const QPoint& pt) {
+void SMCListViewEx::OnClientLButtonDown(const QPoint& pt) {
     IMcAdapter* adapter = GetAdapter();
     if (!adapter)
         return;
@@ -104,10 +101,11 @@ void SMCListViewEx::OnLButtonDown(const QPoint& pt) {
     Invalidate();
 }
 
-void SMCListViewEx::OnMouseMove(const QPoint& pt) {
+void SMCListViewEx::OnClientMouseMove(const QPoint& pt) {
     if (!GetAdapter())
         return;
     SetHover(IndexAt(pt));
+    UpdateTip(pt);
     if (!m_buttonDown)
         return;
     if (m_pressTime != 0 && !m_dragging && m_canSwap &&
@@ -135,7 +133,7 @@ void SMCListViewEx::OnMouseMove(const QPoint& pt) {
     }
 }
 
-void SMCListViewEx::OnLButtonUp(const QPoint& pt) {
+void SMCListViewEx::OnClientLButtonUp(const QPoint& pt) {
     IMcAdapter* adapter = GetAdapter();
     m_buttonDown = false;
     if (!adapter)
@@ -183,35 +181,89 @@ void SMCListViewEx::SetHover(int index) {
     Invalidate();
 }
 
+void SMCListViewEx::OnMouseHover() {
+    m_tipSource = nullptr; // the host has just given the list's own tip
+    SMCListView::OnMouseHover();
+}
+
 void SMCListViewEx::OnMouseLeave() {
     SetHover(-1);
+    m_tipSource = nullptr;
+    SMCListView::OnMouseLeave();
+}
+
+void SMCListViewEx::UpdateTip(const QPoint& pt) {
+    IToolTip* tip = GetHost() ? GetHost()->GetToolTip() : nullptr;
+    if (!tip)
+        return;
+    // The innermost window of the hovered row with a tip, else the row's own.
+    SWindow* source = nullptr;
+    if (SItemPanel* panel = GetPanel(m_hover))
+        for (SWindow* w = panel->HitTest(pt); w && !source;
+             w = w == panel ? nullptr : w->GetParent())
+            if (!w->GetToolTipText().empty())
+                source = w;
+    if (source == m_tipSource)
+        return;
+    m_tipSource = source;
+    const auto self = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this));
+    if (source)
+        tip->UpdateTip({self, std::uint32_t(m_hover) + 1}, source->GetWindowRect(),
+                       source->GetToolTipText(), GetHost()->GetScale());
+    else if (!GetToolTipText().empty())
+        tip->UpdateTip({self, 0}, GetWindowRect(), GetToolTipText(), GetHost()->GetScale());
+    else
+        tip->ClearTip();
 }
 
 bool SMCListViewEx::OnKeyDown(int key, const QString& text) {
     if (!GetAdapter())
         return false;
-    if (m_wantTab)
-        if (SItemPanel* panel = GetPanel(m_sel); panel && panel->OnKeyDown(key, text))
-            return true;
+    SItemPanel* panel = GetPanel(m_sel);
+    if (m_wantTab && panel && panel->OnKeyDown(key, text))
+        return true;
     const int last = GetCount() - 1;
     switch (key) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return false; // the window's own: its cancel and default buttons
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return true; // the list asks for the arrows: they are no window's accelerators
     case Qt::Key_Down:
-        SetSel(std::min(m_sel + 1, last));
+        MoveSel(std::min(m_sel + 1, last));
         return true;
     case Qt::Key_Up:
-        SetSel(std::max(m_sel - 1, 0));
+        MoveSel(std::max(m_sel - 1, 0));
         return true;
+    case Qt::Key_PageUp:
     case Qt::Key_Home:
-        SetScrollPos(0);
-        SetSel(last >= 0 ? 0 : -1);
+        key == Qt::Key_Home ? SetScrollPos(0) : ScrollPages(-1);
+        MoveSel(GetTopIndex());
         return true;
+    case Qt::Key_PageDown:
     case Qt::Key_End:
-        SetScrollPos(GetMaxScrollPos());
-        SetSel(last);
+        key == Qt::Key_End ? SetScrollPos(GetMaxScrollPos()) : ScrollPages(1);
+        MoveSel(GetBottomIndex());
         return true;
     default:
-        return false;
+        break;
     }
+    // Characters are the selected row's, never the window's accelerators.
+    if (!text.isEmpty() && text.at(0).isPrint()) {
+        if (panel && !m_wantTab)
+            panel->OnKeyDown(key, text);
+        return true;
+    }
+    return m_wantTab != 0;
+}
+
+void SMCListViewEx::MoveSel(int index) {
+    if (index < 0)
+        return;
+    SetSel(index);
+    EnsureVisible(m_sel);
 }
 
 void SMCListViewEx::OnKillFocus() {
@@ -220,7 +272,15 @@ void SMCListViewEx::OnKillFocus() {
     if (m_band && GetAdapter())
         EndBand();
     KillTimer(kBandTimer);
+    if (SItemPanel* panel = GetPanel(m_sel))
+        panel->SaveFocus();
     SMCListView::OnKillFocus();
+}
+
+void SMCListViewEx::OnSetFocus() {
+    if (SItemPanel* panel = GetPanel(m_sel))
+        panel->RestoreFocus();
+    SMCListView::OnSetFocus();
 }
 
 void SMCListViewEx::OnTimer(int id) {
@@ -237,14 +297,16 @@ QRect SMCListViewEx::BandRect() const {
 }
 
 void SMCListViewEx::OnPaintOver(QPainter& p) {
-    if (m_dividerSkin && DividerPx() > 0)
-        for (int i = 0; i < GetCount(); ++i)
-            if (SItemPanel* panel = GetPanel(i)) {
-                const QRect row = panel->GetWindowRect();
-                m_dividerSkin->Draw(p,
-                                    QRect(row.left(), row.bottom() + 1, row.width(), DividerPx()),
-                                    0, GetScale());
-            }
+    if (m_dividerSkin && DividerPx() > 0 && GetCount() > 0) {
+        p.save();
+        p.setClipRect(GetRowsRect(), Qt::IntersectClip);
+        for (int i = GetTopIndex(); i <= GetBottomIndex(); ++i) {
+            const QRect row = GetItemRect(i);
+            m_dividerSkin->Draw(p, QRect(row.left(), row.bottom() + 1, row.width(), DividerPx()), 0,
+                                GetScale());
+        }
+        p.restore();
+    }
     if (m_band) {
         QColor fill = ToQColor(m_dropBk);
         if (m_dropBkAlpha != kFullAlpha)
@@ -261,4 +323,5 @@ void SMCListViewEx::OnPaintOver(QPainter& p) {
         p.fillRect(QRect(row.left(), y, row.width(), m_dropLineHeight).intersected(GetRowsRect()),
                    ToQColor(m_swapLine));
     }
+    SMCListView::OnPaintOver(p); // the bars over the rows
 }

@@ -49,20 +49,26 @@ public:
     bool IsDragging() const { return m_dragging; }
     bool IsBandActive() const { return m_band; }
 
-    void OnLButtonDown(const QPoint& pt) override;
-    void OnMouseMove(const QPoint& pt) override;
-    void OnLButtonUp(const QPoint& pt) override;
+    void OnMouseHover() override;
     void OnMouseLeave() override;
     bool OnKeyDown(int key, const QString& text) override;
     void OnKillFocus() override;
+    void OnSetFocus() override;
     void OnTimer(int id) override;
     bool IsFocusable() const override { return true; }
 
 protected:
+    void OnClientLButtonDown(const QPoint& pt) override;
+    void OnClientMouseMove(const QPoint& pt) override;
+    void OnClientLButtonUp(const QPoint& pt) override;
     void OnPaintOver(QPainter& p) override;
 
 private:
     void SetHover(int index);
+    // Hands the host's tip the tip of the hovered row's window under pt.
+    void UpdateTip(const QPoint& pt);
+    // Selects index and scrolls it into view; nothing for -1.
+    void MoveSel(int index);
     void ClickRow(int index, const QPoint& pt);
     void EndBand();
     QRect BandRect() const;
@@ -74,12 +80,11 @@ private:
     int m_hotTrack = 0;
     int m_wantTab = 0;
     int m_canSwap = 1;
-    bool m_hscrollShow = true;
-    bool m_vscrollShow = true;
     std::shared_ptr<ISkin> m_dividerSkin;
 
     int m_sel = -1;
     int m_hover = -1;
+    SWindow* m_tipSource = nullptr; // whose tip the host's tip shows; null: the list's
     bool m_buttonDown = false;
     std::int64_t m_pressTime = 0; // 0: no press recorded
     int m_pressRow = -1;

@@ -1,6 +1,7 @@
 // A window of the periphery controls, saved as a picture: a round picture
-// loaded in the background, a list with header and a rubber band, and the
-// time spin control beside its edit.
+// loaded in the background, a list with header, a rubber band and both scroll
+// bars (its columns scrolled a little sideways), and the time spin control
+// beside its edit.
 //   periph_window OUTPUT.png      (run under Xvfb, or offscreen by default)
 #include "kit/SApplication.h"
 #include "kit/SHostWnd.h"
@@ -34,9 +35,9 @@ constexpr char kLayout[] =
     "<imgbtn name=\"btn_down\" pos=\"0,12,-0,-0\" colorBkgnd=\"#A8A8B0\"/></spinButton1>"
     "<mclistviewex name=\"list\" pos=\"160,20,-20,-20\" colorBkgnd=\"#F7F7FA\" "
     "colorDropBk=\"#3070F060\" dropBkAlpha=\"255\">"
-    "<header2 name=\"head\" matchParent=\"1\" colorBkgnd=\"#E0E0E8\"><items>"
-    "<item width=\"60\">Track</item><item width=\"140\">Name</item>"
-    "<item width=\"80\">Length</item></items></header2>"
+    "<header2 name=\"head\" colorBkgnd=\"#E0E0E8\"><items>"
+    "<item width=\"80\">Track</item><item width=\"200\">Name</item>"
+    "<item width=\"120\">Length</item></items></header2>"
     "<template itemHeight=\"24\"><text name=\"c0\"/><text name=\"c1\"/><text name=\"c2\"/>"
     "</template></mclistviewex></root></SOUI>";
 
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     auto* list = window.FindChildByName2<SMCListViewEx>(L"list");
     list->SetAdapter(std::make_shared<CRowsAdapter>());
     list->SetSel(1);
+    list->SetHScrollPos(30);
     const QString picture = WritePicture();
     window.FindChildByName2<SImageWndEx>(L"img_head")
         ->LoadUrl(QUrl::fromLocalFile(picture).toString(QUrl::FullyEncoded).toStdWString());

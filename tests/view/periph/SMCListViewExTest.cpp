@@ -5,6 +5,8 @@
 #include "view/SHeaderCtrlEx.h"
 #include "view/ViewControls.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -20,7 +22,9 @@ public:
     explicit TestAdapter(int rows) : count(rows) {}
     int GetCount() const override { return count; }
     void GetView(int index, SWindow* panel, pugi::xml_node) override {
-        panel->FindChildByName(L"name")->SetWindowText(std::to_wstring(index));
+        SWindow* name = panel->FindChildByName(L"name");
+        name->SetWindowText(std::to_wstring(index));
+        name->SetToolTipText(index % 2 == 0 ? L"Row " + std::to_wstring(index) : SStringW());
     }
     SStringW GetColumnName(int column) const override {
         return column == 0 ? L"name" : L"col" + std::to_wstring(column);
@@ -49,6 +53,20 @@ public:
     int anchor = -1;
     std::set<int> selected;
     std::vector<int> moves;
+};
+
+// A window of a test layout whose list is named "list", given rows.
+struct ListWindow {
+    ListWindow(const SStringW& layout, int rows) : host(L"LAYOUT:" + layout) {
+        if (host.Create() != 0)
+            list = host.FindChildByName2<SMCListViewEx>(L"list");
+        if (!list)
+            return;
+        list->SetAdapter(std::make_shared<TestAdapter>(rows));
+        host.UpdateLayout();
+    }
+    SHostWnd host;
+    SMCListViewEx* list = nullptr;
 };
 
 class ListViewTest : public ::testing::Test {
@@ -83,6 +101,7 @@ protected:
 };
 
 TEST_F(ListViewTest, MatchParentSpreadsTheDeclaredWidthsOverTheHeader) {
+    list->SetAdapter(std::make_shared<TestAdapter>(3)); // rows that fit: no scroll bar
     SHeaderCtrl* header = list->GetHeader();
     ASSERT_TRUE(header);
     EXPECT_TRUE(header->IsClass(L"header2"));
@@ -207,6 +226,252 @@ TEST_F(ListViewTest, ListWithoutHeaderIsNotMade) {
     SHostWnd bare(L"LAYOUT:nohead");
     ASSERT_NE(bare.Create(), 0u);
     EXPECT_EQ(bare.FindChildByName(L"bare"), nullptr);
+}
+
+// Rows 20 px high in a view of 270 (300 less the 30 px header): 30 rows are
+// 600 px, so the vertical bar shows and the rows scroll 330 px at most.
+TEST_F(ListViewTest, VerticalBarShowsWhenTheRowsAreTallerThanTheView) {
+    const QRect bar = list->GetVBarRect();
+    ASSERT_FALSE(bar.isEmpty());
+    EXPECT_EQ(bar.top(), kHeaderHeight);
+    EXPECT_EQ(bar.right(), 499);
+    EXPECT_TRUE(list->GetHBarRect().isEmpty()) << "the fitted header is never wider";
+    EXPECT_EQ(list->GetHeader()->GetWindowRect().width(), 500 - bar.width());
+    EXPECT_EQ(list->GetMaxScrollPos(), 600 - 270);
+
+    list->SetAttribute(L"vscrollshow", L"0");
+    host->UpdateLayout();
+    EXPECT_TRUE(list->GetVBarRect().isEmpty());
+    EXPECT_EQ(list->GetHeader()->GetWindowRect().width(), 500);
+    list->OnMouseWheel(-120, 0);
+    EXPECT_EQ(list->GetScrollPos(), kRowHeight) << "a hidden bar's rows still scroll";
+
+    list->SetAttribute(L"vscrollshow", L"1");
+    list->SetAdapter(std::make_shared<TestAdapter>(13)); // 260 px fit in 270
+    EXPECT_TRUE(list->GetVBarRect().isEmpty());
+}
+
+TEST_F(ListViewTest, BarTrackPagesAndThumbDragsWithoutTouchingTheRows) {
+    const QRect bar = list->GetVBarRect();
+    const QPoint belowThumb(bar.center().x(), bar.bottom() - 2);
+    list->OnLButtonDown(belowThumb);
+    list->OnLButtonUp(belowThumb);
+    EXPECT_EQ(list->GetScrollPos(), 270);
+    list->OnLButtonDown(belowThumb);
+    list->OnLButtonUp(belowThumb);
+    EXPECT_EQ(list->GetScrollPos(), 330) << "clamped to the last page";
+    EXPECT_FALSE(list->IsBandActive());
+    EXPECT_TRUE(adapter->selected.empty());
+
+    QRect thumb = list->GetVThumbRect();
+    list->OnLButtonDown(thumb.center());
+    list->OnMouseMove(QPoint(thumb.center().x(), bar.top() - 200));
+    EXPECT_EQ(list->GetScrollPos(), 0);
+    // From the last page, back half the thumb's travel.
+    list->OnMouseMove(thumb.center() - QPoint(0, (bar.height() - thumb.height()) / 2));
+    EXPECT_NEAR(list->GetScrollPos(), 165, 2);
+    list->OnLButtonUp(QPoint(thumb.center().x(), 100));
+    const int pos = list->GetScrollPos();
+    list->OnMouseMove(QPoint(thumb.center().x(), 250));
+    EXPECT_EQ(list->GetScrollPos(), pos) << "the drag ended with the button";
+    EXPECT_EQ(list->GetPanel(list->GetTopIndex())->GetWindowRect().top(),
+              kHeaderHeight + list->GetTopIndex() * kRowHeight - pos);
+}
+
+TEST_F(ListViewTest, WideColumnsScrollSidewaysWithTheirHeader) {
+    AddTestLayout(L"wide", "",
+                  "<mclistviewex name=\"list\" pos=\"0,0,-0,-0\" headerHeight=\"30\">"
+                  "<header2 name=\"head\"><items><item width=\"300\">A</item>"
+                  "<item width=\"400\">B</item></items></header2><template itemHeight=\"20\">"
+                  "<text name=\"name\"/><text name=\"col1\"/></template></mclistviewex>",
+                  "width=\"500\" height=\"300\"");
+    ListWindow wide(L"wide", 5);
+    ASSERT_TRUE(wide.list);
+    auto* view = wide.list;
+    const QRect hbar = view->GetHBarRect();
+    ASSERT_FALSE(hbar.isEmpty());
+    EXPECT_TRUE(view->GetVBarRect().isEmpty());
+    EXPECT_EQ(hbar.bottom(), 299);
+    EXPECT_EQ(view->GetMaxHScrollPos(), 700 - 500);
+
+    view->SetHScrollPos(150);
+    SHeaderCtrl* header = view->GetHeader();
+    EXPECT_EQ(header->GetItemRect(1).left(), 300 - 150);
+    EXPECT_EQ(view->GetPanel(0)->FindChildByName(L"col1")->GetWindowRect().left(), 300 - 150);
+    EXPECT_EQ(header->HitItem(QPoint(140, 10)), 0);
+    EXPECT_EQ(header->HitItem(QPoint(160, 10)), 1);
+    view->SetHScrollPos(1000);
+    EXPECT_EQ(view->GetHScrollPos(), 200);
+    view->OnLButtonDown(QPoint(hbar.left() + 2, hbar.center().y())); // the track left of the thumb
+    EXPECT_EQ(view->GetHScrollPos(), 0);
+}
+
+TEST_F(ListViewTest, PageKeysScrollThenSelectTheRowAtTheEdge) {
+    struct Case {
+        int key;
+        int scroll;
+        int sel;
+    };
+    // From row 0 at the top; each key applies after the one before.
+    const Case cases[] = {
+        {Qt::Key_PageDown, 270, 26}, // rows 13 to 26 in view
+        {Qt::Key_PageDown, 330, 29}, {Qt::Key_PageUp, 60, 3}, {Qt::Key_Home, 0, 0},
+        {Qt::Key_End, 330, 29},      {Qt::Key_Home, 0, 0},
+    };
+    list->SetSel(0);
+    for (const Case& c : cases) {
+        EXPECT_TRUE(list->OnKeyDown(c.key, QString()));
+        EXPECT_EQ(list->GetScrollPos(), c.scroll) << c.key;
+        EXPECT_EQ(list->GetSel(), c.sel) << c.key;
+    }
+    list->SetSel(12);
+    list->OnKeyDown(Qt::Key_Down, QString());
+    EXPECT_EQ(list->GetSel(), 13);
+    EXPECT_EQ(list->GetScrollPos(), 14 * kRowHeight - 270) << "the new row is shown whole";
+}
+
+// A row window that keeps the keys it is given.
+class KeyRecorder : public SWindow {
+    SKIT_CLASS(KeyRecorder, SWindow, L"keyrecorder")
+public:
+    bool OnKeyDown(int, const QString& text) override {
+        if (text.isEmpty() || !text.at(0).isPrint())
+            return false;
+        typed += text;
+        return true;
+    }
+    QString typed;
+};
+
+TEST_F(ListViewTest, EscapeAndEnterReachTheWindowCharactersAndArrowsStayWithTheList) {
+    TestApp()->RegisterWindowClass<KeyRecorder>();
+    AddTestLayout(L"keys", "",
+                  "<mclistviewex name=\"list\" pos=\"0,0,-0,-30\">"
+                  "<header2 name=\"head\"><items><item width=\"100\">A</item></items>"
+                  "</header2><template itemHeight=\"20\"><text name=\"name\"/>"
+                  "<keyrecorder name=\"rec\"/></template></mclistviewex><button name=\"cancel\" "
+                  "accel=\"esc\" pos=\"0,-30\"/>"
+                  "<button name=\"ok\" accel=\"enter\" pos=\"50,-30\"/>"
+                  "<button name=\"letter\" accel=\"a\" pos=\"100,-30\"/>"
+                  "<button name=\"arrow\" accel=\"left\" pos=\"150,-30\"/>");
+    ListWindow keys(L"keys", 3);
+    ASSERT_TRUE(keys.list);
+    auto* view = keys.list;
+    std::vector<SStringW> fired;
+    for (const wchar_t* name : {L"cancel", L"ok", L"letter", L"arrow"})
+        keys.host.FindChildByName(name)->SubscribeEvent(EVT_CMD, [&fired, name](EventArgs*) {
+            fired.push_back(name);
+            return true;
+        });
+    auto press = [&](int key, const QString& text) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(keys.host.Widget(), &e);
+    };
+    // Without and with want tab (the row then sees every key first).
+    for (const wchar_t* wantTab : {L"0", L"1"}) {
+        view->SetAttribute(L"wantTab", wantTab);
+        view->SetFocus();
+        view->SetSel(1);
+        auto* rec = static_cast<KeyRecorder*>(view->GetPanel(1)->FindChildByName(L"rec"));
+        view->GetPanel(1)->SetFocusChild(rec);
+        fired.clear();
+        press(Qt::Key_Escape, QString(QChar(27)));
+        press(Qt::Key_Return, QStringLiteral("\r"));
+        press(Qt::Key_A, QStringLiteral("a"));
+        press(Qt::Key_Left, QString());
+        press(Qt::Key_Down, QString());
+        EXPECT_EQ(fired, (std::vector<SStringW>{L"cancel", L"ok"})) << wantTab;
+        EXPECT_EQ(rec->typed, QStringLiteral("a")) << wantTab;
+        EXPECT_EQ(view->GetSel(), 2) << wantTab;
+        rec->typed.clear();
+    }
+}
+
+TEST_F(ListViewTest, FocusedChildOfTheSelectedRowIsKeptWhileTheListIsAway) {
+    list->SetFocus();
+    list->SetSel(2);
+    SItemPanel* panel = list->GetPanel(2);
+    SWindow* cell = panel->FindChildByName(L"col2");
+    std::vector<int> events;
+    for (int id : {EVT_SETFOCUS, EVT_KILLFOCUS})
+        cell->SubscribeEvent(id, [&events, id](EventArgs*) {
+            events.push_back(id);
+            return true;
+        });
+    panel->SetFocusChild(cell);
+    host->SetFocus(nullptr);
+    EXPECT_EQ(panel->GetFocusChild(), nullptr);
+    list->SetFocus();
+    EXPECT_EQ(panel->GetFocusChild(), cell);
+    EXPECT_EQ(events, (std::vector<int>{EVT_SETFOCUS, EVT_KILLFOCUS, EVT_SETFOCUS}));
+}
+
+struct RecordingTip : IToolTip {
+    void UpdateTip(const TipId& id, const QRect& rc, const SStringW& text, int) override {
+        tips.push_back({id.second, text});
+        rect = rc;
+    }
+    void ClearTip() override { tips.push_back({0, L"-"}); }
+    void RelayEvent(UINT, const QPoint&, const QPoint&) override {}
+    std::vector<std::pair<std::uint32_t, SStringW>> tips;
+    QRect rect;
+};
+
+TEST_F(ListViewTest, HoveredRowGivesItsTipOncePerRow) {
+    auto tip = std::make_unique<RecordingTip>();
+    RecordingTip* rec = tip.get();
+    host->SetToolTip(std::move(tip));
+    for (QPoint pt : {Row(0), Row(0, true), Row(1), Row(2), QPoint(200, Row(2).y())})
+        SendMouse(host->Widget(), QEvent::MouseMove, pt);
+    const std::vector<std::pair<std::uint32_t, SStringW>> expected = {
+        {0, L"-"},     // the host: the list has no tip of its own
+        {1, L"Row 0"}, // the row's name window
+        {0, L"-"},     // row 1 has none
+        {3, L"Row 2"}, //
+        {0, L"-"}};    // beside the name window
+    EXPECT_EQ(rec->tips, expected);
+    SendMouse(host->Widget(), QEvent::MouseMove, Row(2));
+    EXPECT_EQ(rec->rect, list->GetPanel(2)->FindChildByName(L"name")->GetWindowRect());
+}
+
+// Rows of mixed heights far down a long list: offsets and hit tests agree with
+// the plain sum of the heights above.
+TEST(ListViewRows, MixedHeightsFarDownAreFoundWhereTheyAre) {
+    RegisterViewControls(*TestApp());
+    AddTestLayout(L"flex", "",
+                  "<mclistviewex name=\"list\" pos=\"0,0,-0,-0\" headerHeight=\"30\" "
+                  "dividerSize=\"2\"><header2 name=\"head\"><items><item width=\"100\">A"
+                  "</item></items></header2><template defHeight=\"20\"><text name=\"name\"/>"
+                  "</template></mclistviewex>",
+                  "width=\"300\" height=\"300\"");
+    constexpr int kRows = 3000;
+    ListWindow wnd(L"flex", kRows);
+    ASSERT_TRUE(wnd.list);
+    auto* view = wnd.list;
+    std::vector<int> tops{0};
+    for (int i = 0; i < kRows; ++i) {
+        const int height = i % 7 == 3 ? 45 : 20;
+        if (height != 20)
+            view->SetItemHeight(i, height);
+        tops.push_back(tops.back() + height + 2);
+    }
+    EXPECT_EQ(view->GetMaxScrollPos(), tops.back() - 270);
+    for (int row : {0, 3, 4, 1500, 2998, 2999}) {
+        view->SetScrollPos(tops[std::size_t(row)]);
+        if (view->GetScrollPos() == tops[std::size_t(row)]) { // not past the last page
+            EXPECT_EQ(view->GetTopIndex(), row) << row;
+        }
+        const QRect rc = view->GetItemRect(row);
+        EXPECT_EQ(rc.top(), 30 + tops[std::size_t(row)] - view->GetScrollPos()) << row;
+        EXPECT_EQ(rc.height(), row % 7 == 3 ? 45 : 20) << row;
+        EXPECT_EQ(view->IndexAt(QPoint(50, rc.top())), row) << row;
+        EXPECT_EQ(view->IndexAt(QPoint(50, rc.bottom())), row) << row;
+        if (rc.bottom() + 1 < 300) {
+            EXPECT_EQ(view->IndexAt(QPoint(50, rc.bottom() + 1)), -1) << "the gap below " << row;
+        }
+        ASSERT_TRUE(view->GetPanel(row)) << row;
+        EXPECT_EQ(view->GetPanel(row)->GetWindowRect(), rc) << row;
+    }
 }
 
 } // namespace
