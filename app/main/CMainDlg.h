@@ -50,6 +50,19 @@ public:
     void OnUndo();
     void OnRedo();
     void OnSelectAll();
+
+    // The clip, trim, fade, silence and clear commands (CMainDlgClip.cpp,
+    // CMainDlgEdit.cpp).
+    void OnCopy();
+    void OnPaste();
+    void OnCutOut();
+    void OnFadeIn();
+    void OnFadeOut();
+    void OnRemoveSilence();
+    // Stops every job and the playback, then empties the temp folder and the
+    // history; nothing a stopped job posted is installed afterwards.
+    void OnClear();
+
     // The progress window's Cancel: stops every job of the main pool, without waiting.
     void OnProgressCancel();
 
@@ -89,6 +102,16 @@ private:
     // Effects: runs an action through a CTaskEffect (CMainDlgEdit.cpp).
     void RunEffect(std::shared_ptr<IAction> action, bool runNow);
     bool ConfirmCloseCurrent();
+
+    // The clip, trim, fade, silence and clear commands.
+    bool IsDocumentLoaded() const;
+    // The edit guard, then a non-empty selection (else the selection toast).
+    bool CheckSelectionEdit();
+    // Drops UM_PROGRESS and UM_TASK_RESULT posted before the last clear, with
+    // their records; true when msg was such a message or the clear's fence.
+    bool DropStaleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    static constexpr UINT UM_CLEAR_FENCE = WM_USER + 1761;
+    int m_pendingClears = 0; // fences posted and not yet reached
 
     int m_initialised = 0;
     CMgrPlayer m_player;

@@ -1,12 +1,23 @@
-// The effect road and the commands of this window that run on it: cut, undo
-// and redo.
+// The effect road and the commands of this window that run on it at once:
+// cut, trim, fades and silence removal; undo and redo.
 #include "app/main/CMainDlg.h"
 
 #include "app/main/MainNotices.h"
 #include "engine/actions/CActionCut.h"
+#include "engine/actions/CActionCutOut.h"
+#include "engine/actions/CActionFading.h"
+#include "engine/actions/CActionRemoveMute.h"
 #include "engine/actions/CTaskEffect.h"
 #include "foundation/ProgramFolders.h"
 #include "view/SCtrlTrack.h"
+
+namespace {
+std::shared_ptr<IAction> MakeFade(bool fadeIn) {
+    auto fade = std::make_shared<CActionFading>();
+    fade->fadeIn = fadeIn;
+    return fade;
+}
+} // namespace
 
 void CMainDlg::RunEffect(std::shared_ptr<IAction> action, bool runNow) {
     const auto [s, e] = OrderSelection();
@@ -26,17 +37,48 @@ void CMainDlg::RunEffect(std::shared_ptr<IAction> action, bool runNow) {
     ShowProgress(0, true);
 }
 
+bool CMainDlg::IsDocumentLoaded() const {
+    return m_doc && !m_doc->File().GetPath().empty();
+}
+
+bool CMainDlg::CheckSelectionEdit() {
+    if (!m_doc || !CheckBeforeEdit())
+        return false;
+    if (m_doc->GetSelStart() != m_doc->GetSelEnd())
+        return true;
+    ShowMainToast(TrText(L"Please select a part of audio!"),
+                  TrText(L"Tip: Ctrl + A can select all audio"), L"icon_tip");
+    return false;
+}
+
 void CMainDlg::OnCut() {
-    if (!m_doc || m_doc->File().GetPath().empty() || !CheckBeforeEdit())
+    if (!IsDocumentLoaded() || !CheckSelectionEdit())
         return;
-    if (m_doc->GetSelStart() == m_doc->GetSelEnd()) {
-        ShowMainToast(TrText(L"Please select a part of audio!"),
-                      TrText(L"Tip: Ctrl + A can select all audio"), L"icon_tip");
-        return;
-    }
     auto cut = std::make_shared<CActionCut>();
     cut->clipPath = m_copyPath;
     RunEffect(std::move(cut), true);
+}
+
+void CMainDlg::OnCutOut() {
+    if (IsDocumentLoaded() && CheckSelectionEdit())
+        RunEffect(std::make_shared<CActionCutOut>(), true);
+}
+
+// The fades and the silence removal ask for no document: with none, the empty
+// selection refuses them.
+void CMainDlg::OnFadeIn() {
+    if (CheckSelectionEdit())
+        RunEffect(MakeFade(true), true);
+}
+
+void CMainDlg::OnFadeOut() {
+    if (CheckSelectionEdit())
+        RunEffect(MakeFade(false), true);
+}
+
+void CMainDlg::OnRemoveSilence() {
+    if (CheckSelectionEdit())
+        RunEffect(std::make_shared<CActionRemoveMute>(), true);
 }
 
 void CMainDlg::OnUndo() {
