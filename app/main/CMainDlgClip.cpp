@@ -2,6 +2,7 @@
 #include "app/main/CMainDlg.h"
 
 #include "app/main/MainNotices.h"
+#include "engine/actions/ActionFile.h"
 #include "engine/actions/CActionPaste.h"
 #include "engine/actions/CStateMessage.h"
 #include "engine/actions/CopyBuffer.h"
@@ -19,9 +20,16 @@ void DisposeTaskResult(int kind, LPARAM record) {
     case TASK_RESULT_DECODE:
     case TASK_RESULT_ENCODE:
     case TASK_RESULT_REDO:
-    case TASK_RESULT_UNDO:
-        DisposeStateMessage(UM_TASK_RESULT, WPARAM(kind), record);
+    case TASK_RESULT_UNDO: {
+        std::unique_ptr<CStateMessage> state(reinterpret_cast<CStateMessage*>(record));
+        const std::wstring peaks = state ? state->doc.File().GetPeakPath() : L"";
+        // Its peak job may have written after the temp folder was emptied:
+        // stop it, then take what it wrote.
+        state.reset();
+        if (!peaks.empty())
+            RemoveFile(peaks);
         break;
+    }
     default:
         break; // not ours: the record is left alone
     }
@@ -68,6 +76,8 @@ void CMainDlg::OnClear() {
         ++m_pendingClears;
     // The start page has no play controls to stop a running player with.
     OnStop();
+    if (m_doc)
+        m_doc->File().StartExtract(L""); // stops the peak job, builds none
     DeleteFolderFiles(GetTempDir());
     m_exportCounter = 1;
     m_player.SetIdlePosition(0);

@@ -311,7 +311,8 @@ TEST_F(MainClipCommandsTest, ClearStopsTheRunningJobAndInstallsNothingItPosted) 
     EXPECT_EQ(main.History().GetCount(), 0);
     EXPECT_EQ(main.FindChildByName2<STabCtrl>(L"tab_main")->GetCurSel(), 0);
     EXPECT_FALSE(ProgressShown());
-    EXPECT_TRUE(fs::is_empty(WideToUtf8(GetTempDir())));
+    for (const auto& left : fs::directory_iterator(WideToUtf8(GetTempDir())))
+        ADD_FAILURE() << "left in the temp folder: " << left.path();
     EXPECT_TRUE(toasts.empty());
 
     // Results arriving later are installed again.
