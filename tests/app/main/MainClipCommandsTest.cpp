@@ -2,9 +2,9 @@
 // real main window, its buttons and its keys; the audio read back from the
 // working file the window ends up with.
 #include "MainWindowFixture.h"
+#include "app/SDlgProgress.h"
 #include "engine/actions/CActionHistory.h"
 #include "engine/actions/CTaskEffect.h"
-#include "foundation/ITask.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/TextConvert.h"
 #include "kit/KitTestApp.h"
@@ -14,10 +14,13 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <latch>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -133,7 +136,6 @@ TEST_F(MainClipCommandsTest, CopyThenPasteOverTheSameSelectionGivesTheSameAudio)
     EXPECT_EQ(main.History().GetCount(), 0);
     Key(Qt::Key_V);
     EXPECT_EQ(main.History().GetCount(), 1);
-    EXPECT_NE(WideToUtf8(main.Document()->File().GetPath()), "");
     EXPECT_EQ(Working(), original);
     EXPECT_EQ(main.Document()->GetSelStart(), kSelStart);
     EXPECT_EQ(main.Document()->GetSelEnd(), kSelEnd);
@@ -220,6 +222,26 @@ TEST_F(MainClipCommandsTest, ResetBringsBackTheImportedAudio) {
     EXPECT_EQ(main.History().GetCount(), 0);
     EXPECT_EQ(Working(), original);
     EXPECT_EQ(main.History().GetCurrentPath(), main.Document()->File().GetPath());
+}
+
+TEST_F(MainClipCommandsTest, EditsRunInsideTheirHandlerAndShowBeingProcessedUntilInstalled) {
+    Press(L"btn_copy");
+    SWindow* tip = main.GetProgressWindow()->FindChildByName(L"txt_tip");
+    int steps = 0;
+    for (const wchar_t* button : {L"btn_paste", L"btn_fadein", L"btn_fadeout", L"btn_truncsilent",
+                                  L"btn_cut", L"btn_cutout"}) {
+        SCOPED_TRACE(WideToUtf8(button));
+        Select(kSelStart, kSelEnd);
+        tip->SetWindowText(L"");
+        Click(button);
+        EXPECT_EQ(main.History().GetCount(), ++steps) << "done before the handler returned";
+        EXPECT_TRUE(ProgressShown());
+        EXPECT_EQ(tip->GetWindowText(), L"Being processed...");
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_FALSE(ProgressShown());
+        EXPECT_EQ(main.Document()->File().GetPath(), main.History().GetCurrentPath());
+    }
+    EXPECT_TRUE(toasts.empty());
 }
 
 TEST_F(MainClipCommandsTest, SelectionCommandsRefuseAnEmptySelectionButPasteGoesAhead) {
