@@ -151,14 +151,26 @@ TEST_F(MainClipCommandsTest, CopyTakesBothEndsOfTheSelectionAndAddsNoStep) {
 }
 
 TEST_F(MainClipCommandsTest, AFailedCopyWritesNoClipAndSaysSo) {
-    fs::remove(WideToUtf8(main.Document()->File().GetPath()));
+    const std::string working = WideToUtf8(main.Document()->File().GetPath());
+    fs::rename(working, working + ".away");
     Press(L"btn_copy");
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0].rfind(L"Copy failed!|", 0), 0u) << WideToUtf8(toasts[0]);
     for (const char* suffix : {"", ".fmt", ".new", ".new.fmt"})
         EXPECT_FALSE(fs::exists(ClipPath(suffix))) << suffix;
+    fs::rename(working + ".away", working);
     Press(L"btn_paste");
     EXPECT_EQ(toasts.back(), L"There are currently no copied audio clips||icon_tip");
+
+    // A clip copied before stays whole, as on any clipboard.
+    Select(100, 199);
+    Press(L"btn_copy");
+    fs::rename(working, working + ".away");
+    Select(kSelStart, kSelEnd);
+    Press(L"btn_copy");
+    EXPECT_EQ(toasts.size(), 3u);
+    EXPECT_EQ(ReadSamples(ClipPath()), Frames(original, 100, 200));
+    EXPECT_FALSE(fs::exists(ClipPath(".new")));
 }
 
 TEST_F(MainClipCommandsTest, CtrlSTrimsToJustTheSelectionNotSaves) {
