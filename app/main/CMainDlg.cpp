@@ -40,6 +40,8 @@ bool CMainDlg::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
     }
     if (SViewMain::ProcessWindowMessage(msg, wParam, lParam, result))
         return true;
+    if (DropStaleMessage(msg, wParam, lParam))
+        return true;
     switch (msg) {
     case UM_TRACK_NOTIFY:
         OnTrackNotify(wParam, lParam);
@@ -103,6 +105,14 @@ bool CMainDlg::OnFireEvent(EventArgs& evt) {
         {L"btn_changepitch", [](CMainDlg& d, const SStringW&) { d.OnChangePitch(); }},
         {L"btn_nyquist", [](CMainDlg& d, const SStringW&) { d.OnVoiceRemoval(); }},
         {L"btn_noise", [](CMainDlg& d, const SStringW&) { d.OnNoiseReduction(); }},
+        // The clip, trim, fade, silence and clear commands.
+        {L"btn_copy", [](CMainDlg& d, const SStringW&) { d.OnCopy(); }},
+        {L"btn_paste", [](CMainDlg& d, const SStringW&) { d.OnPaste(); }},
+        {L"btn_cutout", [](CMainDlg& d, const SStringW&) { d.OnCutOut(); }},
+        {L"btn_fadein", [](CMainDlg& d, const SStringW&) { d.OnFadeIn(); }},
+        {L"btn_fadeout", [](CMainDlg& d, const SStringW&) { d.OnFadeOut(); }},
+        {L"btn_truncsilent", [](CMainDlg& d, const SStringW&) { d.OnRemoveSilence(); }},
+        {L"btn_clear", [](CMainDlg& d, const SStringW&) { d.OnClear(); }},
     };
     if (evt.id == EVT_CMD) {
         auto it = clicks.find(evt.nameFrom);
@@ -153,16 +163,9 @@ void CMainDlg::OnSize(WPARAM kind) {
 }
 
 void CMainDlg::OnClose() {
-    if (IsDocumentShown()) {
-        const SMainBox ask{TrText(L"Tips"),
-                           TrText(L"An audio is being edited, do you want to close it?"),
-                           L"",
-                           L"icon_question",
-                           TrText(L"OK"),
-                           TrText(L"Cancel")};
-        if (ShowMainBox(GetHwnd(), ask) != IDOK)
-            return;
-    }
+    if (IsDocumentShown() &&
+        !AskMainQuestion(GetHwnd(), L"An audio is being edited, do you want to close it?"))
+        return;
     if (m_player.HasState(PLAYER_PLAYING)) {
         m_player.Pause();
         m_player.Stop();

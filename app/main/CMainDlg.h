@@ -68,6 +68,18 @@ public:
     // defaults (keeping the profile) and fills; the two texts are the selection's
     // range, named in the profile when one is captured.
     int ShowNoiseDialog(const SStringW& startText, const SStringW& endText);
+    // The clip, trim, fade, silence and clear commands (CMainDlgClip.cpp,
+    // CMainDlgEdit.cpp).
+    void OnCopy();
+    void OnPaste();
+    void OnCutOut();
+    void OnFadeIn();
+    void OnFadeOut();
+    void OnRemoveSilence();
+    // Stops every job and the playback, then empties the temp folder and the
+    // history; nothing a stopped job posted is installed afterwards.
+    void OnClear();
+
     // The progress window's Cancel: stops every job of the main pool, without waiting.
     void OnProgressCancel();
 
@@ -109,6 +121,13 @@ private:
     void RunEffect(std::shared_ptr<IAction> action, bool runNow, bool capture = false);
     bool ConfirmCloseCurrent();
 
+    // The clear command's fence.
+    // Drops UM_PROGRESS and UM_TASK_RESULT posted before the last clear, with
+    // their records; true when msg was such a message or the clear's fence.
+    bool DropStaleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    static constexpr UINT UM_CLEAR_FENCE = WM_USER + 1761;
+    int m_pendingClears = 0; // fences posted and not yet reached
+
     int m_initialised = 0;
     CMgrPlayer m_player;
     CActionHistory m_history;
@@ -122,8 +141,8 @@ private:
     std::shared_ptr<IAction> m_lastEdit;
     bool m_editCancelled = false;
 
-    // Checks of the commands with an option dialog; each but HasDocument says
-    // why it refuses.
+    // Checks of the edit commands; each but HasDocument says why it refuses
+    // (CMainDlgEdit.cpp).
     bool HasDocument() const;
     bool CheckSelection();
     // A document, the edit guard and a selection, in that order.

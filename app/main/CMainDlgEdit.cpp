@@ -1,12 +1,23 @@
-// The effect road and the commands of this window that run on it: cut, undo
-// and redo.
+// The effect road and the commands of this window that run on it at once:
+// cut, trim, fades and silence removal; undo and redo.
 #include "app/main/CMainDlg.h"
 
 #include "app/main/MainNotices.h"
 #include "engine/actions/CActionCut.h"
+#include "engine/actions/CActionCutOut.h"
+#include "engine/actions/CActionFading.h"
+#include "engine/actions/CActionRemoveMute.h"
 #include "engine/actions/CTaskEffect.h"
 #include "foundation/ProgramFolders.h"
 #include "view/SCtrlTrack.h"
+
+namespace {
+std::shared_ptr<IAction> MakeFade(bool fadeIn) {
+    auto fade = std::make_shared<CActionFading>();
+    fade->fadeIn = fadeIn;
+    return fade;
+}
+} // namespace
 
 void CMainDlg::RunEffect(std::shared_ptr<IAction> action, bool runNow, bool capture) {
     const auto [s, e] = OrderSelection();
@@ -30,17 +41,48 @@ void CMainDlg::RunEffect(std::shared_ptr<IAction> action, bool runNow, bool capt
     ShowProgress(0, true);
 }
 
+bool CMainDlg::HasDocument() const {
+    return m_doc && !m_doc->File().GetPath().empty();
+}
+
+bool CMainDlg::CheckSelection() {
+    if (m_doc && m_doc->GetSelStart() != m_doc->GetSelEnd())
+        return true;
+    ShowMainToast(TrText(L"Please select a part of audio!"),
+                  TrText(L"Tip: Ctrl + A can select all audio"), L"icon_tip");
+    return false;
+}
+
+bool CMainDlg::CanEditSelection() {
+    return HasDocument() && CheckBeforeEdit() && CheckSelection();
+}
+
 void CMainDlg::OnCut() {
-    if (!m_doc || m_doc->File().GetPath().empty() || !CheckBeforeEdit())
+    if (!CanEditSelection())
         return;
-    if (m_doc->GetSelStart() == m_doc->GetSelEnd()) {
-        ShowMainToast(TrText(L"Please select a part of audio!"),
-                      TrText(L"Tip: Ctrl + A can select all audio"), L"icon_tip");
-        return;
-    }
     auto cut = std::make_shared<CActionCut>();
     cut->clipPath = m_copyPath;
     RunEffect(std::move(cut), true);
+}
+
+void CMainDlg::OnCutOut() {
+    if (CanEditSelection())
+        RunEffect(std::make_shared<CActionCutOut>(), true);
+}
+
+void CMainDlg::OnFadeIn() {
+    if (CanEditSelection())
+        RunEffect(MakeFade(true), true);
+}
+
+void CMainDlg::OnFadeOut() {
+    if (CanEditSelection())
+        RunEffect(MakeFade(false), true);
+}
+
+void CMainDlg::OnRemoveSilence() {
+    if (CanEditSelection())
+        RunEffect(std::make_shared<CActionRemoveMute>(), true);
 }
 
 void CMainDlg::OnUndo() {

@@ -46,22 +46,6 @@ std::uint64_t SaturatingBytes(std::uint64_t frames, unsigned frameBytes) {
 }
 } // namespace
 
-bool CMainDlg::HasDocument() const {
-    return m_doc && !m_doc->File().GetPath().empty();
-}
-
-bool CMainDlg::CheckSelection() {
-    if (m_doc && m_doc->GetSelStart() != m_doc->GetSelEnd())
-        return true;
-    ShowMainToast(TrText(L"Please select a part of audio!"),
-                  TrText(L"Tip: Ctrl + A can select all audio"), L"icon_tip");
-    return false;
-}
-
-bool CMainDlg::CanEditSelection() {
-    return HasDocument() && CheckBeforeEdit() && CheckSelection();
-}
-
 bool CMainDlg::CheckChosenFile(const std::wstring& path) {
     if (!path.empty() && PathExists(path))
         return true;

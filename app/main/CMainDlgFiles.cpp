@@ -20,13 +20,8 @@ void CMainDlg::OnFileDropped(const std::vector<SStringW>& files) {
 }
 
 bool CMainDlg::ConfirmCloseCurrent() {
-    const SMainBox ask{TrText(L"Tips"),
-                       TrText(L"Do you want to close the current audio and open a new file?"),
-                       L"",
-                       L"icon_question",
-                       TrText(L"OK"),
-                       TrText(L"Cancel")};
-    return ShowMainBox(GetHwnd(), ask) == IDOK;
+    return AskMainQuestion(GetHwnd(),
+                           L"Do you want to close the current audio and open a new file?");
 }
 
 void CMainDlg::OnOpenFile() {

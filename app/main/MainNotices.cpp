@@ -35,6 +35,11 @@ void ShowMainToast(const SStringW& line1, const SStringW& line2, const SStringW&
         SDlgTooltip::Instance()->ShowToastLines(line1, line2, icon);
 }
 
+bool AskMainQuestion(HWND owner, const SStringW& question) {
+    return ShowMainBox(owner, {TrText(L"Tips"), TrText(question), L"", L"icon_question",
+                               TrText(L"OK"), TrText(L"Cancel")}) == IDOK;
+}
+
 void ShowStopPlaybackToast() {
     ShowMainToast(TrText(L"Please stop the audio playback and try it again!"), L"", L"icon_tip");
 }

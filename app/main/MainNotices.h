@@ -14,6 +14,8 @@ struct SMainBox {
 int ShowMainBox(HWND owner, const SMainBox& box);
 // A toast of one or two lines with an icon name ("icon_tip", ...).
 void ShowMainToast(const SStringW& line1, const SStringW& line2, const SStringW& icon);
+// "Tips" with the question (translated here), OK and Cancel; true for OK.
+bool AskMainQuestion(HWND owner, const SStringW& question);
 // The two notices more than one command gives.
 void ShowStopPlaybackToast();
 void ShowExportFailed(HWND owner);

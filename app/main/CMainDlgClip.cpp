@@ -1,0 +1,102 @@
+// The copied clip (copy and paste) and clearing the audio.
+#include "app/main/CMainDlg.h"
+
+#include "app/main/MainNotices.h"
+#include "engine/actions/ActionFile.h"
+#include "engine/actions/CActionPaste.h"
+#include "engine/actions/CStateMessage.h"
+#include "engine/actions/CopyBuffer.h"
+#include "engine/effects/NoiseReductionSettings.h"
+#include "foundation/ProgramFolders.h"
+
+namespace {
+// Frees the record of a result nobody will install.
+void DisposeTaskResult(int kind, LPARAM record) {
+    switch (kind) {
+    case TASK_RESULT_NOISE_PROFILE:
+        delete reinterpret_cast<NoiseProfileResult*>(record);
+        break;
+    case TASK_RESULT_EDIT:
+    case TASK_RESULT_DECODE:
+    case TASK_RESULT_ENCODE:
+    case TASK_RESULT_REDO:
+    case TASK_RESULT_UNDO: {
+        std::unique_ptr<CStateMessage> state(reinterpret_cast<CStateMessage*>(record));
+        const std::wstring peaks = state ? state->doc.File().GetPeakPath() : L"";
+        // Its peak job may have written after the temp folder was emptied:
+        // stop it, then take what it wrote.
+        state.reset();
+        if (!peaks.empty())
+            RemoveFile(peaks);
+        break;
+    }
+    default:
+        break; // not ours: the record is left alone
+    }
+}
+} // namespace
+
+void CMainDlg::OnCopy() {
+    if (!CanEditSelection())
+        return;
+    const auto [s, e] = OrderSelection();
+    const ClipFormat format{m_doc->File().GetRate(), m_doc->File().GetChannels()};
+    // A clip that cannot be written whole is not written at all, and an earlier
+    // one stays: a paste never meets half a clip.
+    if (!SaveClip(m_history.GetCurrentPath(), s, e, format, m_copyPath))
+        ShowMainToast(TrText(L"Copy failed!"),
+                      TrText(L"The selected audio could not be saved for pasting."), L"icon_fail");
+}
+
+void CMainDlg::OnPaste() {
+    if (!HasDocument())
+        return;
+    if (!HasClip(m_copyPath)) {
+        ShowMainToast(TrText(L"There are currently no copied audio clips"), L"", L"icon_tip");
+        return;
+    }
+    if (!CheckBeforeEdit())
+        return;
+    auto paste = std::make_shared<CActionPaste>();
+    paste->clipPath = m_copyPath;
+    RunEffect(std::move(paste), true);
+}
+
+void CMainDlg::OnClear() {
+    if (m_history.GetCurrentPath().empty())
+        return;
+    if (m_player.HasState(PLAYER_PAUSED))
+        OnStop();
+    if (!AskMainQuestion(GetHwnd(), L"Do you want to clear the audio currently being edited?"))
+        return;
+    // No job may write into the emptied temp folder or install its result
+    // afterwards: stop them all and drop what they have posted so far.
+    m_history.StopAll(true);
+    if (PostMessage(GetHwnd(), UM_CLEAR_FENCE, 0, 0))
+        ++m_pendingClears;
+    // The start page has no play controls to stop a running player with.
+    OnStop();
+    if (m_doc)
+        m_doc->File().StartExtract(L""); // stops the peak job, builds none
+    DeleteFolderFiles(GetTempDir());
+    m_exportCounter = 1;
+    m_player.SetIdlePosition(0);
+    m_history.Clear();
+    if (m_doc)
+        m_doc->OpenPcm(L"", 0, 0);
+    ShowProgress(0, false);
+    UpdateTimeLabels(m_doc);
+    UpdatePlayButton(&m_player, m_doc);
+}
+
+bool CMainDlg::DropStaleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == UM_CLEAR_FENCE) {
+        --m_pendingClears;
+        return true;
+    }
+    if (m_pendingClears == 0 || (msg != UM_PROGRESS && msg != UM_TASK_RESULT))
+        return false;
+    if (msg == UM_TASK_RESULT)
+        DisposeTaskResult(int(wParam), lParam);
+    return true;
+}
