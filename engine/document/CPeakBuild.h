@@ -35,6 +35,8 @@ public:
     CPeakBuild& operator=(const CPeakBuild&) = delete;
 
     const CPeakPlan& Plan() const { return m_plan; }
+    // Unique to this build within the process.
+    std::uint64_t Generation() const { return m_generation; }
     bool IsBuilding() const { return m_building.load(); }
     // Whether the peak file is this build's own: being written, or complete and
     // still on disk, and no later build of it started since.

@@ -69,6 +69,9 @@ public:
     int GetPeakState() const { return m_peakState; }
     int GetSamplesPerBlock() const { return m_samplesPerBlock; }
     bool IsBuilding() const { return m_build && m_build->IsBuilding(); }
+    // Changes whenever this file starts or takes over another peak build; 0
+    // without one.
+    std::uint64_t GetPeakGeneration() const { return m_build ? m_build->Generation() : 0; }
 
 private:
     // Units (peak records or frames) [first, first + length) to read, group per column.
