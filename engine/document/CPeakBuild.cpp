@@ -46,7 +46,8 @@ std::atomic<std::uint64_t> g_started{0};
 
 std::shared_ptr<CPeakBuild> CPeakBuild::Start(const CPeakPlan& plan, ICallbackConnectUI* owner) {
     auto build = std::make_shared<CPeakBuild>(plan);
-    build->AddOwner(owner);
+    if (owner)
+        build->m_owners.push_back(owner); // no job yet: nobody else sees it
     build->StartJob();
     return build;
 }
@@ -59,31 +60,26 @@ CPeakBuild::~CPeakBuild() {
     Latest().End(m_plan.peakPath, m_generation);
 }
 
-bool CPeakBuild::StartJob() {
+void CPeakBuild::StartJob() {
     auto job = std::make_shared<CTaskExtraBlock>(m_plan.peakPath, m_plan.path, m_plan.channels,
                                                  m_plan.samplesPerBlock, &m_building, this);
     m_building.store(true); // before the job can start and clear it
     ++g_started;
-    if (m_pool.AddTask(std::to_wstring(++g_jobCounter), job))
-        return true;
-    m_building.store(false);
-    return false;
+    if (!m_pool.AddTask(std::to_wstring(++g_jobCounter), job))
+        m_building.store(false);
 }
 
 std::uint64_t CPeakBuild::StartedCount() {
     return g_started.load();
 }
 
+// A job that ended early leaves a short peak file; one whose file was since
+// deleted or cut short no longer counts either.
 bool CPeakBuild::Holds() const {
-    if (!Latest().IsLatest(m_plan.peakPath, m_generation))
-        return false;
-    if (m_building.load())
-        return true;
-    std::lock_guard lock(m_mutex);
-    return m_complete && PeakFileIsWhole();
+    return Latest().IsLatest(m_plan.peakPath, m_generation) &&
+           (m_building.load() || PeakFileIsWhole());
 }
 
-// A complete peak file that was since deleted or cut short no longer counts.
 bool CPeakBuild::PeakFileIsWhole() const {
     const auto blockSamples = static_cast<std::uint64_t>(m_plan.samplesPerBlock) *
                               static_cast<std::uint64_t>(m_plan.channels);
@@ -95,17 +91,19 @@ bool CPeakBuild::PeakFileIsWhole() const {
     return CRawFile::SizeOf(m_plan.peakPath, bytes) && bytes == records * sizeof(CRangeSample);
 }
 
+// A job that has just ended may not have reported yet: the new owner hears of
+// it now, and maybe again from the job, rather than not at all.
 void CPeakBuild::AddOwner(ICallbackConnectUI* owner) {
     if (!owner)
         return;
-    bool complete = false;
+    bool ended = false;
     {
         std::lock_guard lock(m_mutex);
         if (std::find(m_owners.begin(), m_owners.end(), owner) == m_owners.end())
             m_owners.push_back(owner);
-        complete = m_complete;
+        ended = m_complete || !m_building.load();
     }
-    if (complete)
+    if (ended)
         owner->OnNotify(0, 0);
 }
 

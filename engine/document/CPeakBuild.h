@@ -38,10 +38,11 @@ public:
     // Unique to this build within the process.
     std::uint64_t Generation() const { return m_generation; }
     bool IsBuilding() const { return m_building.load(); }
-    // Whether the peak file is this build's own: being written, or complete and
-    // still on disk, and no later build of it started since.
+    // Whether the peak file is this build's own: being written, or whole on
+    // disk, and no later build of it started since.
     bool Holds() const;
-    // The owner hears of the complete peak file too: at once when it already is.
+    // The owner hears of the complete peak file too: at once when the job
+    // already ended.
     void AddOwner(ICallbackConnectUI* owner);
 
     // Builds started in this process: each one reads its working file.
@@ -51,7 +52,7 @@ public:
     bool OnNotify(int code, int arg) override;
 
 private:
-    bool StartJob();
+    void StartJob();
     bool PeakFileIsWhole() const;
 
     const CPeakPlan m_plan;

@@ -125,7 +125,7 @@ bool CWaveFile::StartExtract(const std::wstring& path) {
     if (path.empty())
         return false; // would write a stray ".block" file
     m_build = CPeakBuild::Start(PlanFor(path), m_owner);
-    return m_build->IsBuilding();
+    return true;
 }
 
 void CWaveFile::GetColumns(std::vector<CRangeSample>& columns, float zoom, std::int64_t firstPixel,

@@ -47,12 +47,14 @@ struct Working {
     std::vector<std::int16_t> samples;
 };
 
-// A record whose worker built the peaks for a view 1000 px wide and finished.
-std::unique_ptr<CWaveDoc> BuiltRecord(const Working& working) {
+// A record whose worker built the peaks for a view 1000 px wide, finished and
+// told worker so.
+std::unique_ptr<CWaveDoc> BuiltRecord(const Working& working, CCountingOwner& worker) {
     auto record = std::make_unique<CWaveDoc>();
     EXPECT_TRUE(record->OpenPcm(working.path, 44100, 1));
+    record->SetOwner(&worker);
     record->BuildBlocks(true, 1000.0f);
-    EXPECT_TRUE(WaitUntil([&] { return !record->File().IsBuilding(); }));
+    EXPECT_TRUE(WaitUntil([&] { return worker.notified.load() == 1; }));
     return record;
 }
 
@@ -61,7 +63,8 @@ std::unique_ptr<CWaveDoc> BuiltRecord(const Working& working) {
 TEST(PeakHandover, AFinishedPeakFileIsTakenOverAndReportedAtOnce) {
     CTempDir dir;
     Working working(dir);
-    auto record = BuiltRecord(working);
+    CCountingOwner worker;
+    auto record = BuiltRecord(working, worker);
     const std::uint64_t started = CPeakBuild::StartedCount();
     View view;
     view.Install(*record, 1000.0f);
@@ -176,7 +179,8 @@ TEST(PeakHandover, RealChangesReadTheAudioAgain) {
         SCOPED_TRACE(c.name);
         CTempDir dir;
         Working working(dir);
-        auto record = BuiltRecord(working);
+        CCountingOwner worker;
+        auto record = BuiltRecord(working, worker);
         View view;
         const std::uint64_t started = CPeakBuild::StartedCount();
         const std::vector<std::int16_t> samples = c.install(working, *record, view);
