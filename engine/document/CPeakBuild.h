@@ -58,7 +58,7 @@ private:
     const CPeakPlan m_plan;
     const std::uint64_t m_generation;
     std::atomic<bool> m_building{false};
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::vector<ICallbackConnectUI*> m_owners; // guarded by m_mutex
     bool m_complete = false;                   // guarded by m_mutex
     // Last: destroyed first, so the job never outlives the fields it writes.
