@@ -199,6 +199,31 @@ public:
         });
     }
 
+    // A result arriving at the window: the worker has started (or, late, has
+    // finished) the peak build of its record; the window installs a copy and
+    // builds for the same width, and the time runs until its peaks are ready.
+    // With reread the window reads the audio again, as it did before the
+    // handover. The CPU column includes the worker's build.
+    bench::Measure Install(bool late, bool reread) const {
+        return bench::RunTimedInChild([=, this] {
+            auto record = std::make_unique<CWaveDoc>();
+            if (!record->OpenPcm(Utf8ToWide(Working()), m_info.sampleRate, m_info.channels))
+                return -1.0;
+            record->BuildBlocks(true, kViewWidth);
+            if (late)
+                WaitForPeaks(*record);
+            const auto start = std::chrono::steady_clock::now();
+            CWaveDoc view;
+            view.AssignKeepingOwners(*record);
+            view.BuildBlocks(!reread, kViewWidth);
+            record.reset();
+            WaitForPeaks(view);
+            const double seconds = bench::Since(start);
+            std::error_code ec;
+            return fs::file_size(WideToUtf8(view.File().GetPeakPath()), ec) > 0 ? seconds : -1.0;
+        });
+    }
+
     bench::Measure Cut() const {
         return bench::RunTimedInChild([this] {
             CRecordingTarget target;
@@ -308,6 +333,14 @@ void RunEditsAndExports(const Session& s, int runs, const std::vector<std::strin
     if (peaks.first.ok && peaks.second.ok)
         std::printf("%-16s ours %.0f MiB/s, cat %.0f MiB/s\n", "", mib / peaks.first.seconds,
                     mib / peaks.second.seconds);
+
+    // The peer is the window reading the audio again.
+    Row("install at once",
+        bench::Compare(
+            runs, [&] { return s.Install(false, false); }, [&] { return s.Install(false, true); }));
+    Row("install late",
+        bench::Compare(
+            runs, [&] { return s.Install(true, false); }, [&] { return s.Install(true, true); }));
 
     const std::string copy = s.Path("peer.pcm");
     Row("cut 1 s", bench::Compare(

@@ -110,21 +110,24 @@ std::wstring MakeUniqueOutputPath(const std::wstring& path, bool addConvert) {
 }
 
 SStringW GetDirectoryPart(const SStringW& path) {
-    std::size_t slash = path.rfind(L'/');
-    return slash == std::wstring::npos ? SStringW() : SStringW(path.substr(0, slash + 1));
+    std::size_t separator = LastSeparator(path);
+    return separator == std::wstring::npos ? SStringW() : SStringW(path.substr(0, separator + 1));
 }
 
 SStringW GetFileNameNoExt(const SStringW& path) {
-    std::size_t slash = path.rfind(L'/');
-    if (slash == std::wstring::npos || slash == 0 || slash + 1 == path.size())
+    std::size_t separator = LastSeparator(path);
+    if (separator == std::wstring::npos || separator == 0 || separator + 1 == path.size())
         return {};
-    std::wstring name = path.substr(slash + 1);
+    std::wstring name = path.substr(separator + 1);
     return name.substr(0, name.rfind(L'.'));
 }
 
 SStringW GetFileExtension(const SStringW& path) {
+    std::size_t separator = LastSeparator(path);
     std::size_t dot = path.rfind(L'.');
-    return dot == std::wstring::npos ? SStringW() : SStringW(path.substr(dot + 1));
+    if (dot == std::wstring::npos || (separator != std::wstring::npos && dot < separator))
+        return {};
+    return path.substr(dot + 1);
 }
 
 std::uint64_t GetFileLength(const SStringW& path) {

@@ -57,12 +57,15 @@ bool DeleteFolderContents(const wchar_t* path, bool removeSubfolders);
 // DeleteFolderContents, then removes path itself; true when that succeeds.
 bool DeleteFolder(const wchar_t* path, bool removeSubfolders);
 
-// The text up to and including the last '/'; empty without one.
+// The three name parts split at LastSeparator: the last '/', or the last '\'
+// in a path without '/'.
+// The text up to and including the separator; empty without one.
 SStringW GetDirectoryPart(const SStringW& path);
-// The file name after the last '/' without its last extension; empty when there
-// is no separator, or it is the first or the last character.
+// The file name after the separator without its last extension; empty when
+// there is no separator, or it is the first or the last character.
 SStringW GetFileNameNoExt(const SStringW& path);
-// The text after the last '.' of the whole path; empty without one.
+// The text after the last '.' of the file name; empty when it has none, so a
+// dot in a folder name never counts.
 SStringW GetFileExtension(const SStringW& path);
 // The size of the file, or all ones when it cannot be read.
 std::uint64_t GetFileLength(const SStringW& path);

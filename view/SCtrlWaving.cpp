@@ -72,9 +72,33 @@ void SCtrlWaving::OnSizeChanged() {
 void SCtrlWaving::OnPaint(QPainter& p) {
     // The layout's background and skin, erased under the waveform as for any window.
     DrawBackground(p, GetWindowRect());
-    m_picture->Render(m_model.Scroll().pos);
+    UpdatePicture();
     if (const QImage* picture = m_picture->GetBitmap())
         p.drawImage(ContentRect().adjusted(0, m_rulerHeight, 0, 0), *picture);
+}
+
+SCtrlWaving::PictureKey SCtrlWaving::CurrentPictureKey(const QImage& picture) const {
+    const CWaveFile& file = m_doc.File();
+    return {file.GetPath(),
+            file.GetSize(),
+            file.GetChannels(),
+            file.GetSamplesPerBlock(),
+            file.GetPeakGeneration(),
+            file.IsBuilding(),
+            m_doc.GetZoom(),
+            m_model.Scroll().pos,
+            picture.size()};
+}
+
+void SCtrlWaving::UpdatePicture() {
+    const QImage* picture = m_picture->GetBitmap();
+    if (!picture)
+        return;
+    PictureKey key = CurrentPictureKey(*picture);
+    if (m_rendered == key)
+        return;
+    m_picture->Render(key.position);
+    m_rendered = std::move(key);
 }
 
 void SCtrlWaving::ScrollChanged() {

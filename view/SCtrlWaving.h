@@ -8,7 +8,12 @@
 #include "view/CTrackNotifier.h"
 #include "view/CWavingModel.h"
 
+#include <QSize>
+
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 class SCtrlWaving : public SPanel {
     SKIT_CLASS(SCtrlWaving, SPanel, L"waving")
@@ -49,6 +54,27 @@ protected:
     int m_rulerHeight = 0;
 
 private:
+    // Everything the waveform picture depends on. A paint renders the picture
+    // again only when this changed, so a repaint for the cursor or the
+    // selection draws the last picture under them.
+    struct PictureKey {
+        std::wstring path;
+        std::uint64_t size = 0;
+        int channels = 0;
+        int samplesPerBlock = 0;
+        std::uint64_t peaks = 0; // the peak build drawn from
+        bool building = false;   // no columns yet: the old picture stays
+        float zoom = 0.0f;
+        std::int64_t position = 0;
+        QSize picture;
+
+        bool operator==(const PictureKey&) const = default;
+    };
+    PictureKey CurrentPictureKey(const QImage& picture) const;
+    // Renders the picture unless it already shows the current key.
+    void UpdatePicture();
     // Shows the model's range in the panel's bar.
     void PublishScroll();
+
+    std::optional<PictureKey> m_rendered;
 };

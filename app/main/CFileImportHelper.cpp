@@ -45,9 +45,7 @@ SStringW CFileImportHelper::CheckDroppedFiles(const std::vector<SStringW>& files
         reason = L"The operation of dragging a folder is not supported";
         return {};
     }
-    // Only the part after the last separator can hold the extension.
-    const SStringW name = path.substr(path.find_last_of(L'/') + 1);
-    if (!IsSupported(name)) {
+    if (!IsSupported(path)) {
         reason = L"Please add a supported file format!!";
         return {};
     }

@@ -3,8 +3,9 @@
 //   track_paint [MINUTES...]      (default: 10 60)
 // Each length is a generated stereo 44.1 kHz working file in the temp folder,
 // removed after. A paint is the host window drawing itself into a picture;
-// rows give the best and the median of 10. Runs offscreen unless a display
-// platform is set. At zoom 1 a row compares the two waveform renderers alone.
+// rows give the best and the median of 10, each with a one-pixel scroll so that
+// the waveform is rendered again, then repaints for the play cursor alone. Runs offscreen unless a
+// display platform is set. At zoom 1 a row compares the two waveform renderers alone.
 #include "TrackWindow.h"
 #include "foundation/TextConvert.h"
 #include "kit/SApplication.h"
@@ -108,6 +109,20 @@ void CompareRenderers(const CWaveDoc& doc) {
                 kTrackWidth, kRendererHeight, a.best, a.median, b.best, b.median);
 }
 
+// Repaints for the play cursor alone, moving within the view so that nothing
+// scrolls: the waveform picture stays as it is.
+Timing CursorRepaint(SCtrlTrack& track, const std::function<void()>& paint) {
+    CWaveDoc& doc = track.GetDoc();
+    const auto first = static_cast<std::uint64_t>(track.HorzScroll().pos);
+    int step = 0;
+    paint(); // the picture for this place
+    return Repeat(kPaints, [&] {
+        const std::uint64_t pixel = first + 100 + static_cast<std::uint64_t>(step++ * 7);
+        track.SetPlayPos(static_cast<std::uint32_t>(doc.PixelToFrames(pixel).first));
+        paint();
+    });
+}
+
 void MeasureLength(CTrackWindow& window, int minutes) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tme-track-paint-" + std::to_string(getpid()));
@@ -134,11 +149,24 @@ void MeasureLength(CTrackWindow& window, int minutes) {
         const std::pair<const char*, std::int64_t> places[] = {
             {"start", 0}, {"middle", last / 2}, {"end", last}};
         for (const auto& [where, pos] : places) {
-            track->OnScroll(false, SB_THUMBPOSITION, pos);
-            const Timing t = Repeat(kPaints, paint);
+            // Each paint renders the picture: the view moves a pixel and back.
+            const std::int64_t near = pos > 0 ? pos - 1 : pos + 1;
+            int n = 0;
+            const Timing t = Repeat(kPaints, [&] {
+                track->OnScroll(false, SB_THUMBPOSITION, n++ % 2 ? near : pos);
+                paint();
+            });
             std::printf("%-10g %-7s %9.2f %9.2f %11.2f\n", double(zoom), where, t.best, t.median,
                         PlainRead(doc, bar.pos));
         }
+    }
+    for (float zoom : {20.0f, 1.0f}) {
+        doc.SetZoom(zoom);
+        track->UpdateScrollRange();
+        track->OnScroll(false, SB_THUMBPOSITION, 0);
+        const Timing t = CursorRepaint(*track, paint);
+        std::printf("cursor-only repaint at zoom %g, best/median ms: %.2f/%.2f\n", double(zoom),
+                    t.best, t.median);
     }
     doc.SetZoom(1.0f);
     track->UpdateScrollRange();

@@ -1,7 +1,6 @@
 #include "engine/document/CWaveFile.h"
 
 #include "engine/document/CRawFile.h"
-#include "engine/document/CTaskExtraBlock.h"
 #include "engine/document/ReduceRangeSamples.h"
 #include "engine/document/SaturatingCast.h"
 
@@ -10,8 +9,6 @@
 #include <memory>
 
 namespace {
-
-std::atomic<unsigned> g_jobCounter{0};
 
 // An empty working path has no peak file rather than one named ".block".
 std::wstring PeakPathOf(const std::wstring& path) {
@@ -47,11 +44,6 @@ CWaveFile& CWaveFile::operator=(const CWaveFile& other) {
     return *this;
 }
 
-CWaveFile::~CWaveFile() {
-    // Before the building flag goes, since the job writes it.
-    m_peakPool.StopAll(true);
-}
-
 void CWaveFile::CopyFields(const CWaveFile& other) {
     m_peakPath = other.m_peakPath;
     m_peakRate = other.m_peakRate;
@@ -64,6 +56,7 @@ void CWaveFile::CopyFields(const CWaveFile& other) {
     m_channels = other.m_channels;
     m_rate = other.m_rate;
     m_frames = other.m_frames;
+    m_offered = other.m_build ? other.m_build : other.m_offered;
 }
 
 bool CWaveFile::OpenPcm(const std::wstring& path, int rate, int channels) {
@@ -92,7 +85,28 @@ void CWaveFile::BuildBlocks(bool force, int widthPx) {
     m_peakRate = m_rate;
     m_peakChannels = m_channels;
     m_peakState = 2;
-    StartExtract(m_path);
+    if (!ReuseBuild())
+        StartExtract(m_path);
+}
+
+bool CWaveFile::ReuseBuild() {
+    std::shared_ptr<CPeakBuild> offered = m_offered.lock();
+    m_offered.reset();
+    if (m_path.empty())
+        return false;
+    const CPeakPlan plan = PlanFor(m_path);
+    for (const std::shared_ptr<CPeakBuild>& build : {m_build, offered}) {
+        if (build && build->Plan() == plan && build->Holds()) {
+            m_build = build;
+            build->AddOwner(m_owner);
+            return true;
+        }
+    }
+    return false;
+}
+
+CPeakPlan CWaveFile::PlanFor(const std::wstring& path) const {
+    return {m_peakPath, path, m_size, m_peakChannels, m_samplesPerBlock};
 }
 
 bool CWaveFile::SetBlockInfo(int rate, int channels, int peakState, int samplesPerBlock,
@@ -106,18 +120,12 @@ bool CWaveFile::SetBlockInfo(int rate, int channels, int peakState, int samplesP
 }
 
 bool CWaveFile::StartExtract(const std::wstring& path) {
-    m_peakPool.StopAll(true);
-    // No job is left: a withdrawn one never ran to clear the flag.
-    m_building.store(false);
+    m_offered.reset();
+    m_build.reset(); // stops and joins its job unless a copy took it over
     if (path.empty())
         return false; // would write a stray ".block" file
-    auto job = std::make_shared<CTaskExtraBlock>(m_peakPath, path, m_peakChannels,
-                                                 m_samplesPerBlock, &m_building, m_owner);
-    m_building.store(true); // before the job can start and clear it
-    if (m_peakPool.AddTask(std::to_wstring(++g_jobCounter), job))
-        return true;
-    m_building.store(false);
-    return false;
+    m_build = CPeakBuild::Start(PlanFor(path), m_owner);
+    return true;
 }
 
 void CWaveFile::GetColumns(std::vector<CRangeSample>& columns, float zoom, std::int64_t firstPixel,
@@ -126,7 +134,7 @@ void CWaveFile::GetColumns(std::vector<CRangeSample>& columns, float zoom, std::
     if (count <= 0)
         return;
     if (UsesPeaks(zoom)) {
-        if (!m_building.load())
+        if (!IsBuilding())
             GetPeakColumns(columns, SaturatingCast<int>(zoom), firstPixel, count);
     } else {
         GetSampleColumns(columns, zoom, firstPixel, count);

@@ -1,12 +1,12 @@
 #pragma once
 // A working file (headerless interleaved signed 16-bit little-endian samples)
 // with its peak file, which a background job writes beside it.
+#include "engine/document/CPeakBuild.h"
 #include "engine/document/CRangeSample.h"
 #include "engine/document/ICallbackConnectUI.h"
-#include "foundation/CTaskPool.h"
 
-#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,22 +18,28 @@ public:
     static constexpr std::uint64_t kReadChunkSamples = 1u << 16;
 
     CWaveFile() = default;
-    // Copies take every field but the peak pool and the building flag.
+    // Copies take every field but the peak build, which stays the copy's own;
+    // the source's build is offered to the copy's next BuildBlocks.
     CWaveFile(const CWaveFile& other);
     CWaveFile& operator=(const CWaveFile& other);
-    // Stops and joins a running peak job.
-    ~CWaveFile();
+    // Stops and joins a running peak job no other copy took over.
+    ~CWaveFile() = default;
 
     // Empties the path and size, then takes the file when it exists; rate,
     // channels and frames stay as they were for a missing file.
     bool OpenPcm(const std::wstring& path, int rate, int channels);
     // Plans samples per block for a view widthPx wide (when force is set or the
-    // peak file was never planned) and starts writing the peak file.
+    // peak file was never planned) and starts writing the peak file, unless this
+    // file's own build or the one offered by a copy already holds (or is
+    // writing) a peak file of the same working file, size and blocks: then that
+    // build is taken over and the audio is not read again. Without force, once
+    // planned, the file is read again with the blocks it has (a working file
+    // changed in place).
     void BuildBlocks(bool force, int widthPx);
     bool SetBlockInfo(int rate, int channels, int peakState, int samplesPerBlock,
                       const std::wstring& peakPath, const std::wstring& path);
-    // Replaces any running peak job of this file by a new one; false when there
-    // is no working file to read.
+    // Replaces this file's peak build by a new one that reads path; false when
+    // there is no working file to read.
     bool StartExtract(const std::wstring& path);
 
     // count columns from virtual pixel firstPixel; none while the peak file is
@@ -62,7 +68,10 @@ public:
     int GetPeakChannels() const { return m_peakChannels; }
     int GetPeakState() const { return m_peakState; }
     int GetSamplesPerBlock() const { return m_samplesPerBlock; }
-    bool IsBuilding() const { return m_building.load(); }
+    bool IsBuilding() const { return m_build && m_build->IsBuilding(); }
+    // Changes whenever this file starts or takes over another peak build; 0
+    // without one.
+    std::uint64_t GetPeakGeneration() const { return m_build ? m_build->Generation() : 0; }
 
 private:
     // Units (peak records or frames) [first, first + length) to read, group per column.
@@ -75,6 +84,9 @@ private:
                        int count);
 
     void CopyFields(const CWaveFile& other);
+    CPeakPlan PlanFor(const std::wstring& path) const;
+    // Takes over the own or the offered build when it holds this plan.
+    bool ReuseBuild();
     bool UsesPeaks(float zoom) const;
     // Working-file frames per column below the peak path's zooms.
     std::uint64_t FramesPerColumn(float zoom) const;
@@ -91,8 +103,8 @@ private:
     int m_peakState = 0; // 0 never planned, 2 built or being built
     int m_samplesPerBlock = 0;
     ICallbackConnectUI* m_owner = nullptr;
-    CTaskPool m_peakPool{1};
-    std::atomic<bool> m_building{false};
+    std::shared_ptr<CPeakBuild> m_build; // the peak file this file shows
+    std::weak_ptr<CPeakBuild> m_offered; // the build of the file this one was copied from
     std::uint64_t m_size = 0;
     std::wstring m_path;
     int m_channels = 2;

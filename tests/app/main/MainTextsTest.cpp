@@ -88,7 +88,7 @@ TEST(FileImport, DropChecksRefuseManyFilesFoldersAndUnknownExtensions) {
     EXPECT_EQ(reason, L"The operation of dragging a folder is not supported");
     EXPECT_EQ(helper.CheckDroppedFiles({L"/music/A.MP3"}, reason), L"/music/A.MP3");
     EXPECT_EQ(reason, L"");
-    for (const wchar_t* path : {L"/music/noext", L"/music.d/noext", L"/x/song.xyz"}) {
+    for (const wchar_t* path : {L"/music/noext", L"/music.mp3/noext", L"/x/song.xyz"}) {
         EXPECT_EQ(helper.CheckDroppedFiles({path}, reason), L"");
         EXPECT_EQ(reason, L"Please add a supported file format!!") << path;
     }
