@@ -203,9 +203,11 @@ void SMCListViewEx::UpdateTip(const QPoint& pt) {
              w = w == panel ? nullptr : w->GetParent())
             if (!w->GetToolTipText().empty())
                 source = w;
-    if (source == m_tipSource)
+    // Row windows are reused as the list scrolls: the same window may now show another row.
+    if (source == m_tipSource && (!source || m_hover == m_tipRow))
         return;
     m_tipSource = source;
+    m_tipRow = m_hover;
     const auto self = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this));
     if (source)
         tip->UpdateTip({self, std::uint32_t(m_hover) + 1}, source->GetWindowRect(),

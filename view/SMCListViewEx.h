@@ -85,6 +85,7 @@ private:
     int m_sel = -1;
     int m_hover = -1;
     SWindow* m_tipSource = nullptr; // whose tip the host's tip shows; null: the list's
+    int m_tipRow = -1;              // the row m_tipSource showed then
     bool m_buttonDown = false;
     std::int64_t m_pressTime = 0; // 0: no press recorded
     int m_pressRow = -1;

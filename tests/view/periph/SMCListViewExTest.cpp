@@ -434,6 +434,23 @@ TEST_F(ListViewTest, HoveredRowGivesItsTipOncePerRow) {
     EXPECT_EQ(rec->rect, list->GetPanel(2)->FindChildByName(L"name")->GetWindowRect());
 }
 
+TEST_F(ListViewTest, ARowWindowReusedForAnotherRowGivesThatRowsTip) {
+    auto tip = std::make_unique<RecordingTip>();
+    RecordingTip* rec = tip.get();
+    host->SetToolTip(std::move(tip));
+    const QPoint pt = Row(2);
+    SendMouse(host->Widget(), QEvent::MouseMove, pt);
+    SWindow* shown = list->GetPanel(2)->FindChildByName(L"name");
+    // 14 rows down: rows 0 to 13 leave the view and their windows show the new rows.
+    list->SetScrollPos(14 * kRowHeight);
+    SendMouse(host->Widget(), QEvent::MouseMove, pt);
+    ASSERT_EQ(list->IndexAt(pt), 16);
+    EXPECT_EQ(list->GetPanel(16)->FindChildByName(L"name"), shown) << "the same window";
+    ASSERT_FALSE(rec->tips.empty());
+    EXPECT_EQ(rec->tips.back(), (std::pair<std::uint32_t, SStringW>{17, L"Row 16"}));
+    EXPECT_EQ(rec->rect, shown->GetWindowRect());
+}
+
 // Rows of mixed heights far down a long list: offsets and hit tests agree with
 // the plain sum of the heights above.
 TEST(ListViewRows, MixedHeightsFarDownAreFoundWhereTheyAre) {
