@@ -55,16 +55,19 @@ public:
     std::vector<int> moves;
 };
 
-// A window of a test layout whose list is named "list", given rows.
+// A window of a test layout whose list is named "list", given the adapter.
 struct ListWindow {
-    ListWindow(const SStringW& layout, int rows) : host(L"LAYOUT:" + layout) {
+    ListWindow(const SStringW& layout, std::shared_ptr<IMcAdapter> adapter)
+        : host(L"LAYOUT:" + layout) {
         if (host.Create() != 0)
             list = host.FindChildByName2<SMCListViewEx>(L"list");
         if (!list)
             return;
-        list->SetAdapter(std::make_shared<TestAdapter>(rows));
+        list->SetAdapter(std::move(adapter));
         host.UpdateLayout();
     }
+    ListWindow(const SStringW& layout, int rows)
+        : ListWindow(layout, std::make_shared<TestAdapter>(rows)) {}
     SHostWnd host;
     SMCListViewEx* list = nullptr;
 };
@@ -81,12 +84,10 @@ protected:
                       "</header2><template itemHeight=\"20\">"
                       "<text name=\"name\"/><text name=\"col2\"/></template></mclistviewex>",
                       "width=\"500\" height=\"300\"");
-        host = std::make_unique<SHostWnd>(L"LAYOUT:list");
-        ASSERT_NE(host->Create(), 0u);
-        list = host->FindChildByName2<SMCListViewEx>(L"list");
+        window = std::make_unique<ListWindow>(L"list", adapter);
+        host = &window->host;
+        list = window->list;
         ASSERT_TRUE(list);
-        list->SetAdapter(adapter);
-        host->UpdateLayout();
     }
     // The middle of a row's upper or lower half.
     QPoint Row(int index, bool lower = false) const {
@@ -96,7 +97,8 @@ protected:
 
     ManualClock clock;
     std::shared_ptr<TestAdapter> adapter = std::make_shared<TestAdapter>(30);
-    std::unique_ptr<SHostWnd> host;
+    std::unique_ptr<ListWindow> window;
+    SHostWnd* host = nullptr;
     SMCListViewEx* list = nullptr;
 };
 
