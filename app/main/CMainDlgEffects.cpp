@@ -38,11 +38,15 @@ std::shared_ptr<CActionSoundTouch> SoundTouch(int mode, double change) {
     return action;
 }
 
-// Bytes of frames of the given size, UINT64_MAX when they do not fit.
-std::uint64_t SaturatingBytes(std::uint64_t frames, unsigned frameBytes) {
-    if (frameBytes != 0 && frames > std::numeric_limits<std::uint64_t>::max() / frameBytes)
-        return std::numeric_limits<std::uint64_t>::max();
-    return frames * frameBytes;
+// Bytes of the new working file: the whole audio with the silence in it,
+// UINT64_MAX when they do not fit.
+std::uint64_t BytesWithSilence(const CWaveFile& file, double seconds) {
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t frameBytes = std::uint64_t(file.GetChannels()) * 2u;
+    const std::uint64_t frames = file.SecondsToFrames(seconds);
+    if (frameBytes != 0 && frames > (kMax - file.GetSize()) / frameBytes)
+        return kMax;
+    return file.GetSize() + frames * frameBytes;
 }
 } // namespace
 
@@ -70,11 +74,9 @@ void CMainDlg::OnInsertAudio() {
     const double seconds = dlg.SilenceSeconds();
     if (seconds == 0)
         return;
-    // The silence is written while the window waits: a length the disk cannot
-    // take is refused before it starts.
-    const CWaveFile& file = m_doc->File();
-    const auto frameBytes = unsigned(file.GetChannels()) * 2u;
-    if (!CheckFreeBytes(SaturatingBytes(file.SecondsToFrames(seconds), frameBytes)))
+    // The silence is written while the window waits, into a new copy of the
+    // audio beside the old one: a length the disk cannot take is refused first.
+    if (!CheckFreeBytes(BytesWithSilence(m_doc->File(), seconds)))
         return;
     auto silence = std::make_shared<CActionInserMute>();
     silence->seconds = seconds;

@@ -11,11 +11,9 @@ void CMainDlg::OnNoiseReduction() {
     if (!CanEditSelection())
         return;
     const auto [s, e] = OrderSelection();
-    const int rate = m_doc->File().GetRate();
-    const auto seconds = [rate](std::uint64_t frame) {
-        return rate > 0 ? double(frame) / rate : 0.0;
-    };
-    const int step = ShowNoiseDialog(FormatTime(seconds(s)), FormatTime(seconds(e)));
+    const CWaveFile& file = m_doc->File();
+    const int step =
+        ShowNoiseDialog(FormatTime(file.FramesToSeconds(s)), FormatTime(file.FramesToSeconds(e)));
     if (step == kNoiseCancelled)
         return;
     // The kept action only holds the settings and the profile; each run gets its own.

@@ -326,15 +326,17 @@ TEST_F(MainEffectCommandsTest, SilenceIsInsertedBeforeTheHandlerReturnsWhenTheDi
     EXPECT_TRUE(SameFrames(after, kFirst, Samples(66150 * 2, 0), 0, 66150));
     EXPECT_TRUE(SameFrames(after, kFirst + 66150, tone, kFirst, kTestFrames - kFirst));
 
-    // No length, no edit; two hours need more than 1 GiB; a length past every
+    // No length, no edit; two hours need more than 1 GiB, and so does a silence
+    // just under it with the copy of the audio it goes into; a length past every
     // integer is held at the largest one, not wrapped to a small one.
     freeGiB = 1.0;
     ASSERT_TRUE(Command(L"btn_insert_audio", silence(L"00:00.00")));
     EXPECT_TRUE(toasts.empty());
     ASSERT_TRUE(Command(L"btn_insert_audio", silence(L"120:00.00")));
+    ASSERT_TRUE(Command(L"btn_insert_audio", silence(L"101:20.00"))); // 1,072,512,000 bytes
     freeGiB = 100.0;
     ASSERT_TRUE(Command(L"btn_insert_audio", silence(L"99999999999:1.1")));
-    ASSERT_EQ(toasts.size(), 2u);
+    ASSERT_EQ(toasts.size(), 3u);
     for (const SStringW& toast : toasts)
         EXPECT_EQ(toast, L"Tips|There is not enough free space on the current disk to continue "
                          L"the operation!|icon_tip");
