@@ -2,46 +2,10 @@
 
 #include "foundation/TextConvert.h"
 #include "kit/SApplication.h"
-
-#include <QPainter>
+#include "kit/SHostWnd.h"
+#include "kit/SKitClock.h"
 
 #include <algorithm>
-
-void SItemPanel::OnPaint(QPainter& p) {
-    // The row's children and overlay paint after this under the same clip, so a
-    // row scrolled in part under the header stays below it.
-    p.setClipRect(clip, Qt::IntersectClip);
-    SWindow::OnPaint(p);
-}
-
-void SItemPanel::SetFocusChild(SWindow* child) {
-    if (child == m_focusChild)
-        return;
-    SWindow* old = m_focusChild;
-    m_focusChild = child;
-    m_savedFocus = nullptr;
-    if (old)
-        old->OnKillFocus();
-    if (child)
-        child->OnSetFocus();
-}
-
-void SItemPanel::SaveFocus() {
-    if (!m_focusChild)
-        return;
-    SWindow* kept = m_focusChild;
-    SetFocusChild(nullptr);
-    m_savedFocus = kept;
-}
-
-void SItemPanel::RestoreFocus() {
-    if (m_savedFocus)
-        SetFocusChild(m_savedFocus);
-}
-
-bool SItemPanel::OnKeyDown(int key, const QString& text) {
-    return m_focusChild && m_focusChild->OnKeyDown(key, text);
-}
 
 SMCListView::SMCListView() = default;
 
@@ -226,13 +190,40 @@ void SMCListView::EnsureVisible(int index) {
 void SMCListView::SetScrollPos(int pos) {
     m_scrollY = std::clamp(pos, 0, GetMaxScrollPos());
     UpdateChildrenPosition();
-    Invalidate();
+    RepaintScrolled();
 }
 
 void SMCListView::SetHScrollPos(int pos) {
     m_scrollX = std::clamp(pos, 0, GetMaxHScrollPos());
     UpdateChildrenPosition();
+    RepaintScrolled();
+}
+
+void SMCListView::RepaintScrolled() {
+    if (m_repaintDue)
+        return; // the timer paints this scroll with the others of its interval
+    const std::int64_t since = KitClock().NowMs() - m_lastScrollPaint;
+    if (since < m_updateInterval &&
+        SetTimer(kScrollRepaintTimer, static_cast<int>(m_updateInterval - since))) {
+        m_repaintDue = true;
+        return;
+    }
+    RepaintNow();
+}
+
+void SMCListView::RepaintNow() {
+    m_lastScrollPaint = KitClock().NowMs();
     Invalidate();
+    if (GetHost())
+        GetHost()->UpdateWindow();
+}
+
+void SMCListView::OnTimer(int id) {
+    if (id != kScrollRepaintTimer)
+        return SWindow::OnTimer(id);
+    KillTimer(kScrollRepaintTimer);
+    m_repaintDue = false;
+    RepaintNow();
 }
 
 void SMCListView::ScrollLines(int lines) {
@@ -277,7 +268,7 @@ void SMCListView::UpdateChildrenPosition() {
                              GetItemRect(panel->index).intersects(rows);
         if (!visible) {
             panel->index = -1;
-            panel->SetFocusChild(nullptr); // a spare row keeps nothing of the row it showed
+            panel->Forget(); // a spare row keeps nothing of the row it showed
         }
         panel->SetVisible(visible);
     }
