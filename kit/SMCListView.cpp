@@ -48,17 +48,18 @@ bool SMCListView::InitFromXml(pugi::xml_node node) {
 
 bool SMCListView::SetAttribute(const SStringW& name, const SStringW& value, bool loading) {
     SLayoutSize::Unit unit = SApplication::Instance()->DefaultUnit();
-    if (name == L"headerHeight")
+    if (name == L"headerHeight") {
         SLayoutSize::Parse(value, unit, m_headerHeight);
-    else if (name == L"dividerSize")
+    } else if (name == L"dividerSize") {
         SLayoutSize::Parse(value, unit, m_dividerSize);
-    else if (name == L"hscrollshow")
+        m_rowTopsStale = true; // the gap is part of every row's offset
+    } else if (name == L"hscrollshow") {
         m_hscrollShow = ParseBoolAttr(value);
-    else if (name == L"vscrollshow")
+    } else if (name == L"vscrollshow") {
         m_vscrollShow = ParseBoolAttr(value);
-    else if (!m_barLook.SetAttribute(name, value))
+    } else if (!m_barLook.SetAttribute(name, value)) {
         return SWindow::SetAttribute(name, value, loading);
-    m_rowTopsStale = true;
+    }
     if (!loading)
         RequestRelayout();
     return true;
@@ -142,9 +143,10 @@ QRect SMCListView::GetItemRect(int index) const {
 }
 
 int SMCListView::IndexAt(const QPoint& pt) const {
-    if (!GetRowsRect().contains(pt) || pt.y() - GetRowsRect().top() + m_scrollY >= TotalHeight())
+    const int offset = pt.y() - GetRowsRect().top() + m_scrollY;
+    if (!GetRowsRect().contains(pt) || offset >= TotalHeight())
         return -1;
-    const int row = RowAtOffset(pt.y() - GetRowsRect().top() + m_scrollY);
+    const int row = RowAtOffset(offset);
     return GetItemRect(row).contains(pt) ? row : -1; // not in the gap below a row
 }
 
@@ -274,7 +276,7 @@ void SMCListView::UpdateChildrenPosition() {
     }
     if (!m_adapter || rows.isEmpty())
         return;
-    for (int i = std::max(0, GetTopIndex()); i >= 0 && i < GetCount(); ++i) {
+    for (int i = std::max(0, GetTopIndex()); i < GetCount(); ++i) {
         const QRect rc = GetItemRect(i);
         if (rc.top() > rows.bottom())
             break;

@@ -31,16 +31,17 @@ void SMCListView::PlaceHeader() {
     // The header starts where the scrolled columns start and ends with the view,
     // so a header that fits its columns to its width keeps the view's width.
     const QRect client = GetClientRect();
-    const int width = GetRowsRect().width() + m_scrollX;
+    const int height = std::min(ToPx(m_headerHeight), client.height());
+    auto place = [&] {
+        m_header->Move(QRect(client.left() - m_scrollX, client.top(),
+                             GetRowsRect().width() + m_scrollX, height));
+    };
     const int totalBefore = m_header->GetTotalWidth();
-    m_header->Move(QRect(client.left() - m_scrollX, client.top(), width,
-                         std::min(ToPx(m_headerHeight), client.height())));
+    place();
     if (m_header->GetTotalWidth() != totalBefore) {
         // The columns followed the width: the bars may have to follow them.
         LayoutBars();
-        m_header->Move(QRect(client.left() - m_scrollX, client.top(),
-                             GetRowsRect().width() + m_scrollX,
-                             m_header->GetWindowRect().height()));
+        place();
     }
 }
 
