@@ -16,6 +16,7 @@
 #include "kit/SWindow.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -218,6 +219,9 @@ private:
     // Decides which bars show and where the rows go.
     void LayoutBars();
     void PlaceHeader();
+    // op gives each bar, vertical first, the mouse and its scroll position to
+    // move; false when neither bar took it.
+    bool DriveBars(const std::function<bool(SScrollAxis&, int&)>& op);
     void RepaintScrolled();
     void RepaintNow();
     SItemPanel* TakePanel(int viewType);

@@ -58,25 +58,25 @@ bool SMCListView::OnMouseWheel(int delta, UINT) {
     return true;
 }
 
-void SMCListView::OnLButtonDown(const QPoint& pt) {
+bool SMCListView::DriveBars(const std::function<bool(SScrollAxis&, int&)>& op) {
     int y = m_scrollY;
     int x = m_scrollX;
-    if (m_vert.Press(pt, GetScale(), y))
+    if (op(m_vert, y))
         SetScrollPos(y);
-    else if (m_horz.Press(pt, GetScale(), x))
+    else if (op(m_horz, x))
         SetHScrollPos(x);
     else
+        return false;
+    return true;
+}
+
+void SMCListView::OnLButtonDown(const QPoint& pt) {
+    if (!DriveBars([&](SScrollAxis& bar, int& pos) { return bar.Press(pt, GetScale(), pos); }))
         OnClientLButtonDown(pt);
 }
 
 void SMCListView::OnMouseMove(const QPoint& pt) {
-    int y = m_scrollY;
-    int x = m_scrollX;
-    if (m_vert.Drag(pt, GetScale(), y))
-        SetScrollPos(y);
-    else if (m_horz.Drag(pt, GetScale(), x))
-        SetHScrollPos(x);
-    else
+    if (!DriveBars([&](SScrollAxis& bar, int& pos) { return bar.Drag(pt, GetScale(), pos); }))
         OnClientMouseMove(pt);
 }
 
