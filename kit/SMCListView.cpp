@@ -2,46 +2,10 @@
 
 #include "foundation/TextConvert.h"
 #include "kit/SApplication.h"
-
-#include <QPainter>
+#include "kit/SHostWnd.h"
+#include "kit/SKitClock.h"
 
 #include <algorithm>
-
-void SItemPanel::OnPaint(QPainter& p) {
-    // The row's children and overlay paint after this under the same clip, so a
-    // row scrolled in part under the header stays below it.
-    p.setClipRect(clip, Qt::IntersectClip);
-    SWindow::OnPaint(p);
-}
-
-void SItemPanel::SetFocusChild(SWindow* child) {
-    if (child == m_focusChild)
-        return;
-    SWindow* old = m_focusChild;
-    m_focusChild = child;
-    m_savedFocus = nullptr;
-    if (old)
-        old->OnKillFocus();
-    if (child)
-        child->OnSetFocus();
-}
-
-void SItemPanel::SaveFocus() {
-    if (!m_focusChild)
-        return;
-    SWindow* kept = m_focusChild;
-    SetFocusChild(nullptr);
-    m_savedFocus = kept;
-}
-
-void SItemPanel::RestoreFocus() {
-    if (m_savedFocus)
-        SetFocusChild(m_savedFocus);
-}
-
-bool SItemPanel::OnKeyDown(int key, const QString& text) {
-    return m_focusChild && m_focusChild->OnKeyDown(key, text);
-}
 
 SMCListView::SMCListView() = default;
 
@@ -84,17 +48,18 @@ bool SMCListView::InitFromXml(pugi::xml_node node) {
 
 bool SMCListView::SetAttribute(const SStringW& name, const SStringW& value, bool loading) {
     SLayoutSize::Unit unit = SApplication::Instance()->DefaultUnit();
-    if (name == L"headerHeight")
+    if (name == L"headerHeight") {
         SLayoutSize::Parse(value, unit, m_headerHeight);
-    else if (name == L"dividerSize")
+    } else if (name == L"dividerSize") {
         SLayoutSize::Parse(value, unit, m_dividerSize);
-    else if (name == L"hscrollshow")
+        m_rowTopsStale = true; // the gap is part of every row's offset
+    } else if (name == L"hscrollshow") {
         m_hscrollShow = ParseBoolAttr(value);
-    else if (name == L"vscrollshow")
+    } else if (name == L"vscrollshow") {
         m_vscrollShow = ParseBoolAttr(value);
-    else if (!m_barLook.SetAttribute(name, value))
+    } else if (!m_barLook.SetAttribute(name, value)) {
         return SWindow::SetAttribute(name, value, loading);
-    m_rowTopsStale = true;
+    }
     if (!loading)
         RequestRelayout();
     return true;
@@ -178,9 +143,10 @@ QRect SMCListView::GetItemRect(int index) const {
 }
 
 int SMCListView::IndexAt(const QPoint& pt) const {
-    if (!GetRowsRect().contains(pt) || pt.y() - GetRowsRect().top() + m_scrollY >= TotalHeight())
+    const int offset = pt.y() - GetRowsRect().top() + m_scrollY;
+    if (!GetRowsRect().contains(pt) || offset >= TotalHeight())
         return -1;
-    const int row = RowAtOffset(pt.y() - GetRowsRect().top() + m_scrollY);
+    const int row = RowAtOffset(offset);
     return GetItemRect(row).contains(pt) ? row : -1; // not in the gap below a row
 }
 
@@ -226,13 +192,40 @@ void SMCListView::EnsureVisible(int index) {
 void SMCListView::SetScrollPos(int pos) {
     m_scrollY = std::clamp(pos, 0, GetMaxScrollPos());
     UpdateChildrenPosition();
-    Invalidate();
+    RepaintScrolled();
 }
 
 void SMCListView::SetHScrollPos(int pos) {
     m_scrollX = std::clamp(pos, 0, GetMaxHScrollPos());
     UpdateChildrenPosition();
+    RepaintScrolled();
+}
+
+void SMCListView::RepaintScrolled() {
+    if (m_repaintDue)
+        return; // the timer paints this scroll with the others of its interval
+    const std::int64_t since = KitClock().NowMs() - m_lastScrollPaint;
+    if (since < m_updateInterval &&
+        SetTimer(kScrollRepaintTimer, static_cast<int>(m_updateInterval - since))) {
+        m_repaintDue = true;
+        return;
+    }
+    RepaintNow();
+}
+
+void SMCListView::RepaintNow() {
+    m_lastScrollPaint = KitClock().NowMs();
     Invalidate();
+    if (GetHost())
+        GetHost()->UpdateWindow();
+}
+
+void SMCListView::OnTimer(int id) {
+    if (id != kScrollRepaintTimer)
+        return SWindow::OnTimer(id);
+    KillTimer(kScrollRepaintTimer);
+    m_repaintDue = false;
+    RepaintNow();
 }
 
 void SMCListView::ScrollLines(int lines) {
@@ -277,13 +270,13 @@ void SMCListView::UpdateChildrenPosition() {
                              GetItemRect(panel->index).intersects(rows);
         if (!visible) {
             panel->index = -1;
-            panel->SetFocusChild(nullptr); // a spare row keeps nothing of the row it showed
+            panel->Forget(); // a spare row keeps nothing of the row it showed
         }
         panel->SetVisible(visible);
     }
     if (!m_adapter || rows.isEmpty())
         return;
-    for (int i = std::max(0, GetTopIndex()); i >= 0 && i < GetCount(); ++i) {
+    for (int i = std::max(0, GetTopIndex()); i < GetCount(); ++i) {
         const QRect rc = GetItemRect(i);
         if (rc.top() > rows.bottom())
             break;

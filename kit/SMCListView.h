@@ -15,6 +15,9 @@
 #include "kit/SScrollBarLook.h"
 #include "kit/SWindow.h"
 
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -73,6 +76,10 @@ private:
 
 // One row; its index is the row it shows. The row keeps a focus of its own
 // inside the list's: keys the list hands the row go to its focused child.
+// The list hands the row its mouse too, at host coordinates as the row's
+// windows are laid out: the row passes it on as a host window would, the
+// window under the cursor hovered and a pressed one given the moves and the
+// release.
 class SItemPanel : public SWindow {
     SKIT_CLASS(SItemPanel, SWindow, L"itemPanel")
 public:
@@ -90,12 +97,34 @@ public:
     // To the focused child; false when there is none or it leaves the key.
     bool OnKeyDown(int key, const QString& text) override;
 
+    void OnLButtonDown(const QPoint& pt) override;
+    void OnLButtonUp(const QPoint& pt) override;
+    void OnMouseMove(const QPoint& pt) override;
+    // The cursor left the row: so did its hovered window, and a press in the
+    // row ends without a click.
+    void OnMouseLeave() override;
+    // The row went out of view: it keeps no focus, hover or press.
+    void Forget();
+
 protected:
     void OnPaint(QPainter& p) override;
 
 private:
+    // The enabled window of the row under pt (the row itself when no child
+    // is), null outside the row.
+    SWindow* WindowAt(const QPoint& pt);
+    // w when it is still the row or one of its windows (a refill may have
+    // destroyed it), else null.
+    SWindow* Live(SWindow* w) const;
+    void SetHoverChild(SWindow* child);
+    // A press or release handed to w, which may be the row itself.
+    void Press(SWindow* w, const QPoint& pt);
+    void Release(SWindow* w, const QPoint& pt);
+
     SWindow* m_focusChild = nullptr;
     SWindow* m_savedFocus = nullptr;
+    SWindow* m_hoverChild = nullptr; // never the row itself
+    SWindow* m_pressed = nullptr;    // gets the moves and the release
 };
 
 class SMCListView : public SWindow, private IMcAdapterObserver {
@@ -143,6 +172,10 @@ public:
     int GetHScrollPos() const { return m_scrollX; }
     void SetHScrollPos(int pos);
     int GetMaxHScrollPos() const { return m_horz.MaxPos(); }
+    // A scroll repaints at once at most once per interval, ms (0, the default:
+    // every scroll); the scrolls inside an interval are painted together when
+    // it ends, on the list's own timer.
+    void SetScrollUpdateInterval(int ms) { m_updateInterval = ms; }
     // The bars' rectangles, empty when hidden.
     QRect GetVBarRect() const { return m_vert.BarRect(); }
     QRect GetHBarRect() const { return m_horz.BarRect(); }
@@ -150,6 +183,7 @@ public:
     QRect GetHThumbRect() const { return m_horz.ThumbRect(m_scrollX, GetScale()); }
 
     void UpdateChildrenPosition() override;
+    void OnTimer(int id) override;
     SWindow* HitTest(const QPoint& pt) override;
     bool OnMouseWheel(int delta, UINT keys) override;
     // Presses on a bar drive it; all others reach the OnClient handlers.
@@ -166,6 +200,9 @@ protected:
     void OnPaintOver(QPainter& p) override;
 
 private:
+    // Negative, so it is never one of a derived list's timers.
+    static constexpr int kScrollRepaintTimer = -1;
+
     void OnDataSetChanged() override { Refresh(); }
     void OnDataSetInvalidated() override { Refresh(); }
     void OnItemChanged(int) override { Invalidate(); }
@@ -182,6 +219,11 @@ private:
     // Decides which bars show and where the rows go.
     void LayoutBars();
     void PlaceHeader();
+    // op gives each bar, vertical first, the mouse and its scroll position to
+    // move; false when neither bar took it.
+    bool DriveBars(const std::function<bool(SScrollAxis&, int&)>& op);
+    void RepaintScrolled();
+    void RepaintNow();
     SItemPanel* TakePanel(int viewType);
     void PlaceColumns(SItemPanel& panel, const QRect& row);
 
@@ -205,4 +247,7 @@ private:
     QRect m_rowsRect;
     int m_scrollY = 0;
     int m_scrollX = 0;
+    int m_updateInterval = 0;
+    std::int64_t m_lastScrollPaint = std::numeric_limits<std::int64_t>::min() / 2;
+    bool m_repaintDue = false; // the timer paints the latest scroll
 };

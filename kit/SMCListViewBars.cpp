@@ -31,16 +31,17 @@ void SMCListView::PlaceHeader() {
     // The header starts where the scrolled columns start and ends with the view,
     // so a header that fits its columns to its width keeps the view's width.
     const QRect client = GetClientRect();
-    const int width = GetRowsRect().width() + m_scrollX;
+    const int height = std::min(ToPx(m_headerHeight), client.height());
+    auto place = [&] {
+        m_header->Move(QRect(client.left() - m_scrollX, client.top(),
+                             GetRowsRect().width() + m_scrollX, height));
+    };
     const int totalBefore = m_header->GetTotalWidth();
-    m_header->Move(QRect(client.left() - m_scrollX, client.top(), width,
-                         std::min(ToPx(m_headerHeight), client.height())));
+    place();
     if (m_header->GetTotalWidth() != totalBefore) {
         // The columns followed the width: the bars may have to follow them.
         LayoutBars();
-        m_header->Move(QRect(client.left() - m_scrollX, client.top(),
-                             GetRowsRect().width() + m_scrollX,
-                             m_header->GetWindowRect().height()));
+        place();
     }
 }
 
@@ -57,25 +58,25 @@ bool SMCListView::OnMouseWheel(int delta, UINT) {
     return true;
 }
 
-void SMCListView::OnLButtonDown(const QPoint& pt) {
+bool SMCListView::DriveBars(const std::function<bool(SScrollAxis&, int&)>& op) {
     int y = m_scrollY;
     int x = m_scrollX;
-    if (m_vert.Press(pt, GetScale(), y))
+    if (op(m_vert, y))
         SetScrollPos(y);
-    else if (m_horz.Press(pt, GetScale(), x))
+    else if (op(m_horz, x))
         SetHScrollPos(x);
     else
+        return false;
+    return true;
+}
+
+void SMCListView::OnLButtonDown(const QPoint& pt) {
+    if (!DriveBars([&](SScrollAxis& bar, int& pos) { return bar.Press(pt, GetScale(), pos); }))
         OnClientLButtonDown(pt);
 }
 
 void SMCListView::OnMouseMove(const QPoint& pt) {
-    int y = m_scrollY;
-    int x = m_scrollX;
-    if (m_vert.Drag(pt, GetScale(), y))
-        SetScrollPos(y);
-    else if (m_horz.Drag(pt, GetScale(), x))
-        SetHScrollPos(x);
-    else
+    if (!DriveBars([&](SScrollAxis& bar, int& pos) { return bar.Drag(pt, GetScale(), pos); }))
         OnClientMouseMove(pt);
 }
 

@@ -14,6 +14,7 @@ constexpr int kFullAlpha = 255;
 } // namespace
 
 SMCListViewEx::SMCListViewEx() {
+    SetScrollUpdateInterval(kScrollUpdateMs);
     RegisterEventName(L"on_listview_select_changing", EVT_LV_SELCHANGING);
     RegisterEventName(L"on_listview_select_changed", EVT_LV_SELCHANGED);
 }
@@ -74,10 +75,17 @@ void SMCListViewEx::OnClientLButtonDown(const QPoint& pt) {
     IMcAdapter* adapter = GetAdapter();
     if (!adapter)
         return;
+    const int row = IndexAt(pt);
+    SetHover(row);
+    const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+    const bool mayDrag = !(mods & (Qt::ShiftModifier | Qt::ControlModifier)) && row >= 0 &&
+                         adapter->IsSelected(row) && m_canSwap;
+    // A press that may start a drag reaches the row only as the click of a
+    // release without a move.
+    if (!mayDrag)
+        PressRow(pt);
     SetFocus();
     m_buttonDown = true;
-    const int row = IndexAt(pt);
-    const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
     if (mods & Qt::ShiftModifier) {
         m_pressTime = KitClock().NowMs();
         adapter->ExtendTo(row);
@@ -87,14 +95,13 @@ void SMCListViewEx::OnClientLButtonDown(const QPoint& pt) {
         if (SItemPanel* panel = GetPanel(row))
             panel->SetCheck(adapter->IsSelected(row));
         adapter->EndGesture();
-    } else if (row >= 0 && adapter->IsSelected(row) && m_canSwap) {
+    } else if (mayDrag) {
         m_pressTime = KitClock().NowMs();
         m_pressRow = row;
         m_dragging = m_moved = false;
     } else {
         adapter->SelectOnly(row);
-        if (row >= 0)
-            SetSel(row);
+        SetSel(row); // on empty space no row is current
         m_band = true;
         m_bandStart = m_bandPoint = pt;
     }
@@ -106,11 +113,14 @@ void SMCListViewEx::OnClientMouseMove(const QPoint& pt) {
         return;
     SetHover(IndexAt(pt));
     UpdateTip(pt);
-    if (!m_buttonDown)
-        return;
-    if (m_pressTime != 0 && !m_dragging && m_canSwap &&
+    if (m_buttonDown && m_pressTime != 0 && !m_dragging && m_canSwap &&
         KitClock().NowMs() - m_pressTime > kDragDelayMs)
         m_dragging = true;
+    if (!m_dragging)
+        if (SItemPanel* panel = GetPanel(m_hover))
+            panel->OnMouseMove(pt);
+    if (!m_buttonDown)
+        return;
     if (m_band) {
         m_bandPoint = pt;
         GetAdapter()->ExtendTo(IndexAt(
@@ -142,6 +152,7 @@ void SMCListViewEx::OnClientLButtonUp(const QPoint& pt) {
     if (!(QGuiApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
         m_pressTime = 0;
     const int row = IndexAt(pt);
+    SetHover(row);
     if (m_dragging && m_moved) {
         adapter->MoveSelected(row < 0 ? -1 : row + (m_dropAbove ? 0 : 1));
         Refresh();
@@ -152,15 +163,21 @@ void SMCListViewEx::OnClientLButtonUp(const QPoint& pt) {
     m_pressRow = -1;
     if (m_band)
         EndBand();
+    // Last: a click in the row may refill the list.
+    if (SItemPanel* panel = GetPanel(m_hover))
+        panel->OnLButtonUp(pt);
 }
 
 void SMCListViewEx::ClickRow(int index, const QPoint& pt) {
-    if (SItemPanel* panel = GetPanel(index)) {
-        panel->OnLButtonDown(pt);
-        panel->OnLButtonUp(pt);
-    }
+    PressRow(pt); // the release then reaches the row as usual
+    SetFocus();
     GetAdapter()->SelectOnly(index);
     SetSel(index);
+}
+
+void SMCListViewEx::PressRow(const QPoint& pt) {
+    if (SItemPanel* panel = GetPanel(m_hover))
+        panel->OnLButtonDown(pt);
 }
 
 void SMCListViewEx::EndBand() {

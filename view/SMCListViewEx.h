@@ -38,6 +38,7 @@ public:
     static constexpr int kBandTimer = 110;
     static constexpr int kBandTimerMs = 10;
     static constexpr std::int64_t kDragDelayMs = 100;
+    static constexpr int kScrollUpdateMs = 40;
 
     SMCListViewEx();
     // An empty "colorSwapLine" or "colorDropBk" is refused.
@@ -69,7 +70,11 @@ private:
     void UpdateTip(const QPoint& pt);
     // Selects index and scrolls it into view; nothing for -1.
     void MoveSel(int index);
+    // A press on the row at pt without a move: it gets the press now and the
+    // release with the list's, and it becomes the only selected row.
     void ClickRow(int index, const QPoint& pt);
+    // The hovered row gets the press; the list takes the focus back after it.
+    void PressRow(const QPoint& pt);
     void EndBand();
     QRect BandRect() const;
 

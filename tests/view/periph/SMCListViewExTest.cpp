@@ -1,15 +1,19 @@
 #include "view/SMCListViewEx.h"
 #include "kit/KitTestApp.h"
 #include "kit/ManualClock.h"
+#include "kit/SButton.h"
 #include "kit/SHostWnd.h"
 #include "view/SHeaderCtrlEx.h"
 #include "view/ViewControls.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -72,18 +76,49 @@ struct ListWindow {
     SMCListViewEx* list = nullptr;
 };
 
+// A button of a row that keeps the mouse calls it is given.
+class MouseRecorder : public SButton {
+    SKIT_CLASS(MouseRecorder, SButton, L"mouserecorder")
+public:
+    void OnMouseHover() override {
+        calls.push_back("hover");
+        SButton::OnMouseHover();
+    }
+    void OnMouseLeave() override {
+        calls.push_back("leave");
+        SButton::OnMouseLeave();
+    }
+    void OnLButtonDown(const QPoint& pt) override {
+        calls.push_back("down");
+        SButton::OnLButtonDown(pt);
+    }
+    void OnLButtonUp(const QPoint& pt) override {
+        calls.push_back("up");
+        SButton::OnLButtonUp(pt);
+    }
+    std::vector<std::string> calls;
+};
+
+// The list of the test window as a control of the given tag, in a 500 x 300
+// window: four columns declared 100, 0, 200, 100 that fill the header, rows
+// 20 px high with a name, a text in column 2 and a button in column 3.
+std::string ListMarkup(const std::string& tag) {
+    return "<" + tag +
+           " name=\"list\" pos=\"0,0,-0,-0\" headerHeight=\"30\">"
+           "<header2 name=\"head\" matchParent=\"1\"><items>"
+           "<item width=\"100\"> Name </item><item width=\"0\">B</item>"
+           "<item width=\"200\">C</item><item width=\"100\">D</item></items>"
+           "</header2><template itemHeight=\"20\"><text name=\"name\"/><text name=\"col2\"/>"
+           "<mouserecorder name=\"col3\"/></template></" +
+           tag + ">";
+}
+
 class ListViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterViewControls(*TestApp());
-        AddTestLayout(L"list", "",
-                      "<mclistviewex name=\"list\" pos=\"0,0,-0,-0\" headerHeight=\"30\">"
-                      "<header2 name=\"head\" matchParent=\"1\"><items>"
-                      "<item width=\"100\"> Name </item><item width=\"0\">B</item>"
-                      "<item width=\"200\">C</item><item width=\"100\">D</item></items>"
-                      "</header2><template itemHeight=\"20\">"
-                      "<text name=\"name\"/><text name=\"col2\"/></template></mclistviewex>",
-                      "width=\"500\" height=\"300\"");
+        TestApp()->RegisterWindowClass<MouseRecorder>();
+        AddTestLayout(L"list", "", ListMarkup("mclistviewex"), "width=\"500\" height=\"300\"");
         window = std::make_unique<ListWindow>(L"list", adapter);
         host = &window->host;
         list = window->list;
@@ -451,6 +486,112 @@ TEST_F(ListViewTest, ARowWindowReusedForAnotherRowGivesThatRowsTip) {
     ASSERT_FALSE(rec->tips.empty());
     EXPECT_EQ(rec->tips.back(), (std::pair<std::uint32_t, SStringW>{17, L"Row 16"}));
     EXPECT_EQ(rec->rect, shown->GetWindowRect());
+}
+
+TEST_F(ListViewTest, HoverFollowsTheRowAndTheWindowUnderTheCursor) {
+    auto button = [&](int row) {
+        return static_cast<MouseRecorder*>(list->GetPanel(row)->FindChildByName(L"col3"));
+    };
+    const QPoint onButton(380, 0);
+    SendMouse(host->Widget(), QEvent::MouseMove, Row(1) + onButton);
+    SendMouse(host->Widget(), QEvent::MouseMove, Row(2) + onButton);
+    SendMouse(host->Widget(), QEvent::MouseMove, Row(2));
+    EXPECT_EQ(button(1)->calls, (std::vector<std::string>{"hover", "leave"}));
+    EXPECT_EQ(button(2)->calls, (std::vector<std::string>{"hover", "leave"}));
+    SendMouse(host->Widget(), QEvent::MouseMove, Row(3) + onButton);
+    SendMouse(host->Widget(), QEvent::MouseMove, QPoint(250, 10)); // onto the header
+    EXPECT_EQ(button(3)->calls, (std::vector<std::string>{"hover", "leave"}));
+}
+
+TEST_F(ListViewTest, ButtonInARowClicksUnlessTheRowIsDraggedOrLeft) {
+    list->SetAdapter(adapter = std::make_shared<TestAdapter>(5));
+    std::map<int, int> clicks;
+    for (int row = 0; row < 5; ++row)
+        list->GetPanel(row)->FindChildByName(L"col3")->SubscribeEvent(EVT_CMD,
+                                                                      [&, row](EventArgs*) {
+                                                                          ++clicks[row];
+                                                                          return true;
+                                                                      });
+    auto mouse = [&](QEvent::Type type, int row) {
+        SendMouse(host->Widget(), type, Row(row) + QPoint(380, 0));
+    };
+    auto click = [&](int row) {
+        mouse(QEvent::MouseButtonPress, row);
+        mouse(QEvent::MouseButtonRelease, row);
+    };
+    click(3); // selects the row too
+    EXPECT_EQ(clicks, (std::map<int, int>{{3, 1}}));
+    EXPECT_EQ(list->GetSel(), 3);
+    EXPECT_TRUE(list->IsFocused()) << "the list keeps the focus from the row's button";
+    click(3); // the selected row: held for a drag, then clicked on the release
+    EXPECT_EQ(clicks, (std::map<int, int>{{3, 2}}));
+
+    mouse(QEvent::MouseButtonPress, 3);
+    clock.Advance(SMCListViewEx::kDragDelayMs + 1);
+    SendMouse(host->Widget(), QEvent::MouseMove, Row(3, true) + QPoint(380, 0));
+    EXPECT_TRUE(list->IsDragging());
+    mouse(QEvent::MouseButtonRelease, 3);
+    EXPECT_EQ(adapter->moves, std::vector<int>{4});
+    EXPECT_EQ(clicks, (std::map<int, int>{{3, 2}})) << "a drag is no click";
+
+    mouse(QEvent::MouseButtonPress, 1);
+    mouse(QEvent::MouseMove, 2);
+    mouse(QEvent::MouseMove, 1); // back: the press ended when the row was left
+    mouse(QEvent::MouseButtonRelease, 1);
+    EXPECT_EQ(clicks, (std::map<int, int>{{3, 2}}));
+    EXPECT_EQ(list->GetSel(), 1);
+
+    std::vector<std::pair<int, int>> changed;
+    list->SubscribeEvent(EVT_LV_SELCHANGED, [&](EventArgs* e) {
+        auto* evt = static_cast<EventLVSelChanged*>(e);
+        changed.emplace_back(evt->iOldSel, evt->iNewSel);
+        return true;
+    });
+    SendMouse(host->Widget(), QEvent::MouseButtonPress, QPoint(50, 250)); // below the rows
+    SendMouse(host->Widget(), QEvent::MouseButtonRelease, QPoint(50, 250));
+    EXPECT_EQ(list->GetSel(), -1);
+    EXPECT_EQ(adapter->current, -1);
+    EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{1, -1}}));
+}
+
+// The list's tag in a window whose paints record the scroll position shown.
+class PaintedList : public SMCListViewEx {
+    SKIT_CLASS(PaintedList, SMCListViewEx, L"paintedlist")
+public:
+    std::vector<int> painted;
+
+protected:
+    void OnPaintOver(QPainter& p) override {
+        painted.push_back(GetScrollPos());
+        SMCListViewEx::OnPaintOver(p);
+    }
+};
+
+TEST_F(ListViewTest, ScrollsInsideAnIntervalArePaintedTogetherAtItsEnd) {
+    TestApp()->RegisterWindowClass<PaintedList>();
+    AddTestLayout(L"painted", "", ListMarkup("paintedlist"), "width=\"500\" height=\"300\"");
+    ListWindow wnd(L"painted", 30);
+    ASSERT_TRUE(wnd.list);
+    auto* view = static_cast<PaintedList*>(wnd.list);
+    wnd.host.ShowWindow(true);
+    ASSERT_TRUE(SpinUntil([&] { return wnd.host.Widget()->windowHandle()->isExposed(); }));
+    QApplication::processEvents(); // the first paints; from here on only the list's own
+    view->painted.clear();
+
+    view->SetScrollPos(20);
+    EXPECT_EQ(view->painted, std::vector<int>{20}) << "the first scroll paints at once";
+    clock.Advance(10);
+    view->SetScrollPos(40);
+    clock.Advance(10);
+    view->ScrollLines(1);
+    clock.Advance(SMCListViewEx::kScrollUpdateMs - 21);
+    EXPECT_EQ(view->painted, std::vector<int>{20});
+    clock.Advance(1);
+    EXPECT_EQ(view->painted, (std::vector<int>{20, 60})) << "the last position, once";
+    clock.Advance(200);
+    EXPECT_EQ(view->painted, (std::vector<int>{20, 60}));
+    view->OnKeyDown(Qt::Key_Home, QString()); // long after: at once again
+    EXPECT_EQ(view->painted, (std::vector<int>{20, 60, 0}));
 }
 
 // Rows of mixed heights far down a long list: offsets and hit tests agree with
