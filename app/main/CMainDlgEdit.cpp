@@ -86,13 +86,15 @@ void CMainDlg::OnRemoveSilence() {
 }
 
 void CMainDlg::OnUndo() {
-    if (!CheckBeforeEdit() || !m_history.Undo())
+    if (!CheckBeforeEdit())
         return;
+    m_history.Undo();
     RebuildPeaks();
 }
 
 void CMainDlg::OnRedo() {
-    if (!CheckBeforeEdit() || !m_history.Redo())
+    if (!CheckBeforeEdit())
         return;
+    m_history.Redo();
     RebuildPeaks();
 }
