@@ -98,10 +98,11 @@ void CPeakBuild::AddOwner(ICallbackConnectUI* owner) {
         return;
     bool ended = false;
     {
+        // The job clears the flag before it takes the lock to tell the owners.
         std::lock_guard lock(m_mutex);
         if (std::find(m_owners.begin(), m_owners.end(), owner) == m_owners.end())
             m_owners.push_back(owner);
-        ended = m_complete || !m_building.load();
+        ended = !m_building.load();
     }
     if (ended)
         owner->OnNotify(0, 0);
@@ -111,7 +112,6 @@ bool CPeakBuild::OnNotify(int, int) {
     std::vector<ICallbackConnectUI*> owners;
     {
         std::lock_guard lock(m_mutex);
-        m_complete = true;
         owners = m_owners;
     }
     for (ICallbackConnectUI* owner : owners)

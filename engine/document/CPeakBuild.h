@@ -60,7 +60,6 @@ private:
     std::atomic<bool> m_building{false};
     std::mutex m_mutex;
     std::vector<ICallbackConnectUI*> m_owners; // guarded by m_mutex
-    bool m_complete = false;                   // guarded by m_mutex
     // Last: destroyed first, so the job never outlives the fields it writes.
     CTaskPool m_pool{1};
 };
