@@ -45,14 +45,14 @@ std::atomic<std::uint64_t> g_started{0};
 } // namespace
 
 std::shared_ptr<CPeakBuild> CPeakBuild::Start(const CPeakPlan& plan, ICallbackConnectUI* owner) {
-    auto build = std::make_shared<CPeakBuild>(plan);
+    auto build = std::make_shared<CPeakBuild>(StartKey(), plan);
     if (owner)
         build->m_owners.push_back(owner); // no job yet: nobody else sees it
     build->StartJob();
     return build;
 }
 
-CPeakBuild::CPeakBuild(const CPeakPlan& plan)
+CPeakBuild::CPeakBuild(StartKey, const CPeakPlan& plan)
     : m_plan(plan), m_generation(Latest().Begin(plan.peakPath)) {}
 
 CPeakBuild::~CPeakBuild() {
