@@ -16,7 +16,7 @@ SCtrlWaving::SCtrlWaving() : m_notifier(CTrackNotifier::Create(reinterpret_cast<
 
 SCtrlWaving::~SCtrlWaving() {
     m_notifier.Detach();
-    m_doc.File().StartExtract(L""); // joins the peak job
+    m_doc.File().StartExtract(L""); // stops and joins the peak job unless a record shares it
 }
 
 void SCtrlWaving::Zoom(int notches) {

@@ -45,14 +45,14 @@ std::atomic<std::uint64_t> g_started{0};
 } // namespace
 
 std::shared_ptr<CPeakBuild> CPeakBuild::Start(const CPeakPlan& plan, ICallbackConnectUI* owner) {
-    auto build = std::make_shared<CPeakBuild>(plan);
+    auto build = std::make_shared<CPeakBuild>(StartKey(), plan);
     if (owner)
         build->m_owners.push_back(owner); // no job yet: nobody else sees it
     build->StartJob();
     return build;
 }
 
-CPeakBuild::CPeakBuild(const CPeakPlan& plan)
+CPeakBuild::CPeakBuild(StartKey, const CPeakPlan& plan)
     : m_plan(plan), m_generation(Latest().Begin(plan.peakPath)) {}
 
 CPeakBuild::~CPeakBuild() {
@@ -98,10 +98,11 @@ void CPeakBuild::AddOwner(ICallbackConnectUI* owner) {
         return;
     bool ended = false;
     {
+        // The job clears the flag before it takes the lock to tell the owners.
         std::lock_guard lock(m_mutex);
         if (std::find(m_owners.begin(), m_owners.end(), owner) == m_owners.end())
             m_owners.push_back(owner);
-        ended = m_complete || !m_building.load();
+        ended = !m_building.load();
     }
     if (ended)
         owner->OnNotify(0, 0);
@@ -111,7 +112,6 @@ bool CPeakBuild::OnNotify(int, int) {
     std::vector<ICallbackConnectUI*> owners;
     {
         std::lock_guard lock(m_mutex);
-        m_complete = true;
         owners = m_owners;
     }
     for (ICallbackConnectUI* owner : owners)

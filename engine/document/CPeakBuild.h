@@ -25,11 +25,16 @@ struct CPeakPlan {
 };
 
 class CPeakBuild final : public ICallbackConnectUI {
+    // Only Start makes a build: one without its job would still claim the peak file.
+    struct StartKey {
+        explicit StartKey() = default;
+    };
+
 public:
     // Starts writing the peak file; the owner, when there is one, hears when it
     // is complete. A build started later for the same peak file supersedes this one.
     static std::shared_ptr<CPeakBuild> Start(const CPeakPlan& plan, ICallbackConnectUI* owner);
-    explicit CPeakBuild(const CPeakPlan& plan);
+    CPeakBuild(StartKey, const CPeakPlan& plan);
     ~CPeakBuild() override;
     CPeakBuild(const CPeakBuild&) = delete;
     CPeakBuild& operator=(const CPeakBuild&) = delete;
@@ -60,7 +65,6 @@ private:
     std::atomic<bool> m_building{false};
     std::mutex m_mutex;
     std::vector<ICallbackConnectUI*> m_owners; // guarded by m_mutex
-    bool m_complete = false;                   // guarded by m_mutex
     // Last: destroyed first, so the job never outlives the fields it writes.
     CTaskPool m_pool{1};
 };

@@ -56,6 +56,8 @@ public:
     std::uint64_t SecondsToFrames(double seconds) const;
     double FramesToSeconds(std::uint64_t frames) const;
 
+    // The owner hears from the peak job's thread, also after this file let go
+    // of a build that a copy still shares: it must outlive every such copy.
     void SetOwner(ICallbackConnectUI* owner) { m_owner = owner; }
     ICallbackConnectUI* GetOwner() const { return m_owner; }
     const std::wstring& GetPath() const { return m_path; }
