@@ -18,6 +18,11 @@ class MainPlaybackTest : public MainWindowTest {
 protected:
     SStringW PlayTip() { return Find(L"btn_play")->GetToolTipText(); }
     CMgrPlayer& player() { return main.Player(); }
+    // A pause holds only short of the range's end: one that met the end is
+    // undone by the player's reader, which ends the playback soon after.
+    bool PausedBefore(std::uint64_t end) {
+        return player().HasState(PLAYER_PAUSED) && player().GetPosition() < end;
+    }
 };
 
 TEST_F(MainPlaybackTest, SpacePlaysPausesAndResumes) {
@@ -26,7 +31,7 @@ TEST_F(MainPlaybackTest, SpacePlaysPausesAndResumes) {
     ASSERT_TRUE(ImportTestFile());
     EXPECT_EQ(PlayTip(), L"Play(space)");
     // The null device plays faster than real time: press until a pause holds.
-    for (int i = 0; i < 100 && !player().HasState(PLAYER_PAUSED); ++i) {
+    for (int i = 0; i < 100 && !PausedBefore(kTestFrames); ++i) {
         Press(main.Widget(), Qt::Key_Space, " ");
         ASSERT_FALSE(player().LastError().size()) << WideToUtf8(player().LastError());
         if (player().HasState(PLAYER_PLAYING) && !player().HasState(PLAYER_PAUSED)) {
@@ -55,7 +60,7 @@ TEST_F(MainPlaybackTest, ArrowsJumpToTheEndsOfTheRangeAndDoNothingWhenIdle) {
     main.Document()->SetSelection(s, e);
     // The null device plays faster than real time: a pause that comes after
     // the short range has ended lands nowhere, so play again until one holds.
-    for (int i = 0; i < 100 && !player().HasState(PLAYER_PAUSED); ++i) {
+    for (int i = 0; i < 100 && !PausedBefore(std::uint64_t(e)); ++i) {
         if (!player().HasState(PLAYER_PLAYING))
             Click(L"btn_play");
         Click(L"btn_play");
