@@ -14,7 +14,10 @@ fi
 cmake --build "$build" --target kit_tests
 mkdir -p "$out"
 # The pictures are taken by test cases that run only when TME_SCREENSHOT_DIR is set.
+# The same environment the test runner gives them, on a real X server.
 env TME_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
+  TME_SOURCE_DIR="$PWD" TME_PROGRAM_DIR="$(realpath "$build")/program" \
+  ALSA_CONFIG_PATH="$PWD/tests/alsa-null.conf" \
   xvfb-run -a -s "-screen 0 1600x1000x24" \
   "$build/tests/kit_tests" --gtest_filter='Screenshots*' --gtest_brief=1
 ls -1 "$out"/*.png
