@@ -1,6 +1,7 @@
 #include "online/crash/CCatchHelperDll.h"
 
 #include "foundation/ScratchFolder.h"
+#include "online/web/ProgramFolder.h"
 #include "platform/sysbox/SystemBox.h"
 
 #include <csignal>
@@ -24,11 +25,6 @@ protected:
         });
     }
     void TearDown() override { SetSystemBoxForTests(nullptr); }
-
-    static std::wstring ProgramFolder() {
-        std::string folder = std::getenv("TME_PROGRAM_DIR");
-        return std::wstring(folder.begin(), folder.end()) + L"/";
-    }
 
     std::vector<Box> m_boxes;
 };
@@ -56,7 +52,7 @@ TEST_F(CCatchHelperDllTest, ComponentWithoutTheExportShowsItsBox) {
 }
 
 TEST_F(CCatchHelperDllTest, ComponentWithoutAManagerShowsItsBox) {
-    CCatchHelperDll loader(ProgramFolder() + L"crashcapture-null-manager/");
+    CCatchHelperDll loader(TestProgramFolder() + L"crashcapture-null-manager/");
     EXPECT_FALSE(loader.Load());
     EXPECT_EQ(loader.GetInterface(), nullptr);
     EXPECT_EQ(m_boxes,
@@ -82,7 +78,7 @@ struct sigaction SegvAction() {
 
 TEST_F(CCatchHelperDllTest, RealComponentCapturesUntilUnloadedAndAgainWhenReloaded) {
     auto before = SegvAction().sa_sigaction;
-    CCatchHelperDll loader(ProgramFolder());
+    CCatchHelperDll loader(TestProgramFolder());
     ASSERT_TRUE(loader.Load());
     ASSERT_NE(loader.GetInterface(), nullptr);
     EXPECT_NE(loader.GetInterface()->GetRegistry(), nullptr);
