@@ -26,11 +26,9 @@ bool CCatchHelperDll::Init() {
 
 bool CCatchHelperDll::Load() {
     Init();
-    // A relative or missing folder would be looked up from the current folder.
-    const std::string path =
-        ComponentPath(m_programFolder.empty() ? ProgramFolder() : m_programFolder, kFileName);
     // Never unmapped: a capture thread may outlive the handle.
-    m_module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    m_module = OpenComponent(m_programFolder.empty() ? ProgramFolder() : m_programFolder, kFileName,
+                             RTLD_NODELETE);
     if (!m_module)
         return Fail(L"无法加载DLL,catchhelper.dll");
     m_export = reinterpret_cast<GetDumpCatchMgrFunc>(dlsym(m_module, kDumpCatchExportName));

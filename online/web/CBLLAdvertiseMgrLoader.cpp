@@ -27,8 +27,7 @@ IBLLAdvertiseMgr* CBLLAdvertiseMgrLoader::GetManager() const {
 }
 
 CBLLAdvertiseMgrLoader::ELoad CBLLAdvertiseMgrLoader::Load(const std::wstring& programFolder) {
-    const std::string path = ComponentPath(programFolder, kAdvertiseFileName);
-    m_module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    m_module = OpenComponent(programFolder, kAdvertiseFileName);
     if (!m_module)
         return ELoad::kNoModule;
     m_get = Export<GetBLLAdvertiseMgrFn>(m_module, "getBLLAdvertiseMgrDLL");

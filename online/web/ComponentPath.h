@@ -7,5 +7,9 @@
 // as UTF-8 for dlopen; empty for an empty or relative folder.
 std::string ComponentPath(const std::wstring& folder, const char* fileName);
 
+// dlopen of ComponentPath with RTLD_NOW | RTLD_LOCAL and extraFlags; null when
+// the path is empty or the file does not load.
+void* OpenComponent(const std::wstring& folder, const char* fileName, int extraFlags = 0);
+
 // The program's own folder; empty when it cannot be found.
 std::wstring ProgramFolder();

@@ -61,8 +61,7 @@ WebEngineLoad LoadWebEngine(const std::wstring& programFolder) {
         result.loaded = true;
         return result;
     }
-    const std::string path = ComponentPath(programFolder, kWebEngineFileName);
-    void* module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* module = OpenComponent(programFolder, kWebEngineFileName);
     if (!module)
         return result;
     state.module = module;
