@@ -67,16 +67,14 @@ void CMainDlg::OnSliderPos(int value) {
 }
 
 void CMainDlg::OnSelectAll() {
-    if (!m_doc || m_doc->File().GetPath().empty())
+    if (!HasDocument())
         return;
     m_doc->SetSelection(0, std::int64_t(m_doc->File().GetFrames()));
     RefreshSelection();
 }
 
 std::pair<std::uint64_t, std::uint64_t> CMainDlg::OrderSelection() {
-    const auto a = std::uint64_t(std::max<std::int64_t>(0, m_doc->GetSelStart()));
-    const auto b = std::uint64_t(std::max<std::int64_t>(0, m_doc->GetSelEnd()));
-    const std::uint64_t s = std::min(a, b), e = std::max(a, b);
+    const auto [s, e] = SortedSelection(*m_doc);
     m_doc->SetSelection(std::int64_t(s), std::int64_t(e));
     return {s, e};
 }
