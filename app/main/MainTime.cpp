@@ -18,7 +18,7 @@ SClockParts SplitFrames(std::uint64_t frames, int rate) {
 }
 
 SStringW FormatTime(double seconds) {
-    const double total = std::llround(std::max(0.0, seconds) * 100.0);
+    const long long total = std::llround(std::max(0.0, seconds) * 100.0);
     const SClockParts t = SplitHundredths(std::uint64_t(total));
     return FormatWString(L"%02d:%02d.%02d", t.minutes, t.seconds, t.hundredths);
 }
