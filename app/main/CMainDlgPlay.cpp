@@ -89,16 +89,16 @@ void CMainDlg::OnSelectionTimeSpin(const SStringW& name) {
     if (!m_doc)
         return;
     const CWaveFile& file = m_doc->File();
-    const double r = file.GetRate() > 0 ? file.GetRate() : 1;
+    const int rate = file.GetRate();
     auto [s, e] = OrderSelection();
-    const double a = double(s) / r, b = double(e) / r;
+    const double a = FramesToClockSeconds(s, rate), b = FramesToClockSeconds(e, rate);
     constexpr double kStep = 0.01;
     if (name == L"btn_start_time_up")
         s = file.SecondsToFrames(std::min(a + kStep, b));
     else if (name == L"btn_start_time_down")
         s = file.SecondsToFrames(std::max(a - kStep, 0.0));
     else if (name == L"btn_end_time_up")
-        e = file.SecondsToFrames(std::min(b + kStep, double(file.GetFrames()) / r));
+        e = file.SecondsToFrames(std::min(b + kStep, FramesToClockSeconds(file.GetFrames(), rate)));
     else if (name == L"btn_end_time_down")
         e = file.SecondsToFrames(std::max(b - kStep, a));
     m_doc->SetSelection(std::int64_t(s), std::int64_t(e));

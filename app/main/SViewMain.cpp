@@ -123,10 +123,9 @@ void SViewMain::UpdateTimeLabels(const CWaveDoc* doc) {
     const int rate = doc->File().GetRate();
     WriteTimeFields(0, s, rate);
     WriteTimeFields(3, e, rate);
-    const double r = rate > 0 ? rate : 1;
     if (m_seleTime)
-        m_seleTime->SetWindowText(FormatTime(double(e - s + 1) / r));
-    const SStringW length = FormatTime(double(doc->File().GetFrames()) / r);
+        m_seleTime->SetWindowText(FormatTime(FramesToClockSeconds(e - s + 1, rate)));
+    const SStringW length = FormatTime(FramesToClockSeconds(doc->File().GetFrames(), rate));
     if (m_allTime)
         m_allTime->SetWindowText(length);
     if (m_playEndTime)
@@ -143,7 +142,7 @@ void SViewMain::UpdatePlayButton(const CMgrPlayer* player, const CWaveDoc* doc) 
     if (m_track)
         m_track->SetPlayPos(std::uint32_t(p));
     const int rate = doc->File().GetRate();
-    const SStringW at = FormatTime(double(p) / (rate > 0 ? rate : 1));
+    const SStringW at = FormatTime(FramesToClockSeconds(p, rate));
     if (m_playTime)
         m_playTime->SetWindowText(at);
     if (m_position)
