@@ -67,16 +67,14 @@ void CMainDlg::OnSliderPos(int value) {
 }
 
 void CMainDlg::OnSelectAll() {
-    if (!m_doc || m_doc->File().GetPath().empty())
+    if (!HasDocument())
         return;
     m_doc->SetSelection(0, std::int64_t(m_doc->File().GetFrames()));
     RefreshSelection();
 }
 
 std::pair<std::uint64_t, std::uint64_t> CMainDlg::OrderSelection() {
-    const auto a = std::uint64_t(std::max<std::int64_t>(0, m_doc->GetSelStart()));
-    const auto b = std::uint64_t(std::max<std::int64_t>(0, m_doc->GetSelEnd()));
-    const std::uint64_t s = std::min(a, b), e = std::max(a, b);
+    const auto [s, e] = SortedSelection(*m_doc);
     m_doc->SetSelection(std::int64_t(s), std::int64_t(e));
     return {s, e};
 }
@@ -91,16 +89,16 @@ void CMainDlg::OnSelectionTimeSpin(const SStringW& name) {
     if (!m_doc)
         return;
     const CWaveFile& file = m_doc->File();
-    const double r = file.GetRate() > 0 ? file.GetRate() : 1;
+    const int rate = file.GetRate();
     auto [s, e] = OrderSelection();
-    const double a = double(s) / r, b = double(e) / r;
+    const double a = FramesToClockSeconds(s, rate), b = FramesToClockSeconds(e, rate);
     constexpr double kStep = 0.01;
     if (name == L"btn_start_time_up")
         s = file.SecondsToFrames(std::min(a + kStep, b));
     else if (name == L"btn_start_time_down")
         s = file.SecondsToFrames(std::max(a - kStep, 0.0));
     else if (name == L"btn_end_time_up")
-        e = file.SecondsToFrames(std::min(b + kStep, double(file.GetFrames()) / r));
+        e = file.SecondsToFrames(std::min(b + kStep, FramesToClockSeconds(file.GetFrames(), rate)));
     else if (name == L"btn_end_time_down")
         e = file.SecondsToFrames(std::max(b - kStep, a));
     m_doc->SetSelection(std::int64_t(s), std::int64_t(e));

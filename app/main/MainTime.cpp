@@ -17,8 +17,12 @@ SClockParts SplitFrames(std::uint64_t frames, int rate) {
     return SplitHundredths((frames * 100 + r / 2) / r);
 }
 
+double FramesToClockSeconds(std::uint64_t frames, int rate) {
+    return double(frames) / double(rate > 0 ? rate : 1);
+}
+
 SStringW FormatTime(double seconds) {
-    const double total = std::llround(std::max(0.0, seconds) * 100.0);
+    const long long total = std::llround(std::max(0.0, seconds) * 100.0);
     const SClockParts t = SplitHundredths(std::uint64_t(total));
     return FormatWString(L"%02d:%02d.%02d", t.minutes, t.seconds, t.hundredths);
 }

@@ -14,6 +14,8 @@ struct SClockParts {
 
 // frames / rate split into minutes, seconds and hundredths (rate 0 gives 0).
 SClockParts SplitFrames(std::uint64_t frames, int rate);
+// frames / rate in seconds; with no rate yet a frame counts as a second.
+double FramesToClockSeconds(std::uint64_t frames, int rate);
 // "mm:ss.hh" with at least two digits of minutes ("03:30.01", "100:00.00").
 SStringW FormatTime(double seconds);
 // The number a time field reads after one digit was typed into it: a digit

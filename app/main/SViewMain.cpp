@@ -91,6 +91,12 @@ void SViewMain::ShowProgress(int percent, bool show) {
         m_cover->SetAttribute(L"size", cover);
 }
 
+std::pair<std::uint64_t, std::uint64_t> SViewMain::SortedSelection(const CWaveDoc& doc) {
+    const auto a = std::uint64_t(std::max<std::int64_t>(0, doc.GetSelStart()));
+    const auto b = std::uint64_t(std::max<std::int64_t>(0, doc.GetSelEnd()));
+    return {std::min(a, b), std::max(a, b)};
+}
+
 void SViewMain::WriteTimeFields(int first, std::uint64_t frames, int rate) {
     const SClockParts t = SplitFrames(frames, rate);
     const int values[3] = {t.minutes, t.seconds, t.hundredths};
@@ -108,9 +114,7 @@ void SViewMain::WriteTimeFields(int first, std::uint64_t frames, int rate) {
 void SViewMain::UpdateTimeLabels(const CWaveDoc* doc) {
     if (!doc)
         return;
-    const auto a = std::uint64_t(std::max<std::int64_t>(0, doc->GetSelStart()));
-    const auto b = std::uint64_t(std::max<std::int64_t>(0, doc->GetSelEnd()));
-    const std::uint64_t s = std::min(a, b), e = std::max(a, b);
+    const auto [s, e] = SortedSelection(*doc);
     const bool loaded = !doc->File().GetPath().empty();
     if (m_tab)
         m_tab->SetCurSel(loaded ? 1 : 0);
@@ -119,10 +123,9 @@ void SViewMain::UpdateTimeLabels(const CWaveDoc* doc) {
     const int rate = doc->File().GetRate();
     WriteTimeFields(0, s, rate);
     WriteTimeFields(3, e, rate);
-    const double r = rate > 0 ? rate : 1;
     if (m_seleTime)
-        m_seleTime->SetWindowText(FormatTime(double(e - s + 1) / r));
-    const SStringW length = FormatTime(double(doc->File().GetFrames()) / r);
+        m_seleTime->SetWindowText(FormatTime(FramesToClockSeconds(e - s + 1, rate)));
+    const SStringW length = FormatTime(FramesToClockSeconds(doc->File().GetFrames(), rate));
     if (m_allTime)
         m_allTime->SetWindowText(length);
     if (m_playEndTime)
@@ -139,7 +142,7 @@ void SViewMain::UpdatePlayButton(const CMgrPlayer* player, const CWaveDoc* doc) 
     if (m_track)
         m_track->SetPlayPos(std::uint32_t(p));
     const int rate = doc->File().GetRate();
-    const SStringW at = FormatTime(double(p) / (rate > 0 ? rate : 1));
+    const SStringW at = FormatTime(FramesToClockSeconds(p, rate));
     if (m_playTime)
         m_playTime->SetWindowText(at);
     if (m_position)

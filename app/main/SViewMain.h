@@ -6,7 +6,9 @@
 #include "kit/program/SDlgBaseWnd.h"
 #include "online/web/CBLLAdvertiseMgrLoader.h"
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 
 class CMgrPlayer;
 class CSliderBarEx;
@@ -39,6 +41,9 @@ public:
     CBLLAdvertiseMgrLoader::ELoad AdvertiseLoadResult() const;
 
 protected:
+    // The selection's ends in order, none before the first frame.
+    static std::pair<std::uint64_t, std::uint64_t> SortedSelection(const CWaveDoc& doc);
+
     // The time edits in field order: start minutes, seconds, hundredths, then end.
     static constexpr int kTimeFields = 6;
     SEdit* m_timeEdit[kTimeFields] = {};

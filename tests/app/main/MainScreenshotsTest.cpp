@@ -1,21 +1,18 @@
 // Pictures of the main window's two pages, drawn by a real X server; they run
 // only when TME_SCREENSHOT_DIR names a folder (scripts/screenshots.sh, under Xvfb).
+#include "../ScreenGrab.h"
 #include "MainWindowFixture.h"
 #include "kit/KitTestApp.h"
 #include "view/SCtrlTrack.h"
 
-#include <QGuiApplication>
-#include <QPixmap>
-#include <QScreen>
 #include <QWindow>
 
 class ScreenshotsMainWindow : public MainWindowTest {
 protected:
     void SetUp() override {
-        const char* dir = std::getenv("TME_SCREENSHOT_DIR");
-        if (!dir || !*dir)
+        m_dir = ScreenshotDir();
+        if (m_dir.isEmpty())
             GTEST_SKIP() << "TME_SCREENSHOT_DIR is not set";
-        m_dir = QString::fromLocal8Bit(dir);
         MainWindowTest::SetUp();
         main.MoveWindow(QRect(40, 40, 1020, 670));
         main.ShowWindow(true);
@@ -27,10 +24,8 @@ protected:
     }
     void Save(const QString& name) {
         SpinUntil([] { return false; }, 400);
-        const QRect area = main.GetWindowRect();
-        QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(),
-                                                                    area.width(), area.height());
-        ASSERT_TRUE(shot.save(m_dir + QStringLiteral("/") + name + QStringLiteral(".png")));
+        ASSERT_TRUE(SaveScreenArea(main.GetWindowRect(),
+                                   m_dir + QStringLiteral("/") + name + QStringLiteral(".png")));
     }
     QString m_dir;
 };
