@@ -15,6 +15,7 @@ void SScrollView::UpdateChildrenPosition() {
     m_contentHeight = MeasureChildren(client.width(), -1).height();
     int viewW = client.width() - (HasScrollBar() ? GetScrollBarWidth() : 0);
     m_scrollPos = std::clamp(m_scrollPos, 0, std::max(0, m_contentHeight - client.height()));
+    m_axis.Layout(HasScrollBar() ? BarRect() : QRect(), client.height(), m_contentHeight);
     int h = std::max(m_contentHeight, client.height());
     LayoutChildrenIn(QRect(client.left(), client.top() - m_scrollPos, std::max(0, viewW), h));
 }
@@ -31,13 +32,6 @@ QRect SScrollView::BarRect() const {
     QRect client = GetClientRect();
     return QRect(client.right() + 1 - GetScrollBarWidth(), client.top(), GetScrollBarWidth(),
                  client.height());
-}
-
-QRect SScrollView::ThumbRect() const {
-    QRect bar = BarRect();
-    auto [offset, length] = SScrollBarLook::ThumbSpan(bar.height(), bar.height(), m_contentHeight,
-                                                      m_scrollPos, GetScale());
-    return QRect(bar.left(), bar.top() + offset, bar.width(), length);
 }
 
 SWindow* SScrollView::HitTest(const QPoint& pt) {
@@ -57,36 +51,24 @@ bool SScrollView::OnMouseWheel(int delta, UINT keys) {
 
 void SScrollView::OnLButtonDown(const QPoint& pt) {
     SWindow::OnLButtonDown(pt);
-    if (!HasScrollBar() || !BarRect().contains(pt))
-        return;
-    QRect thumb = ThumbRect();
-    if (thumb.contains(pt)) {
-        m_dragThumb = true;
-        m_dragStartY = pt.y();
-        m_dragStartPos = m_scrollPos;
-    } else {
-        int page = GetClientRect().height();
-        SetScrollPos(m_scrollPos + (pt.y() < thumb.top() ? -page : page));
-    }
+    int pos = m_scrollPos;
+    if (m_axis.Press(pt, GetScale(), pos))
+        SetScrollPos(pos);
 }
 
 void SScrollView::OnMouseMove(const QPoint& pt) {
-    if (!m_dragThumb)
-        return;
-    QRect bar = BarRect();
-    auto pos =
-        SScrollBarLook::DragPos(bar.height(), ThumbRect().height(), m_contentHeight - bar.height(),
-                                m_dragStartPos, pt.y() - m_dragStartY);
-    SetScrollPos(static_cast<int>(pos));
+    int pos = m_scrollPos;
+    if (m_axis.Drag(pt, GetScale(), pos))
+        SetScrollPos(pos);
 }
 
 void SScrollView::OnLButtonUp(const QPoint& pt) {
-    m_dragThumb = false;
+    m_axis.Release();
     SWindow::OnLButtonUp(pt);
 }
 
 void SScrollView::OnPaintOver(QPainter& p) {
     if (!HasScrollBar())
         return;
-    m_bar.Draw(p, BarRect(), ThumbRect(), m_dragThumb ? 2 : (m_hover ? 1 : 0), GetScale());
+    m_bar.Draw(p, BarRect(), ThumbRect(), m_axis.IsDragging() ? 2 : (m_hover ? 1 : 0), GetScale());
 }

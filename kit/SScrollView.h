@@ -2,6 +2,7 @@
 // A vertically scrolling panel with a skinned scroll bar ("sbSkin"). Children
 // are laid out on a virtual area as tall as they need and shifted by the
 // scroll position.
+#include "kit/SScrollAxis.h"
 #include "kit/SScrollBarLook.h"
 #include "kit/SWindow.h"
 
@@ -26,11 +27,9 @@ protected:
 
 private:
     QRect BarRect() const;
-    QRect ThumbRect() const;
+    QRect ThumbRect() const { return m_axis.ThumbRect(m_scrollPos, GetScale()); }
     SScrollBarLook m_bar;
+    SScrollAxis m_axis{true};
     int m_scrollPos = 0;
     int m_contentHeight = 0;
-    bool m_dragThumb = false;
-    int m_dragStartY = 0;
-    int m_dragStartPos = 0;
 };
