@@ -1,6 +1,7 @@
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
-find_package(Boost 1.74 REQUIRED COMPONENTS regex filesystem)
+# Crash capture symbolises call stacks with libbacktrace through Boost.Stacktrace.
+find_package(Boost 1.74 REQUIRED COMPONENTS regex filesystem stacktrace_backtrace)
 find_package(pugixml REQUIRED)
 find_package(OpenSSL REQUIRED)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswresample)
@@ -18,5 +19,3 @@ if(TME_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()
-# Crash capture symbolises call stacks with libbacktrace through Boost.Stacktrace.
-find_package(Boost 1.74 REQUIRED COMPONENTS stacktrace_backtrace)

@@ -109,11 +109,6 @@ SStringW SDlgOption::TextTr(const SStringW& text) {
 }
 
 void SDlgOption::ResolveTitle() {
-    // The layout names the program's title in the string table; until a table
-    // holds it, the caption's own text names the window.
-    SStringW title = SApplication::Instance()->ResolveString(GetWindowTitle());
-    if (title.rfind(L"@string/", 0) == 0)
-        if (SWindow* caption = FindChildByName(L"title_name"))
-            title = caption->GetWindowText();
-    SetWindowTitle(title);
+    // The layout names the program's title in the string table.
+    SetWindowTitle(SApplication::Instance()->ResolveString(GetWindowTitle()));
 }
