@@ -1,6 +1,7 @@
 #include "foundation/CTaskPool.h"
 
 #include "foundation/DebugOutput.h"
+#include "platform/threads/ThreadSignalStack.h"
 
 #include <algorithm>
 #include <iterator>
@@ -171,6 +172,7 @@ bool CTaskPool::SpawnWorker() {
 }
 
 void CTaskPool::WorkerProc(Worker* self) {
+    InstallThreadSignalStack();
     CStateUtil ended;
     do {
         RunJobs();

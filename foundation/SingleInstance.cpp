@@ -2,6 +2,7 @@
 
 #include "foundation/SystemPaths.h"
 #include "foundation/TextConvert.h"
+#include "platform/threads/ThreadSignalStack.h"
 
 #include <cerrno>
 #include <chrono>
@@ -151,6 +152,7 @@ bool CSingleInstance::Listen() {
 }
 
 void CSingleInstance::Serve() {
+    InstallThreadSignalStack();
     for (;;) {
         pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {

@@ -1,6 +1,7 @@
 #include "components/crashcapture/CCrashCaptureMgr.h"
 
 #include "components/crashcapture/CrashSignals.h"
+#include "platform/threads/ThreadSignalStack.h"
 
 #include <csignal>
 #include <system_error>
@@ -50,6 +51,7 @@ void CCrashCaptureMgr::StopCapture() {
 }
 
 void CCrashCaptureMgr::ReportCrashes() {
+    InstallThreadSignalStack();
     SetReporterThread();
     while (WaitForCrash()) {
         const SCrashRecord& crash = RecordedCrash();

@@ -1,5 +1,7 @@
 #include "components/crashcapture/CrashSignals.h"
 
+#include "platform/threads/ThreadSignalStack.h"
+
 #include <atomic>
 #include <boost/stacktrace/safe_dump_to.hpp>
 #include <cerrno>
@@ -16,8 +18,6 @@ namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
-// Room for the unwinder, and for sanitizer-instrumented frames.
-constexpr size_t kAltStackSize = 256 * 1024;
 constexpr char kCrashByte = 'c';
 constexpr char kStopByte = 's';
 // Page-fault error code bit for a write access.
@@ -117,19 +117,6 @@ void ClosePipe(int (&ends)[2]) {
     }
 }
 
-void InstallAltStack() {
-    stack_t current{};
-    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) &&
-        current.ss_size >= kAltStackSize)
-        return;
-    // Lives as long as the process: the handlers may run on it at any time.
-    static char* memory = new char[kAltStackSize];
-    stack_t stack{};
-    stack.ss_sp = memory;
-    stack.ss_size = kAltStackSize;
-    sigaltstack(&stack, nullptr);
-}
-
 } // namespace
 
 bool InstallCrashHandlers() {
@@ -139,7 +126,7 @@ bool InstallCrashHandlers() {
         ClosePipe(g_donePipe);
         return false;
     }
-    InstallAltStack();
+    InstallThreadSignalStack();
     struct sigaction action {};
     action.sa_sigaction = OnCrashSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;

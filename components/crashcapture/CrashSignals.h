@@ -26,7 +26,8 @@ struct SCrashRecord {
 };
 
 // Opens the pipes (once), installs the handlers (on an alternate stack for the
-// calling thread) and keeps the previous actions. False, with no handler
+// calling thread; every other thread gets its own from InstallThreadSignalStack)
+// and keeps the previous actions. False, with no handler
 // installed, when a pipe or a handler cannot be set up.
 bool InstallCrashHandlers();
 // Puts the previous actions back.

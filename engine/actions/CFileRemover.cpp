@@ -1,6 +1,7 @@
 #include "engine/actions/CFileRemover.h"
 
 #include "foundation/TextConvert.h"
+#include "platform/threads/ThreadSignalStack.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -72,6 +73,7 @@ void CFileRemover::SetBeforeFreeForTests(std::function<void()> hook) {
 }
 
 void CFileRemover::Work() {
+    InstallThreadSignalStack();
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_changed.wait(lock, [this] { return m_stopping || !m_pending.empty(); });

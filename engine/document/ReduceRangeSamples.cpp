@@ -1,4 +1,5 @@
 #include "engine/document/ReduceRangeSamples.h"
+#include "platform/threads/ThreadSignalStack.h"
 
 #include <system_error>
 #include <thread>
@@ -20,7 +21,10 @@ std::vector<CRangeSample> ReduceRangeSamples(const std::vector<CRangeSample>& re
         return out;
     const auto size = static_cast<std::size_t>(group);
     try {
-        std::thread reducer(Reduce, std::cref(records), size, std::ref(out));
+        std::thread reducer([&] {
+            InstallThreadSignalStack();
+            Reduce(records, size, out);
+        });
         reducer.join();
     } catch (const std::system_error&) {
         Reduce(records, size, out); // no thread to spare: do it here

@@ -1,12 +1,14 @@
 // The reader thread and the audio callback of CMgrPlayer.
 #include "engine/EngineMessages.h"
 #include "engine/player/CMgrPlayer.h"
+#include "platform/threads/ThreadSignalStack.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
 void CMgrPlayer::ReaderThread() {
+    InstallThreadSignalStack();
     std::optional<std::uint64_t> posted;
     while (WaitToRead()) {
         FillChunks();

@@ -1,6 +1,7 @@
 #include "online/http/threadtask.h"
 
 #include "platform/sysbox/SystemBox.h"
+#include "platform/threads/ThreadSignalStack.h"
 
 #include <sstream>
 #include <system_error>
@@ -34,7 +35,10 @@ bool threadtask<bool>::start() {
         *m_stopFlag = 0;
     m_result = m_task.get_future();
     try {
-        m_thread = std::thread(std::move(m_task));
+        m_thread = std::thread([task = std::move(m_task)]() mutable {
+            InstallThreadSignalStack();
+            task();
+        });
     } catch (const std::system_error&) {
         m_result = {};
         return false;

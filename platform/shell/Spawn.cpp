@@ -1,4 +1,5 @@
 #include "platform/shell/Spawn.h"
+#include "platform/threads/ThreadSignalStack.h"
 
 #include <cerrno>
 #include <csignal>
@@ -71,5 +72,8 @@ int WaitForProcess(pid_t pid) {
 }
 
 void ReapInBackground(pid_t pid) {
-    std::thread([pid] { WaitForProcess(pid); }).detach();
+    std::thread([pid] {
+        InstallThreadSignalStack();
+        WaitForProcess(pid);
+    }).detach();
 }

@@ -5,12 +5,15 @@
 //   abort              the same observer, then abort()
 //   stopped            the same observer, the capture switched off, then the write
 //   crashing-observer  an observer that itself writes to a PROT_NONE page
+//   worker-overflow    the recording observer, then a thread the program starts
+//                      overflows its stack
 //   upload             start-up's capture with the upload observer; system boxes
 //                      go to the output file; the settings provider reads the file
 #include "foundation/TextConvert.h"
 #include "online/CSettingsProvider.h"
 #include "online/crash/CCatchHelperDll.h"
 #include "online/crash/CCrashCapture.h"
+#include "online/http/threadtask.h"
 #include "platform/sysbox/SystemBox.h"
 
 #include <cstdlib>
@@ -26,6 +29,16 @@ __attribute__((noinline)) void WriteToProtectedPageForCrashTest() {
     void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     *static_cast<volatile int*>(page) = 1;
     asm volatile("" ::: "memory"); // no tail call: the frame stays on the stack
+}
+
+volatile bool g_keepRecursing = true;
+
+__attribute__((noinline)) int OverflowStackForCrashTest(int depth) {
+    volatile char frame[4096];
+    frame[0] = static_cast<char>(depth);
+    if (!g_keepRecursing)
+        return frame[0];
+    return OverflowStackForCrashTest(depth + 1) + frame[0]; // no tail call
 }
 
 void Append(const std::string& text) {
@@ -52,15 +65,25 @@ public:
     }
 };
 
-int RunWithObserver(CDumpCatchObserverBase& observer, bool stop, bool abort) {
+enum class ECrash { Write, Abort, WorkerOverflow };
+
+int RunWithObserver(CDumpCatchObserverBase& observer, bool stop, ECrash crash) {
     CCatchHelperDll loader;
     if (!loader.Load())
         return 2;
     loader.GetInterface()->GetRegistry()->AddObserver(&observer);
     if (stop)
         loader.GetInterface()->StopCapture();
-    if (abort)
+    if (crash == ECrash::Abort)
         std::abort();
+    if (crash == ECrash::WorkerOverflow) {
+        threadtask<bool> worker;
+        worker.settask([] { return OverflowStackForCrashTest(0) != 0; });
+        if (!worker.start())
+            return 2;
+        worker.join();
+        return 0;
+    }
     WriteToProtectedPageForCrashTest();
     return 0;
 }
@@ -89,10 +112,14 @@ int main(int argc, char** argv) {
     g_output = argv[2];
     CRecordingObserver recorder;
     CCrashingObserver crashing;
-    if (mode == "record" || mode == "abort" || mode == "stopped")
-        return RunWithObserver(recorder, mode == "stopped", mode == "abort");
+    if (mode == "record" || mode == "stopped")
+        return RunWithObserver(recorder, mode == "stopped", ECrash::Write);
+    if (mode == "abort")
+        return RunWithObserver(recorder, false, ECrash::Abort);
+    if (mode == "worker-overflow")
+        return RunWithObserver(recorder, false, ECrash::WorkerOverflow);
     if (mode == "crashing-observer")
-        return RunWithObserver(crashing, false, false);
+        return RunWithObserver(crashing, false, ECrash::Write);
     if (mode == "upload" && argc > 3)
         return RunUpload(argv[3]);
     return 2;

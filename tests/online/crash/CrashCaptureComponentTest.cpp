@@ -31,6 +31,18 @@ TEST(CrashCaptureComponent, ReportsAnAbortWithoutFaultParametersThenEndsByIt) {
     EXPECT_NE(report.find("abort()"), std::string::npos) << report;
 }
 
+TEST(CrashCaptureComponent, ReportsAStackOverflowOnAWorkerThreadOnceThenEndsBySegv) {
+    ScratchFolder folder;
+    SChildEnd end = RunCrashChild({"worker-overflow", folder.Path("report.txt")});
+    EXPECT_EQ(end.signal, SIGSEGV);
+    std::string report = folder.ReadFile("report.txt");
+    EXPECT_EQ(report.rfind("code=11 parameters=2 write=1\nUnhandledException：", 0), 0u)
+        << report.substr(0, 1000);
+    EXPECT_EQ(report.find("UnhandledException", 1), report.rfind("UnhandledException"));
+    EXPECT_NE(report.find("OverflowStackForCrashTest("), std::string::npos)
+        << report.substr(0, 1000);
+}
+
 TEST(CrashCaptureComponent, StoppedCaptureCallsNoObserver) {
     ScratchFolder folder;
     SChildEnd end = RunCrashChild({"stopped", folder.Path("report.txt")});

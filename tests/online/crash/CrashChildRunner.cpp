@@ -16,7 +16,7 @@ namespace {
 constexpr auto kChildLimit = std::chrono::seconds(180);
 constexpr const char* kChildSanitizerOptions =
     "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:"
-    "handle_abort=0:detect_leaks=0";
+    "handle_abort=0:detect_leaks=0:use_sigaltstack=0";
 
 std::vector<std::string> ChildEnvironment() {
     std::vector<std::string> env;

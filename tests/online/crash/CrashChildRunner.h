@@ -1,6 +1,7 @@
 #pragma once
 // Runs the crash test program (crashcapture_child in the program folder) and
-// tells how it ended. Sanitizers leave the crash signals to the program.
+// tells how it ended. Sanitizers leave the crash signals, and the threads'
+// alternate signal stacks, to the program.
 #include <string>
 #include <vector>
 
