@@ -76,6 +76,8 @@ CCurlHttpFile::RemoteHead CCurlHttpFile::queryRemoteHead(const std::string& url,
     if (!side || !ensureMulti() || !setRequestOptions(side, url, watch) ||
         curl_easy_setopt(side, CURLOPT_CUSTOMREQUEST, "GET") != CURLE_OK ||
         curl_easy_setopt(side, CURLOPT_NOBODY, 1L) != CURLE_OK ||
+        // A server may send the GET's body all the same: never reuse that connection.
+        curl_easy_setopt(side, CURLOPT_FORBID_REUSE, 1L) != CURLE_OK ||
         curl_easy_setopt(side, CURLOPT_WRITEFUNCTION, &DiscardBody) != CURLE_OK)
         return head;
     head.code = TransferOutcome(side, transfer(side), watch, head.status);

@@ -56,6 +56,22 @@ TEST(CCurlHttpFile, DownloadsTheWholeFileUnderItsFinalName) {
     EXPECT_EQ(file.GetResponseSize(), 0u); // the bytes went to the file only
 }
 
+// The server keeps connections alive and answers the size query's GET with
+// the whole body: no leftover of it may reach the transfer, the first time or
+// when the same object downloads again over its kept connections.
+TEST(CCurlHttpFile, KeepAliveServerGivesAByteIdenticalFileEveryTime) {
+    constexpr size_t kLargeFileSize = 2 * 1024 * 1024;
+    const std::string content = PatternBytes(kLargeFileSize);
+    FileServer server(content);
+    ScratchFolder folder;
+    CCurlHttpFile file(folder.WidePath("out.bin"), server.Url().c_str(), "", 0, 0, false);
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(file.perform()) << ErrorOf(file) << " run " << run;
+        EXPECT_TRUE(folder.ReadFile("out.bin") == content) << "run " << run;
+    }
+    EXPECT_EQ(server.Server().Requests().size(), 4u);
+}
+
 TEST(CCurlHttpFile, ResumesFromThePartFileBitExact) {
     const std::string content = PatternBytes(kFileSize);
     FileServer server(content);

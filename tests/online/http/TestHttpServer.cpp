@@ -48,28 +48,34 @@ bool ParseHead(const std::string& head, TestRequest& request) {
     return true;
 }
 
-bool ReadRequest(TestConnection& connection, TestRequest& request) {
-    std::string data;
+// Reads one request; pending holds bytes already read past the last one.
+bool ReadRequest(TestConnection& connection, std::string& pending, TestRequest& request) {
     char buffer[4096];
     size_t headEnd;
-    while ((headEnd = data.find("\r\n\r\n")) == std::string::npos) {
+    while ((headEnd = pending.find("\r\n\r\n")) == std::string::npos) {
         size_t got = connection.Read(buffer, sizeof buffer);
         if (got == 0)
             return false;
-        data.append(buffer, got);
+        pending.append(buffer, got);
     }
-    if (!ParseHead(data.substr(0, headEnd), request))
+    if (!ParseHead(pending.substr(0, headEnd), request))
         return false;
-    request.body = data.substr(headEnd + 4);
+    pending.erase(0, headEnd + 4);
     std::string length = request.Header("content-length");
     size_t wanted = length.empty() ? 0 : std::stoul(length);
-    while (request.body.size() < wanted) {
+    while (pending.size() < wanted) {
         size_t got = connection.Read(buffer, sizeof buffer);
         if (got == 0)
             return false;
-        request.body.append(buffer, got);
+        pending.append(buffer, got);
     }
+    request.body = pending.substr(0, wanted);
+    pending.erase(0, wanted);
     return true;
+}
+
+bool WantsClose(const TestRequest& request) {
+    return Lower(request.Header("connection")) == "close";
 }
 
 std::string ReasonOf(int status) {
@@ -204,14 +210,17 @@ void TestHttpServer::Serve(int fd) {
     {
         std::unique_ptr<TestConnection> connection =
             m_tls ? m_tls->Connect(fd) : MakePlainConnection(fd);
+        std::string pending;
         TestRequest request;
-        if (connection->Handshake() && ReadRequest(*connection, request)) {
+        bool open = connection->Handshake();
+        while (open && ReadRequest(*connection, pending, request)) {
             {
                 std::lock_guard lock(m_mutex);
                 m_requests.push_back(request);
             }
             m_changed.notify_all();
-            Answer(*connection, m_handler(request));
+            open = Answer(*connection, request, m_handler(request)) && !WantsClose(request);
+            request = TestRequest();
         }
     }
     std::lock_guard lock(m_mutex);
@@ -219,7 +228,8 @@ void TestHttpServer::Serve(int fd) {
     close(fd);
 }
 
-void TestHttpServer::Answer(TestConnection& connection, const TestReply& reply) {
+bool TestHttpServer::Answer(TestConnection& connection, const TestRequest& request,
+                            const TestReply& reply) {
     if (reply.delayMs > 0)
         WaitUnlessReleased(reply.delayMs);
     if (reply.stall)
@@ -228,11 +238,21 @@ void TestHttpServer::Answer(TestConnection& connection, const TestReply& reply) 
         "HTTP/1.1 " + std::to_string(reply.status) + " " + ReasonOf(reply.status) + "\r\n";
     for (const auto& line : reply.headers)
         head += line + "\r\n";
-    head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
-    head += "Connection: close\r\n\r\n";
+    head += "Content-Length: " + std::to_string(reply.body.size() * reply.repeat) + "\r\n";
+    head += WantsClose(request) ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
+    if (request.method == "HEAD")
+        return connection.Write(head);
     size_t first = std::min(reply.stallAfterBytes, reply.body.size());
-    if (!connection.Write(head + reply.body.substr(0, first)) || first == reply.body.size())
-        return;
-    WaitUnlessReleased(kLongWaitMs);
-    connection.Write(reply.body.substr(first));
+    if (!connection.Write(head + reply.body.substr(0, first)))
+        return false;
+    if (first < reply.body.size()) {
+        WaitUnlessReleased(kLongWaitMs);
+        if (!connection.Write(reply.body.substr(first)))
+            return false;
+    }
+    for (size_t copy = 1; copy < reply.repeat; ++copy) {
+        if (!connection.Write(reply.body))
+            return false;
+    }
+    return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for tests, plain or TLS with a
-// self-signed certificate made when it starts. One request per connection;
-// every connection gets a thread of its own.
+// self-signed certificate made when it starts. Connections are kept alive
+// (HTTP/1.1) until the client closes them or asks "Connection: close"; a HEAD
+// gets the head alone. Every connection gets a thread of its own.
 #include "foundation/ScratchFolder.h"
 
 #include <condition_variable>
@@ -33,6 +34,7 @@ struct TestReply {
     // server is released or ends, then sends the rest: a stalled server.
     bool stall = false;
     size_t stallAfterBytes = std::string::npos;
+    size_t repeat = 1; // the body is sent this many times: a long reply from a short one
 };
 
 using TestHandler = std::function<TestReply(const TestRequest&)>;
@@ -67,7 +69,9 @@ public:
 private:
     void AcceptLoop();
     void Serve(int fd);
-    void Answer(class TestConnection& connection, const TestReply& reply);
+    // False when the connection is no longer usable.
+    bool Answer(class TestConnection& connection, const TestRequest& request,
+                const TestReply& reply);
     bool WaitUnlessReleased(int ms);
 
     TestHandler m_handler;
