@@ -22,7 +22,7 @@ struct CLoadSettings {
     int retries = 3;              // attempts per load
 };
 
-class CImageQuery;
+class CCurlHttpQuery;
 
 class CLoadFile : public ITask {
 public:
@@ -50,7 +50,7 @@ private:
     const LPARAM m_tag;
     const CLoadSettings m_settings;
     std::atomic<bool> m_stop{false};
-    const std::unique_ptr<CImageQuery> m_query; // made with the job, so Stop can abort it
+    const std::unique_ptr<CCurlHttpQuery> m_query; // made with the job, so Stop can abort it
 };
 
 // The local path a "file://" address names (UTF-8), with "localhost" as its

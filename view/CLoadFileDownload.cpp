@@ -3,20 +3,12 @@
 #include "foundation/TextConvert.h"
 #include "online/http/CCurlHttpQuery.h"
 
-// A GET whose body may not grow past the job's limit.
-class CImageQuery : public CCurlHttpQuery {
-public:
-    size_t onWrite(const void* data, size_t size, size_t count) override {
-        if (GetResponseSize() + size * count > CLoadFile::kMaxBodyBytes)
-            return 0; // stops the transfer: the attempt fails
-        return CCurlHttpQuery::onWrite(data, size, count);
-    }
-};
-
 CLoadFile::CLoadFile(std::wstring url, std::shared_ptr<CASyncBitmap> target, HWND window,
                      LPARAM tag, const CLoadSettings& settings)
     : m_url(std::move(url)), m_target(std::move(target)), m_window(window), m_tag(tag),
-      m_settings(settings), m_query(std::make_unique<CImageQuery>()) {}
+      m_settings(settings), m_query(std::make_unique<CCurlHttpQuery>()) {
+    m_query->SetMaxResponseSize(kMaxBodyBytes);
+}
 
 CLoadFile::~CLoadFile() = default;
 

@@ -7,6 +7,20 @@
 #include "online/http/CCurlHttpPost.h"
 #include "platform/sysbox/SystemBox.h"
 
+namespace {
+
+// A cut may end inside a character, which then decodes as one U+FFFD: drop it
+// rather than show it.
+std::wstring ReplyText(const std::string& reply, bool cut) {
+    constexpr wchar_t kReplacement = 0xFFFD;
+    std::wstring text = Utf8ToWide(reply);
+    if (cut && !text.empty() && text.back() == kReplacement)
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
 CBLLDumpCatchUpload::CBLLDumpCatchUpload(int connectTimeoutMs, int transferTimeoutMs)
     : m_connectTimeoutMs(connectTimeoutMs), m_transferTimeoutMs(transferTimeoutMs) {}
 
@@ -22,12 +36,17 @@ int CBLLDumpCatchUpload::OnDumpCatch(EXCEPTION_POINTERS* pointers, const char* t
     }
     CCurlHttpPost post(url.c_str(), "", m_connectTimeoutMs, m_transferTimeoutMs, false);
     post.SetCaFile(WideToUtf8(CSettingsProvider::Instance().ConfigValue(kCaFileKey)));
+    post.SetMaxResponseSize(kMaxReplyBytes);
     // Encoded, so no text in a field can cut it or add another.
     post.setBody(BuildQueryString(BuildForm(pointers, text), true));
-    if (post.execute()) {
+    constexpr long kFirstFailingStatus = 300;
+    // A reply cut at the limit is still the server's answer.
+    const bool answered =
+        post.execute() || (post.IsResponseCut() && post.GetHttpStatus() < kFirstFailingStatus);
+    if (answered) {
         std::string reply;
         post.TakeResponse(reply);
-        ShowSystemBox(L"提示", Utf8ToWide(reply));
+        ShowSystemBox(L"提示", ReplyText(reply, post.IsResponseCut()));
     } else {
         ShowSystemBox(L"错误", post.GetErrorText());
     }

@@ -19,14 +19,18 @@ public:
     // Bounded, so a silent server cannot hold a crashing process.
     static constexpr int kConnectTimeoutMs = 10000;
     static constexpr int kTransferTimeoutMs = 20000;
+    // A longer reply is cut here and its start shown: a crashing process must
+    // not fill its memory, nor the box the screen.
+    static constexpr size_t kMaxReplyBytes = 16 * 1024;
 
     explicit CBLLDumpCatchUpload(int connectTimeoutMs = kConnectTimeoutMs,
                                  int transferTimeoutMs = kTransferTimeoutMs);
     CBLLDumpCatchUpload(const CBLLDumpCatchUpload&) = delete;
     CBLLDumpCatchUpload& operator=(const CBLLDumpCatchUpload&) = delete;
 
-    // The first call of a run posts the form and shows the box; later calls
-    // send nothing. Always 1.
+    // The first call of a run posts the form and shows the box (the reply's
+    // start when it is longer than kMaxReplyBytes); later calls send nothing.
+    // Always 1.
     int OnDumpCatch(EXCEPTION_POINTERS* pointers, const char* text) override;
     virtual ~CBLLDumpCatchUpload() = default;
 

@@ -72,6 +72,8 @@ bool CCurlHttpBase::runTransfer() {
     m_running = true;
     long status = 0;
     CURLcode code = TransferOutcome(m_curl, transfer(m_curl), m_headerWatch, status);
+    if (m_responseCut && code == CURLE_WRITE_ERROR)
+        code = CURLE_FILESIZE_EXCEEDED;
     m_httpStatus = status;
     bool done = onPerformDone(code);
     if (code != CURLE_OK) {
@@ -193,6 +195,7 @@ void CCurlHttpBase::reset() {
     m_finished = false;
     m_lastCode = 0;
     m_httpStatus = 0;
+    m_responseCut = false;
     cleanup(true);
 }
 

@@ -10,6 +10,12 @@
 // only with a final status below 300: a 3xx left unfollowed or a status of 400
 // or more fails with last code 22 and the status in the error text, and the
 // body that came is kept in the response. No exception leaves the class.
+//
+// Every request is bounded: a connect or transfer time-out of 0 means the
+// class's default (kDefaultConnectTimeoutMs, kDefaultTimeoutMs), never "no
+// limit"; and the response keeps at most GetMaxResponseSize bytes: a longer
+// body stops the transfer, which fails with CURLE_FILESIZE_EXCEEDED, the first
+// bytes kept and IsResponseCut true.
 #include "foundation/CUniteBase.h"
 #include "online/http/CurlRequestOptions.h"
 
@@ -22,9 +28,13 @@
 
 class CCurlHttpBase : public CUniteBase {
 public:
+    static constexpr int kDefaultConnectTimeoutMs = 30000;
+    static constexpr int kDefaultTimeoutMs = 120000;
+    static constexpr size_t kDefaultMaxResponseBytes = 32 * 1024 * 1024;
+
     CCurlHttpBase();
-    // connectTimeoutMs 0 = libcurl's default; timeoutMs 0 = no limit; verbose
-    // sends libcurl's trace to the debug output.
+    // Time-outs of 0 = the defaults; verbose sends libcurl's trace to the
+    // debug output.
     CCurlHttpBase(const char* url, const char* caFile, int connectTimeoutMs, int timeoutMs,
                   bool verbose);
     ~CCurlHttpBase() override;
@@ -56,13 +66,21 @@ public:
     // "Connection: keep-alive" and "Cache-Control: no-cache".
     virtual bool initHeaders();
     virtual int onDebug(CURL* handle, int type, const char* data, size_t size);
-    // Bytes of the body; anything but size * count stops the transfer.
+    // Bytes of the body; anything but size * count stops the transfer, as a
+    // body past the response limit does (what fits is kept).
     virtual size_t onWrite(const void* data, size_t size, size_t count);
 
     int GetConnectTimeout() const { return m_connectTimeoutMs; }
     void SetConnectTimeout(int ms) { m_connectTimeoutMs = ms; }
     int GetTimeout() const { return m_timeoutMs; }
     void SetTimeout(int ms) { m_timeoutMs = ms; }
+    // What a request uses: the time-out set, or the default when it is 0.
+    int GetEffectiveConnectTimeout() const;
+    int GetEffectiveTimeout() const;
+    size_t GetMaxResponseSize() const { return m_maxResponseBytes; }
+    void SetMaxResponseSize(size_t bytes) { m_maxResponseBytes = bytes; }
+    // The last reply's body was longer than the limit: the response holds its start.
+    bool IsResponseCut() const { return m_responseCut; }
     bool GetVerbose() const { return m_verbose; }
     void SetVerbose(bool verbose) { m_verbose = verbose; }
     const std::string& GetUrl() const { return m_url; }
@@ -133,6 +151,8 @@ protected:
     void appendErrorText(const std::wstring& text);
     // Records code as the request's failure with libcurl's text; false.
     bool failWithCode(int code);
+    // The transfer time-out that 0 stands for, for the class.
+    void SetDefaultTimeout(int ms) { m_defaultTimeoutMs = ms; }
 
     CURL* m_curl = nullptr;
 
@@ -147,6 +167,9 @@ private:
     curl_slist* m_headers = nullptr;
     int m_connectTimeoutMs = 0;
     int m_timeoutMs = 0;
+    int m_defaultTimeoutMs = kDefaultTimeoutMs;
+    size_t m_maxResponseBytes = kDefaultMaxResponseBytes;
+    bool m_responseCut = false;
     bool m_verbose = false;
     std::string m_url;
     std::string m_overrideUrl;

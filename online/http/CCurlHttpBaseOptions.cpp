@@ -6,14 +6,16 @@
 #include "foundation/TextFormat.h"
 #include "foundation/UrlCodec.h"
 
+#include <algorithm>
+
 bool CCurlHttpBase::setRequestOptions(CURL* handle, const std::string& url,
                                       CCurlHeaderWatch& watch) {
     CurlRequestSettings settings;
     settings.url = UrlNormalize(url);
     settings.caFile = m_caFile;
     settings.proxy = m_proxy;
-    settings.connectTimeoutMs = m_connectTimeoutMs;
-    settings.timeoutMs = m_timeoutMs;
+    settings.connectTimeoutMs = GetEffectiveConnectTimeout();
+    settings.timeoutMs = GetEffectiveTimeout();
     return checkOption(SetRequestOptions(handle, settings, watch));
 }
 
@@ -48,11 +50,24 @@ int CCurlHttpBase::DebugTrampoline(CURL* handle, curl_infotype type, char* data,
     }
 }
 
+int CCurlHttpBase::GetEffectiveConnectTimeout() const {
+    return m_connectTimeoutMs > 0 ? m_connectTimeoutMs : kDefaultConnectTimeoutMs;
+}
+
+int CCurlHttpBase::GetEffectiveTimeout() const {
+    return m_timeoutMs > 0 ? m_timeoutMs : m_defaultTimeoutMs;
+}
+
 size_t CCurlHttpBase::onWrite(const void* data, size_t size, size_t count) {
     if (!data)
         return static_cast<size_t>(-1);
-    m_response.append(static_cast<const char*>(data), size * count);
-    return size * count;
+    const size_t bytes = size * count;
+    const size_t room = m_maxResponseBytes - std::min(m_response.size(), m_maxResponseBytes);
+    if (bytes > room)
+        m_responseCut = true;
+    const size_t taken = std::min(bytes, room);
+    m_response.append(static_cast<const char*>(data), taken);
+    return m_responseCut ? 0 : taken;
 }
 
 int CCurlHttpBase::onDebug(CURL*, int type, const char* data, size_t size) {

@@ -18,11 +18,14 @@ constexpr long kKeepIdleSeconds = 120;
 
 } // namespace
 
-CCurlHttpFile::CCurlHttpFile() = default;
+CCurlHttpFile::CCurlHttpFile() {
+    SetDefaultTimeout(kDefaultDownloadTimeoutMs);
+}
 
 CCurlHttpFile::CCurlHttpFile(const std::wstring& localPath, const char* url, const char* caFile,
                              int connectTimeoutMs, int timeoutMs, bool verbose)
     : CCurlHttpBase(url, caFile, connectTimeoutMs, timeoutMs, verbose) {
+    SetDefaultTimeout(kDefaultDownloadTimeoutMs);
     SetLocalPath(localPath);
 }
 

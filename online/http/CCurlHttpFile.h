@@ -5,9 +5,15 @@
 // path the body is kept in the response.
 //
 // Before the transfer the remote size is asked with a GET whose body is not
-// read (servers that refuse HEAD answer it); a failing status there fails the
-// download. With the append flag a download resumes from the ".part" file; a
-// server that ignores the range starts it again from zero.
+// read (servers that refuse HEAD answer it) on a connection that is closed
+// afterwards, so the unread body can never reach a later transfer; a failing
+// status there fails the download. With the append flag a download resumes
+// from the ".part" file; a server that ignores the range starts it again from
+// zero.
+//
+// A transfer time-out of 0 is kDefaultDownloadTimeoutMs (paused time counts);
+// what stays in memory (the body without a local path, an error page) has the
+// response limit of CCurlHttpBase.
 #include "online/http/CCurlHttpBase.h"
 #include "online/http/CCurlHttpFileInterface.h"
 
@@ -19,6 +25,8 @@
 
 class CCurlHttpFile : public CCurlHttpBase {
 public:
+    static constexpr int kDefaultDownloadTimeoutMs = 60 * 60 * 1000;
+
     CCurlHttpFile();
     // localPath may be empty (the body stays in memory); a relative one is
     // taken from the current folder.

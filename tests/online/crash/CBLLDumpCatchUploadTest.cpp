@@ -78,6 +78,24 @@ TEST_F(CBLLDumpCatchUploadTest, WithoutARecordTheExceptionIsTheTextAlone) {
     EXPECT_EQ(m_boxes, (std::vector<Box>{{L"提示", L""}}));
 }
 
+// 100 MiB sent as one 64 KiB block of three-byte characters, again and again:
+// the process keeps kMaxReplyBytes and shows the whole characters among them.
+TEST_F(CBLLDumpCatchUploadTest, HugeReplyIsCutAtTheLimitAndTheBoxShowsItsStart) {
+    constexpr size_t kBlockChars = 21845; // 65,535 bytes
+    constexpr size_t kBlocks = 100 * 1024 * 1024 / (3 * kBlockChars) + 1;
+    std::string block;
+    for (size_t i = 0; i < kBlockChars; ++i)
+        block += "回";
+    TestReply huge = Reply(block);
+    huge.repeat = kBlocks;
+    CCrashReportSite site(huge);
+    Report(site, nullptr);
+
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].first, L"提示");
+    EXPECT_EQ(m_boxes[0].second, std::wstring(CBLLDumpCatchUpload::kMaxReplyBytes / 3, L'回'));
+}
+
 TEST_F(CBLLDumpCatchUploadTest, UnverifiedOrPlainServerGetsNothing) {
     struct SCase {
         bool withCaFile;

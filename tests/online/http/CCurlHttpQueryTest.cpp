@@ -1,9 +1,12 @@
 #include "online/http/CCurlHttpQuery.h"
 
 #include "foundation/DebugOutput.h"
+#include "online/http/CCurlHttpFile.h"
+#include "online/http/CCurlHttpPost.h"
 #include "online/http/TestHttpServer.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <netinet/in.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -120,7 +123,7 @@ TEST(CCurlHttpQuery, RefusedConnectionGivesCode7) {
 }
 
 // Each request starts from fresh options: a time-out of 0 set after a request
-// that had one really means no limit.
+// that had a short one is the (longer) default again.
 TEST(CCurlHttpQuery, TimeOutEndsAStallAndDoesNotCarryOver) {
     TestHttpServer server([](const TestRequest& request) {
         TestReply reply = StatusReply(200, "late");
@@ -244,4 +247,47 @@ TEST(CCurlHttpQuery, VerboseTraceGoesToTheDebugOutput) {
     EXPECT_TRUE(request.perform());
     SetDebugSink(nullptr);
     EXPECT_NE(trace.find(L"Type:"), std::wstring::npos);
+}
+
+// No class waits for ever: 0 stands for a bounded default, a value of the
+// caller's own is kept.
+TEST(CCurlHttpQuery, EveryRequestClassHasBoundedTimeOutsByDefault) {
+    CCurlHttpQuery query;
+    CCurlHttpPost post("http://127.0.0.1/", "", 0, 0, false);
+    CCurlHttpFile download;
+    CCurlHttpFile namedDownload(L"", "http://127.0.0.1/", "", 0, 0, false);
+    for (CCurlHttpBase* request :
+         std::initializer_list<CCurlHttpBase*>{&query, &post, &download, &namedDownload}) {
+        EXPECT_EQ(request->GetEffectiveConnectTimeout(), CCurlHttpBase::kDefaultConnectTimeoutMs);
+        EXPECT_GT(request->GetEffectiveTimeout(), 0);
+        EXPECT_EQ(request->GetMaxResponseSize(), CCurlHttpBase::kDefaultMaxResponseBytes);
+        request->SetConnectTimeout(700);
+        request->SetTimeout(900);
+        EXPECT_EQ(request->GetEffectiveConnectTimeout(), 700);
+        EXPECT_EQ(request->GetEffectiveTimeout(), 900);
+    }
+    EXPECT_EQ(CCurlHttpQuery().GetEffectiveTimeout(), CCurlHttpBase::kDefaultTimeoutMs);
+    EXPECT_EQ(CCurlHttpFile().GetEffectiveTimeout(), CCurlHttpFile::kDefaultDownloadTimeoutMs);
+}
+
+// A body past the limit stops the transfer at once: the request fails and
+// keeps the start; the next request of the same object starts clean.
+TEST(CCurlHttpQuery, LongReplyIsCutAtTheLimit) {
+    constexpr size_t kLimit = 1000;
+    TestHttpServer server([](const TestRequest& request) {
+        TestReply reply = StatusReply(200, std::string(64 * 1024, 'r'));
+        reply.repeat = request.target == "/long" ? 1024 : 0; // 64 MiB, or nothing
+        return reply;
+    });
+    CCurlHttpQuery query(server.Url("/long").c_str(), "", 0, 0, false);
+    query.SetMaxResponseSize(kLimit);
+    EXPECT_FALSE(query.perform());
+    EXPECT_EQ(query.GetLastCode(), CURLE_FILESIZE_EXCEEDED);
+    EXPECT_TRUE(query.IsResponseCut());
+    EXPECT_EQ(Response(query), std::string(kLimit, 'r'));
+
+    query.SetUrl(server.Url("/empty"));
+    EXPECT_TRUE(query.perform()) << ErrorOf(query);
+    EXPECT_FALSE(query.IsResponseCut());
+    EXPECT_EQ(query.GetResponseSize(), 0u);
 }
