@@ -43,6 +43,25 @@ bool CTaskPool::StopAll(bool join) {
     return true;
 }
 
+bool CTaskPool::StopAllWithin(std::chrono::milliseconds limit) {
+    constexpr auto kPollInterval = std::chrono::milliseconds(10);
+    StopAll(false);
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!AllWorkersFinished()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    JoinWorkers();
+    return true;
+}
+
+bool CTaskPool::AllWorkersFinished() const {
+    std::lock_guard lock(m_workersMutex);
+    return std::all_of(m_workers.begin(), m_workers.end(),
+                       [](const auto& worker) { return worker->finished; });
+}
+
 bool CTaskPool::Holds(const std::shared_ptr<ITask>& job) const {
     std::lock_guard lock(m_tasksMutex);
     return IndexOfTask(job) >= 0;
@@ -207,7 +226,7 @@ void CTaskPool::Execute(const std::shared_ptr<ITask>& job) {
     }
     job->SetWorkerThread(std::this_thread::get_id());
     t_running = {this, job.get()};
-    job->Run();
+    job->RunGuarded(); // a job that throws fails alone: the worker goes on
     t_running = {};
     // A job parks only inside Run, so it is never TASK_PAUSED here: a pause
     // asked while it was finishing simply lapses.

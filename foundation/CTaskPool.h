@@ -6,6 +6,7 @@
 #include "foundation/JNVector.h"
 #include "platform/messages/Messages.h"
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,6 +30,11 @@ public:
     // Withdraws queued jobs (each gets Stop) and asks running ones to stop; with
     // join, waits for every worker thread. Must not be called from a job of this pool.
     bool StopAll(bool join);
+    // StopAll, then waits at most limit for every worker to end and joins them.
+    // False when a job did not end in time (blocked in a system call): its
+    // worker stays unjoined, and the pool must then never be destroyed: the
+    // caller ends the process instead.
+    bool StopAllWithin(std::chrono::milliseconds limit);
     bool IsBusy() const;
     bool HasTask(const std::wstring& name) const;
 
@@ -104,6 +110,7 @@ private:
     void Park(ITask& job);
     void NotifyCounts(CStateUtil counts);
     void JoinWorkers();
+    bool AllWorkersFinished() const;
     void JoinFinishedWorkers();
     static void JoinWorker(std::unique_ptr<Worker> worker);
     void Notify(UINT message);

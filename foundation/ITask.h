@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 enum ETaskState : int {
@@ -43,6 +44,14 @@ public:
     void SetWorkerThread(std::thread::id thread);
 
     bool RunOnCurrentThread();
+    // Run, but an exception that escapes it ends only this job: OnRunFailed
+    // gets a reason the user can read, and the answer is false.
+    bool RunGuarded();
+    // Called on the job's thread when Run ended by an exception: the job reports
+    // the failure as it would any other. The default only keeps the reason.
+    virtual void OnRunFailed(const std::wstring& reason);
+    // Why Run last ended by an exception; empty when it did not.
+    std::wstring RunFailure() const;
 
     // On the job's own thread, with the state mutex held by lock: waits while
     // the job is TASK_PAUSED.
@@ -51,8 +60,9 @@ public:
     void Resume();
 
 private:
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_wake; // with m_mutex
     std::atomic<int> m_state{TASK_READY};
     std::atomic<std::thread::id> m_thread{};
+    std::wstring m_runFailure; // guarded by m_mutex
 };

@@ -8,11 +8,35 @@
 #include "view/CTrackNotifier.h"
 #include "view/SCtrlTrack.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace {
 // A normal close ends the program with success.
 constexpr int kExitClosed = 0;
+// What a job that does not stop is given when the window closes.
+constexpr std::chrono::milliseconds kJobGrace{5000};
+
+struct SShutdown {
+    std::chrono::milliseconds grace = kJobGrace;
+    std::function<void(int)> endProcess;
+};
+
+SShutdown& Shutdown() {
+    static SShutdown shutdown;
+    return shutdown;
+}
+
+// Ends the process without joining the worker that is still blocked.
+void EndProcess(int code) {
+    if (Shutdown().endProcess) {
+        Shutdown().endProcess(code);
+        return;
+    }
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
 
 using ClickHandler = void (*)(CMainDlg&, const SStringW& name);
 } // namespace
@@ -170,10 +194,20 @@ void CMainDlg::OnClose() {
         m_player.Pause();
         m_player.Stop();
     }
+    // A job blocked in a system call (a hung network mount) would keep the
+    // process alive after its window is gone: it gets a bounded time.
+    const bool jobsEnded = m_history.StopAllWithin(Shutdown().grace);
     DeleteFolderFiles(GetTempDir());
     DestroyWindow();
-    if (SApplication* app = SApplication::Instance())
+    if (!jobsEnded)
+        EndProcess(kExitClosed);
+    else if (SApplication* app = SApplication::Instance())
         app->Quit(kExitClosed);
+}
+
+void CMainDlg::SetShutdownForTests(std::chrono::milliseconds grace,
+                                   std::function<void(int)> endProcess) {
+    Shutdown() = {endProcess ? grace : kJobGrace, std::move(endProcess)};
 }
 
 void CMainDlg::OnProgressCancel() {

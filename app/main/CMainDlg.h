@@ -8,6 +8,7 @@
 #include "engine/effects/CActionNoiseReduction.h"
 #include "engine/player/CMgrPlayer.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -89,6 +90,10 @@ public:
 
     // The free-space query of the edit guard; null puts the real one back.
     static void SetFreeSpaceForTests(std::function<double()> query);
+    // Closing gives a job that does not stop (blocked in a system call) grace,
+    // then ends the process through endProcess; empty puts back the real end.
+    static void SetShutdownForTests(std::chrono::milliseconds grace,
+                                    std::function<void(int)> endProcess);
 
 private:
     void OnInitDialog();

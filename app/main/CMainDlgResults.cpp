@@ -140,7 +140,7 @@ void CMainDlg::OnImportResult(CStateMessage& record) {
     if (record.status != STATE_DONE) {
         ShowMainToast(
             TrText(L"Failed to read the file, please contact customer service if you need help"),
-            L"", L"icon_tip");
+            TrText(record.message), L"icon_tip");
         return;
     }
     m_history.SetImportedFile(record.mediaInfo);
@@ -152,7 +152,9 @@ void CMainDlg::OnImportResult(CStateMessage& record) {
 
 void CMainDlg::OnExportResult(const CStateMessage& record) {
     if (record.status != STATE_DONE) {
-        ShowExportFailed(GetHwnd());
+        // A cancelled export's message is the title itself.
+        ShowExportFailed(GetHwnd(),
+                         record.status == STATE_CANCELLED ? SStringW() : TrText(record.message));
         return;
     }
     const SMainBox done{TrText(L"Tips"),

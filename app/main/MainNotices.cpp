@@ -44,8 +44,9 @@ void ShowStopPlaybackToast() {
     ShowMainToast(TrText(L"Please stop the audio playback and try it again!"), L"", L"icon_tip");
 }
 
-void ShowExportFailed(HWND owner) {
-    ShowMainBox(owner, {TrText(L"Tips"), TrText(L"Export failed!"), L"", L"icon_fail", L"", L""});
+void ShowExportFailed(HWND owner, const SStringW& reason) {
+    ShowMainBox(owner,
+                {TrText(L"Tips"), TrText(L"Export failed!"), reason, L"icon_fail", L"", L""});
 }
 
 void SetMainBoxForTests(std::function<int(const SMainBox&)> answer) {

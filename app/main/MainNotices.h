@@ -18,7 +18,9 @@ void ShowMainToast(const SStringW& line1, const SStringW& line2, const SStringW&
 bool AskMainQuestion(HWND owner, const SStringW& question);
 // The two notices more than one command gives.
 void ShowStopPlaybackToast();
-void ShowExportFailed(HWND owner);
+// "Export failed!", with why as its second line when one is known (untranslated
+// engine text).
+void ShowExportFailed(HWND owner, const SStringW& reason = L"");
 // Texts passed through the translator under the context "text".
 SStringW TrText(const SStringW& text);
 

@@ -2,6 +2,7 @@
 
 #include "engine/actions/CFileRemover.h"
 #include "engine/document/CRawFile.h"
+#include "foundation/DiskSpace.h"
 #include "foundation/TextConvert.h"
 
 FilePtr OpenFile(const std::wstring& path, const char* mode) {
@@ -24,4 +25,10 @@ bool RemoveFile(const std::wstring& path) {
 std::uint64_t FileSizeOf(const std::wstring& path) {
     std::uint64_t size = 0;
     return CRawFile::SizeOf(path, size) ? size : 0;
+}
+
+bool IsRoomBelow(const std::wstring& path, std::uint64_t bytes) {
+    std::uint64_t free = 0, total = 0;
+    std::wstring error;
+    return GetDiskSpace(path, &free, &total, error) && free < bytes;
 }

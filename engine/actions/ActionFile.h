@@ -23,3 +23,10 @@ bool CloseChecked(FilePtr& file);
 // background (see CFileRemover). False when nothing was removed.
 bool RemoveFile(const std::wstring& path);
 std::uint64_t FileSizeOf(const std::wstring& path);
+
+// Why an import or an edit failed when its working files filled the disk.
+inline constexpr wchar_t kWorkingNoRoom[] =
+    L"There is not enough free space on the current disk to continue the operation!";
+// Whether the volume that holds path has fewer than bytes free for this user;
+// false when that cannot be told.
+bool IsRoomBelow(const std::wstring& path, std::uint64_t bytes);

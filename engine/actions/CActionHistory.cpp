@@ -23,7 +23,7 @@ CActionHistory::~CActionHistory() {
 void CActionHistory::SubmitTask(bool runNow, std::shared_ptr<ITask> task) {
     const std::wstring name = std::to_wstring(g_taskNumber.fetch_add(1));
     if (runNow)
-        task->Run();
+        task->RunGuarded();
     else
         AddTask(name, std::move(task));
 }

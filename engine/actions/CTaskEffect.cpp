@@ -4,6 +4,8 @@
 #include "engine/actions/CActionHistory.h"
 #include "engine/actions/CStateMessage.h"
 
+#include <memory>
+
 CTaskEffect::CTaskEffect(HWND window, int viewWidth, std::shared_ptr<IAction> action,
                          CActionHistory* history)
     : m_window(window), m_viewWidth(viewWidth), m_action(std::move(action)), m_history(history) {}
@@ -17,18 +19,27 @@ bool CTaskEffect::Run() {
         return false;
     }
     if (!hasResult) {
+        if (!m_cancelled.load())
+            m_action->ExplainFailure();
         PostStateMessage(m_window, TASK_RESULT_EDIT, nullptr);
         return false;
     }
-    auto* record = new CStateMessage;
+    auto record = std::make_unique<CStateMessage>();
     record->doc = m_action->after;
     record->status = m_cancelled.load() ? STATE_CANCELLED : STATE_DONE;
     record->doc.BuildBlocks(true, static_cast<float>(m_viewWidth));
     record->path = record->doc.File().GetPath();
     if (m_history)
         m_history->Push(m_action);
-    PostStateMessage(m_window, TASK_RESULT_EDIT, record);
+    PostStateMessage(m_window, TASK_RESULT_EDIT, record.release());
     return false;
+}
+
+void CTaskEffect::OnRunFailed(const std::wstring& reason) {
+    ITask::OnRunFailed(reason);
+    m_action->Abandon(reason);
+    if (IsWindow(m_window))
+        PostStateMessage(m_window, TASK_RESULT_EDIT, nullptr);
 }
 
 void CTaskEffect::Stop() {

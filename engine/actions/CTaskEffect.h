@@ -19,6 +19,8 @@ public:
     // ErrorText says why, for the window to show (it is set before the post).
     bool Run() override;
     void Stop() override;
+    // An edit that threw failed: no result, the reason as the action's error text.
+    void OnRunFailed(const std::wstring& reason) override;
 
     const std::shared_ptr<IAction>& Action() const { return m_action; }
 

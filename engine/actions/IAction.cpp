@@ -21,6 +21,16 @@ int IAction::Discard() {
     return 0;
 }
 
+void IAction::Abandon(const std::wstring& reason) {
+    m_errorText = reason;
+    Fail();
+}
+
+void IAction::ExplainFailure() {
+    if (m_errorText.empty() && m_running.load() && IsRoomBelow(resultPath, FileSizeOf(sourcePath)))
+        m_errorText = kWorkingNoRoom;
+}
+
 int IAction::PostState(const CWaveDoc& doc, int kind) {
     if (!IsWindow(window))
         return 0;

@@ -25,6 +25,13 @@ public:
     virtual int Redo();
     // Deletes the result file.
     virtual int Discard();
+    // Ends a Do that was broken off by an exception: deletes the result file
+    // and keeps reason as the error text.
+    void Abandon(const std::wstring& reason);
+    // After a Do that failed without a reason and was not cancelled: when the
+    // volume of the temp files cannot hold another copy of the source (every
+    // edit writes one), the want of room becomes the error text.
+    void ExplainFailure();
 
     bool IsRunning() const { return m_running.load(); }
     // Why Do failed, for the user; empty when it did not or has no more to say.

@@ -1,3 +1,4 @@
+#include "engine/codec/AudioLimits.h"
 #include "engine/codec/CAudioCodec.h"
 #include "engine/codec/FfmpegPtr.h"
 #include "foundation/TextConvert.h"
@@ -71,7 +72,7 @@ bool CPcmDecoder::Open(const SStringW& source, const SStringW& workingPath) {
     const AVStream* stream = raw->streams[m_stream];
     const AVCodecParameters* par = stream->codecpar;
     const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-    if (!codec || par->sample_rate <= 0 || par->ch_layout.nb_channels <= 0)
+    if (!codec || !IsProcessableFormat(par->sample_rate, par->ch_layout.nb_channels))
         return false;
     m_decoder.reset(avcodec_alloc_context3(codec));
     if (!m_decoder || avcodec_parameters_to_context(m_decoder.get(), par) < 0 ||

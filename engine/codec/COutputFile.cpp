@@ -1,9 +1,14 @@
 #include "engine/codec/COutputFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -29,6 +34,66 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+constexpr long kDefaultNameMax = 255;
+// Bytes a hidden name adds besides the final name and the owner tag: its
+// leading dot, "-" with a running number of up to ten digits, and ".part".
+constexpr long kHiddenNameExtra = 1 + 1 + 10 + 5;
+constexpr std::string_view kPartSuffix = ".part";
+
+long NameMaxOf(const std::string& folder) {
+    const long max = pathconf(folder.c_str(), _PC_NAME_MAX);
+    return max > 0 ? max : kDefaultNameMax;
+}
+
+std::string HostName() {
+    char host[HOST_NAME_MAX + 1] = {};
+    if (gethostname(host, HOST_NAME_MAX) != 0 || !host[0])
+        return "localhost";
+    return host;
+}
+
+// The first bytes of text, at most max, cut between UTF-8 characters.
+std::string CutUtf8(const std::string& text, size_t max) {
+    if (text.size() <= max)
+        return text;
+    size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+// The number ending text after its last '-'; -1 when there is none, and text
+// keeps what came before.
+long TakeNumber(std::string_view& text) {
+    constexpr size_t kMaxDigits = 9;
+    const size_t dash = text.rfind('-');
+    if (dash == std::string_view::npos)
+        return -1;
+    const std::string_view digits = text.substr(dash + 1);
+    if (digits.empty() || digits.size() > kMaxDigits ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    text = text.substr(0, dash);
+    return std::stol(std::string(digits));
+}
+
+// The process that wrote a hidden name of this host, or 0 when name is not one.
+pid_t PartOwner(std::string_view name, const std::string& host) {
+    if (name.size() < 2 || name[0] != '.' || !name.ends_with(kPartSuffix))
+        return 0;
+    name.remove_suffix(kPartSuffix.size());
+    const std::string hostTag = "." + host;
+    const long number = TakeNumber(name);
+    const long pid = number < 0 ? -1 : TakeNumber(name);
+    if (pid <= 0 || name.size() <= hostTag.size() + 1 || !name.ends_with(hostTag))
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
+bool HasEnded(pid_t pid) {
+    return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 } // namespace
 
 COutputFile::COutputFile(std::string finalPath) : m_final(std::move(finalPath)) {}
@@ -38,7 +103,19 @@ COutputFile::~COutputFile() {
 }
 
 bool COutputFile::Open() {
-    m_fd = open(FolderOf(m_final).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    const std::string folder = FolderOf(m_final);
+    const std::string name = NameOf(m_final);
+    const std::string tag = "." + HostName() + "-" + std::to_string(getpid());
+    const long nameMax = NameMaxOf(folder);
+    const long room = nameMax - long(tag.size()) - kHiddenNameExtra;
+    m_nameTooLong = long(name.size()) > nameMax || room < 1;
+    if (m_nameTooLong)
+        return false;
+    // Cut so that the hidden name fits too: it is made only once encoding is done.
+    m_tempPrefix = (folder == "." ? std::string() : folder) + "." +
+                   CutUtf8(name, size_t(room)) + tag + "-";
+    RemoveStaleParts();
+    m_fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (m_fd < 0 && !OpenNamed())
         return false;
     auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
@@ -51,11 +128,8 @@ bool COutputFile::Open() {
 
 template <class Create> bool COutputFile::WithTempName(Create create) {
     static std::atomic<unsigned> counter{0};
-    const std::string folder = FolderOf(m_final);
-    const std::string prefix = (folder == "." ? std::string() : folder) + "." + NameOf(m_final) +
-                               "." + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        m_temp = prefix + std::to_string(counter++) + ".part";
+        m_temp = m_tempPrefix + std::to_string(counter++) + std::string(kPartSuffix);
         if (create(m_temp.c_str()))
             return true;
         if (errno != EEXIST)
@@ -71,6 +145,24 @@ bool COutputFile::OpenNamed() {
         m_fd = open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         return m_fd >= 0;
     });
+}
+
+void COutputFile::RemoveStaleParts() const {
+    const std::string folder = FolderOf(m_final);
+    const std::string host = HostName();
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        const pid_t owner = PartOwner(entry->d_name, host);
+        struct stat st;
+        // Only plain files of this user: a name alone proves nothing.
+        if (owner > 0 && HasEnded(owner) &&
+            fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == geteuid())
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
 }
 
 // An unnamed file gets a hidden name first: a link cannot replace an existing

@@ -3,6 +3,8 @@
 #include "engine/codec/CAudioFormat.h"
 #include "foundation/ProgramFolders.h"
 
+#include <memory>
+
 CTaskEncodeAudio::CTaskEncodeAudio(HWND window, CMediaInfo info, std::wstring workingPath,
                                    std::wstring outputPath, int formatId, int quality)
     : CCodecTask(window), m_quality(quality), m_info(std::move(info)),
@@ -17,7 +19,7 @@ constexpr int kDialogLevelStep = 64;
 } // namespace
 
 bool CTaskEncodeAudio::Run() {
-    auto* record = new CStateMessage();
+    auto record = std::make_unique<CStateMessage>();
     const bool levels = m_formatId == kOggFormatId || m_formatId == kFlacFormatId;
     const int quality = levels ? m_quality / kDialogLevelStep : m_quality;
     const SStringW folder = GetDirectoryPart(m_outputPath);
@@ -29,7 +31,19 @@ bool CTaskEncodeAudio::Run() {
         record->status = Cancelled() ? STATE_CANCELLED : STATE_EXPORT_FAILED;
         record->message = Cancelled() ? std::wstring(L"Export failed!") : m_codec.LastError();
     }
-    record->path = m_outputPath;
-    PostStateMessage(m_window, TASK_RESULT_ENCODE, record);
+    Post(std::move(record));
     return false;
+}
+
+void CTaskEncodeAudio::OnRunFailed(const std::wstring& reason) {
+    ITask::OnRunFailed(reason);
+    auto record = std::make_unique<CStateMessage>();
+    record->status = STATE_EXPORT_FAILED;
+    record->message = reason;
+    Post(std::move(record));
+}
+
+void CTaskEncodeAudio::Post(std::unique_ptr<CStateMessage> record) {
+    record->path = m_outputPath;
+    PostStateMessage(m_window, TASK_RESULT_ENCODE, record.release());
 }

@@ -4,6 +4,7 @@
 // a failed export's record says why in its message.
 #include "engine/codec/CCodecTask.h"
 
+#include <memory>
 #include <string>
 
 class CTaskEncodeAudio : public CCodecTask {
@@ -13,8 +14,12 @@ public:
                      std::wstring outputPath, int formatId, int quality);
 
     bool Run() override;
+    // The output is left as it was (the encoder writes beside it).
+    void OnRunFailed(const std::wstring& reason) override;
 
 private:
+    void Post(std::unique_ptr<CStateMessage> record);
+
     int m_quality;
     CMediaInfo m_info;
     std::wstring m_outputPath;

@@ -1,5 +1,6 @@
 #include "engine/codec/ConvertRawPcm.h"
 
+#include "engine/codec/AudioLimits.h"
 #include "engine/codec/FfmpegPtr.h"
 #include "foundation/TextConvert.h"
 
@@ -67,7 +68,8 @@ bool ConvertTail(SwrContext* swr, AVSampleFormat format, int channels, std::uint
 bool ConvertRawPcm(const SStringW& inPath, int inRate, int inChannels, int inFormat,
                    const SStringW& outPath, int outRate, int outChannels, int outFormat,
                    const std::function<bool()>& keepGoing) {
-    if (inRate <= 0 || outRate <= 0 || inChannels <= 0 || outChannels <= 0 || outChannels > 8 ||
+    // The bounds also keep the one-second buffers below a few megabytes.
+    if (!IsProcessableFormat(inRate, inChannels) || !IsProcessableFormat(outRate, outChannels) ||
         !ValidFormat(inFormat) || !ValidFormat(outFormat))
         return false;
     const auto inSampleFormat = av_get_packed_sample_fmt(static_cast<AVSampleFormat>(inFormat));

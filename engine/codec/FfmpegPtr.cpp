@@ -2,11 +2,18 @@
 
 #include "foundation/TextConvert.h"
 
+#include <sys/stat.h>
+
 extern "C" {
 #include <libavutil/opt.h>
 }
 
 InputContextPtr OpenInputFile(const std::wstring& path) {
+    // A pipe, a device or a folder is refused before FFmpeg opens it: opening a
+    // pipe with no writer would block for good.
+    struct stat st;
+    if (stat(WideToUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* raw = nullptr;

@@ -42,7 +42,8 @@ using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 using FifoPtr = std::unique_ptr<AVAudioFifo, FifoDeleter>;
 
-// Opens a local file and reads its stream information; empty on failure. Only the
+// Opens a local regular file and reads its stream information; empty on failure
+// and for anything else (a pipe, a device, a folder). Only the
 // file protocol is allowed, so neither the name nor a playlist inside the file can
 // make FFmpeg reach the network or another protocol.
 InputContextPtr OpenInputFile(const std::wstring& path);

@@ -3,7 +3,9 @@
 #include "engine/codec/EncoderCaps.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -81,12 +83,26 @@ void AdjustAc3(AVCodecContext* ctx) {
     ctx->bit_rate = std::max<int64_t>(ctx->bit_rate, int64_t(*lowest) * 1000);
 }
 
-// The WMA encoder refuses more than two channels and rates above 48 kHz.
+// The rate of the list nearest to rate; of two as near, the higher.
+int NearestRate(const std::vector<int>& rates, int rate) {
+    int best = rate;
+    int64_t bestDistance = INT64_MAX;
+    for (const int listed : rates) {
+        const int64_t distance = std::llabs(int64_t(listed) - rate);
+        if (distance < bestDistance || (distance == bestDistance && listed > best)) {
+            best = listed;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// The WMA encoder takes at most two channels, and a WMA file only the rates of
+// the encoder list.
 void AdjustWma(AVCodecContext* ctx) {
     if (ctx->ch_layout.nb_channels > 2)
         SetLayout(ctx, DefaultLayout(2));
-    if (ctx->sample_rate > 48000)
-        ctx->sample_rate = 44100;
+    ctx->sample_rate = NearestRate(GetEncoderSampleRates("wmav2"), ctx->sample_rate);
 }
 
 void AdjustForCodec(AVCodecID id, AVCodecContext* ctx, int quality) {

@@ -207,7 +207,10 @@ TEST(Export, RateChoicesPerCodec) {
         int expectRate;
     } cases[] = {{"mp3", 44100, 128, 44100}, {"mp3", 22050, 64, 22050},
                  {"mp3", 22050, 128, 32000}, {"mp2", 44100, 128, 24000},
-                 {"mp2", 44100, 192, 44100}, {"ac3", 22050, 128, 48000}};
+                 {"mp2", 44100, 192, 44100}, {"ac3", 22050, 128, 48000},
+                 // WMA takes only the rates of the encoder list: the nearest one.
+                 {"wma", 100, 128, 8000},     {"wma", 32000, 128, 22050},
+                 {"wma", 48000, 128, 44100},  {"wma", 16000, 128, 16000}};
     for (const Case& c : cases) {
         CTempDir dir;
         CMediaInfo info = WorkingInfo(dir, {c.rate, 2, c.rate});

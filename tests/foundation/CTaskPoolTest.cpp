@@ -9,6 +9,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -587,4 +589,57 @@ TEST(CTaskPoolPause, RacingPausesNeitherStrandJobsNorPassTheLimit) {
             EXPECT_LE(probe.maxRunning, maxThreads);
         }
     }
+}
+
+TEST(CTaskPoolFailure, AJobThatThrowsFailsWithItsReasonAndTheNextJobRuns) {
+    const struct {
+        const char* name;
+        std::function<void()> body;
+        std::wstring reason;
+    } cases[] = {
+        {"bad_alloc", [] { throw std::bad_alloc(); },
+         L"There is not enough memory to finish the job."},
+        {"runtime_error", [] { throw std::runtime_error("lost the device"); },
+         L"The job stopped on an internal error: lost the device"},
+        {"wide text", [] { throw L"call JNVector::Get"; }, L"call JNVector::Get"},
+        {"anything else", [] { throw 42; }, L"The job stopped on an unexpected error."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTaskPool pool;
+        auto thrower = std::make_shared<BodyJob>(c.body);
+        auto next = std::make_shared<BodyJob>([] {});
+        ASSERT_TRUE(pool.AddTask(L"throws", thrower));
+        ASSERT_TRUE(pool.AddTask(L"next", next));
+        ASSERT_TRUE(WaitUntil([&] { return next->ended.load() && pool.GetTaskCount() == 0; }));
+        EXPECT_EQ(thrower->RunFailure(), c.reason);
+        EXPECT_FALSE(thrower->ended);
+        EXPECT_TRUE(next->RunFailure().empty());
+    }
+    BodyJob here([] { throw std::bad_alloc(); });
+    EXPECT_FALSE(here.RunOnCurrentThread());
+    EXPECT_EQ(here.RunFailure(), L"There is not enough memory to finish the job.");
+}
+
+TEST(CTaskPoolFailure, StopAllWithinGivesUpOnAJobThatCannotStopAndJoinsOneThatDoes) {
+    Probe probe;
+    CTaskPool pool;
+    auto stuck = std::make_shared<FakeJob>(probe, 0, true, false); // deaf to Stop
+    ASSERT_TRUE(pool.AddTask(L"stuck", stuck));
+    ASSERT_TRUE(WaitUntil([&] { return stuck->started.load(); }));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(pool.StopAllWithin(200ms));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, 200ms);
+    EXPECT_LT(waited, 10s);
+    EXPECT_EQ(stuck->stops, 1);
+
+    auto stops = std::make_shared<FakeJob>(probe, 1, true);
+    stuck->Release();
+    ASSERT_TRUE(WaitUntil([&] { return !pool.IsBusy(); }));
+    ASSERT_TRUE(pool.AddTask(L"stops", stops));
+    ASSERT_TRUE(WaitUntil([&] { return stops->started.load(); }));
+    EXPECT_TRUE(pool.StopAllWithin(10s));
+    EXPECT_TRUE(stops->ended);
+    EXPECT_FALSE(pool.IsBusy());
 }

@@ -9,8 +9,23 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <string>
 #include <vector>
+
+// Holds the main pool busy until released; deaf to Stop, as a job blocked in a
+// system call is.
+class BlockingTask : public ITask {
+public:
+    bool Run() override {
+        started.count_down();
+        release.wait();
+        return true;
+    }
+    void Stop() override {}
+    std::latch started{1};
+    std::latch release{1};
+};
 
 // 10 s of stereo tones at 44.1 kHz in a wav file: 441,000 frames.
 constexpr int kTestRate = 44100;

@@ -20,19 +20,6 @@ namespace fs = std::filesystem;
 namespace save = SaveDialog;
 
 namespace {
-// Holds the main pool busy until released.
-class BlockingTask : public ITask {
-public:
-    bool Run() override {
-        started.count_down();
-        release.wait();
-        return true;
-    }
-    void Stop() override {}
-    std::latch started{1};
-    std::latch release{1};
-};
-
 CStateMessage* Record(int status) {
     auto* record = new CStateMessage;
     record->status = status;
