@@ -222,16 +222,18 @@ public:
     }
 
     bench::Measure Cut() const {
-        return bench::RunOwnCpuInChild([this] {
+        const bench::Measure m = bench::RunOwnCpuInChild([this] {
             CRecordingTarget target;
             CActionHistory history;
             return CutThroughHistory(target, history);
         });
+        RemoveCutResult();
+        return m;
     }
 
     // The child cuts first (untimed), so its peak memory is that of both.
     bench::Measure Undo() const {
-        return bench::RunOwnCpuInChild([this] {
+        const bench::Measure m = bench::RunOwnCpuInChild([this] {
             CRecordingTarget target;
             CActionHistory history;
             if (CutThroughHistory(target, history).seconds < 0)
@@ -242,6 +244,8 @@ public:
             const bench::Span span = timer.Stop();
             return undone && record && record->path == m_info.workingPath ? span : bench::Span{};
         });
+        RemoveCutResult();
+        return m;
     }
 
     bench::Measure Export(const Target& t, const std::string& output) const {
@@ -274,6 +278,15 @@ public:
     const std::string& Source() const { return m_source; }
 
 private:
+    // Each cut writes a new result, as the peer's cp does: emptying the last
+    // one makes the file system write the new one out at its close.
+    void RemoveCutResult() const {
+        std::error_code ec;
+        fs::remove(CutPath(), ec);
+        fs::remove(CutPath() + ".block", ec);
+    }
+    std::string CutPath() const { return Path("cut.pcm"); }
+
     // The cut as the main window runs it: an edit job through the history whose
     // result is posted to the window. Times the job; the peak build of the
     // result that it starts is waited for untimed.
@@ -282,7 +295,7 @@ private:
         auto cut = std::make_shared<CActionCut>();
         cut->before.OpenPcm(m_info.workingPath, m_info.sampleRate, m_info.channels);
         cut->sourcePath = m_info.workingPath;
-        cut->resultPath = Utf8ToWide(Path("cut.pcm"));
+        cut->resultPath = Utf8ToWide(CutPath());
         cut->clipPath = Utf8ToWide(Path("clip.pcm"));
         cut->begin = m_info.decodedFrames / 2;
         cut->end = cut->begin + m_info.sampleRate - 1;
