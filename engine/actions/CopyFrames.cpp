@@ -46,20 +46,16 @@ std::int64_t CopyChunked(std::FILE* in, std::uint64_t startFrame, std::FILE* out
 
 // Kernel copy steps: the first is small, as the data may come from a slow
 // disk; later ones are sized from the speed of the last one to take about
-// kStepTime, so that a stop is seen in time while a file in the page cache goes
+// kStepSeconds, so that a stop is seen in time while a file in the page cache goes
 // in a few calls of hundreds of MiB.
-constexpr std::uint64_t kFirstStepBytes = 16u << 20;
-constexpr std::uint64_t kLargestStepBytes = 1u << 30;
-constexpr std::chrono::milliseconds kStepTime{40};
+constexpr double kFirstStepBytes = 16 << 20;
+constexpr double kLargestStepBytes = 1 << 30;
+constexpr double kStepSeconds = 0.04;
 
 std::uint64_t NextStep(std::uint64_t bytes, std::chrono::steady_clock::duration took) {
-    const auto nanoseconds = std::max<std::int64_t>(
-        1, std::chrono::duration_cast<std::chrono::nanoseconds>(took).count());
-    const double fit = static_cast<double>(bytes) *
-                       std::chrono::duration_cast<std::chrono::nanoseconds>(kStepTime).count() /
-                       static_cast<double>(nanoseconds);
-    return static_cast<std::uint64_t>(std::clamp(fit, static_cast<double>(kFirstStepBytes),
-                                                 static_cast<double>(kLargestStepBytes)));
+    const double seconds = std::max(std::chrono::duration<double>(took).count(), 1e-9);
+    const double fit = static_cast<double>(bytes) * kStepSeconds / seconds;
+    return static_cast<std::uint64_t>(std::clamp(fit, kFirstStepBytes, kLargestStepBytes));
 }
 
 bool KernelCopyUnsupported(int error) {
@@ -123,7 +119,7 @@ std::int64_t CopyFramesReporting(std::FILE* in, std::uint64_t startFrame, std::F
     posix_fadvise(fileno(in), inPos, static_cast<off_t>(bytes), POSIX_FADV_SEQUENTIAL);
     off_t outPos = outStart;
     std::uint64_t done = 0;
-    std::uint64_t step = kFirstStepBytes;
+    auto step = static_cast<std::uint64_t>(kFirstStepBytes);
     while (done < bytes) {
         if (!going(done / frameBytes))
             return -1;
