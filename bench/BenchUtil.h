@@ -54,24 +54,63 @@ inline Measure RunInChild(const std::function<bool()>& work) {
     return WaitChild(pid, start);
 }
 
-// As RunInChild, for a step that times only its own part of the child's work
-// (set up and tear down excluded); work returns those seconds, negative when it
-// failed. CPU time and peak memory stay the whole child's.
-inline Measure RunTimedInChild(const std::function<double()>& work) {
+// The wall and CPU time of a timed part of a child's work; seconds < 0 when
+// the work failed.
+struct Span {
+    double seconds = -1;
+    double cpuSeconds = 0;
+};
+
+// CPU time (user + system) of every thread of this process so far.
+inline double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Measures from its making until Stop.
+class SpanTimer {
+public:
+    Span Stop() const { return {Since(m_start), ProcessCpuSeconds() - m_cpu}; }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    double m_cpu = ProcessCpuSeconds();
+};
+
+// Runs work in a child that sends back the span it timed; ownCpu keeps the
+// span's CPU time instead of the whole child's.
+inline Measure RunSpanInChild(const std::function<Span()>& work, bool ownCpu) {
     int fds[2];
     if (pipe(fds) != 0)
         return {};
     Measure m = RunInChild([&] {
         close(fds[0]);
-        const double seconds = work();
-        return seconds >= 0 && write(fds[1], &seconds, sizeof seconds) == sizeof seconds;
+        const Span span = work();
+        return span.seconds >= 0 && write(fds[1], &span, sizeof span) == sizeof span;
     });
     close(fds[1]);
-    double seconds = -1;
-    m.ok = read(fds[0], &seconds, sizeof seconds) == sizeof seconds && m.ok;
-    m.seconds = seconds;
+    Span span;
+    m.ok = read(fds[0], &span, sizeof span) == sizeof span && m.ok;
+    m.seconds = span.seconds;
+    if (ownCpu)
+        m.cpuSeconds = span.cpuSeconds;
     close(fds[0]);
     return m;
+}
+
+// As RunInChild, for a step that times only its own part of the child's work
+// (set up and tear down excluded); work returns those seconds, negative when it
+// failed. CPU time and peak memory stay the whole child's.
+inline Measure RunTimedInChild(const std::function<double()>& work) {
+    return RunSpanInChild([&work] { return Span{work(), 0}; }, false);
+}
+
+// As RunTimedInChild, with the CPU time of the timed part alone (all threads):
+// work the step starts for later steps (a peak build when it ends) stays out.
+inline Measure RunOwnCpuInChild(const std::function<Span()>& work) {
+    return RunSpanInChild(work, true);
 }
 
 // Runs a program (no shell) and measures it; quiet discards its output. A plain
@@ -168,9 +207,25 @@ private:
     std::filesystem::path m_dir;
 };
 
+// The 1-, 5- and 15-minute load averages.
+inline std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+// The 1-minute load average.
+inline std::string LoadNow() {
+    std::ifstream in("/proc/loadavg");
+    std::string one;
+    in >> one;
+    return one;
+}
+
 inline void PrintHeader() {
-    std::printf("%-16s %9s %9s %7s %9s %9s %7s %9s %9s\n", "step", "ours s", "peer s", "time x",
-                "ours cpu", "peer cpu", "cpu x", "ours MiB", "peer MiB");
+    std::printf("%-16s %9s %9s %7s %9s %9s %7s %9s %9s %6s\n", "step", "ours s", "peer s",
+                "time x", "ours cpu", "peer cpu", "cpu x", "ours MiB", "peer MiB", "load");
 }
 
 // One row; without a peer its columns stay empty.
@@ -184,14 +239,15 @@ inline void PrintRow(const std::string& step, const Measure& ours,
         return;
     }
     if (!peer) {
-        std::printf("%-16s %9.3f %9s %7s %9.3f %9s %7s %9.1f %9s\n", step.c_str(), ours.seconds,
-                    "-", "-", ours.cpuSeconds, "-", "-", ours.peakMiB, "-");
+        std::printf("%-16s %9.3f %9s %7s %9.3f %9s %7s %9.1f %9s %6s\n", step.c_str(),
+                    ours.seconds, "-", "-", ours.cpuSeconds, "-", "-", ours.peakMiB, "-",
+                    LoadNow().c_str());
         return;
     }
-    std::printf("%-16s %9.3f %9.3f %7.2f %9.3f %9.3f %7.2f %9.1f %9.1f\n", step.c_str(),
+    std::printf("%-16s %9.3f %9.3f %7.2f %9.3f %9.3f %7.2f %9.1f %9.1f %6s\n", step.c_str(),
                 ours.seconds, peer->seconds, ours.seconds / peer->seconds, ours.cpuSeconds,
                 peer->cpuSeconds, ours.cpuSeconds / std::max(peer->cpuSeconds, 1e-6), ours.peakMiB,
-                peer->peakMiB);
+                peer->peakMiB, LoadNow().c_str());
 }
 
 } // namespace bench

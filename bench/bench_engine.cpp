@@ -6,7 +6,7 @@
 // encoding the working file with the same settings). With --hours the working
 // files are generated instead, one of each length, and removed after.
 // Usage: bench_engine AUDIO_FILE [RUNS [FORMAT...]]
-//        bench_engine --hours H[,H...] [RUNS [FORMAT...]]
+//        bench_engine --hours H[@RATE/CHANNELS][,...] [RUNS [FORMAT...]]
 #include "bench/BenchUtil.h"
 #include "engine/EngineMessages.h"
 #include "engine/actions/CActionCut.h"
@@ -40,9 +40,12 @@ namespace fs = std::filesystem;
 constexpr int kViewWidth = 1000;
 // Slower steps than this are run once.
 constexpr double kCheapSeconds = 20;
-// The generated working files: stereo 44.1 kHz, as most imports give.
-constexpr int kGeneratedRate = 44100;
-constexpr int kGeneratedChannels = 2;
+// A generated working file: its length and format.
+struct Generated {
+    double hours = 0;
+    int rate = 44100; // stereo 44.1 kHz, as most imports give, unless asked otherwise
+    int channels = 2;
+};
 
 struct Target {
     const char* ext;
@@ -92,13 +95,6 @@ bool SameBytes(const std::string& a, const std::string& b) {
     return fa.eof() && fb.eof();
 }
 
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 std::vector<std::string> Ffmpeg(std::vector<std::string> args) {
     args.insert(args.begin(), {"ffmpeg", "-nostdin", "-v", "error", "-y"});
     return args;
@@ -135,15 +131,15 @@ public:
     // Import: the decode job up to its result; the peak build it starts then
     // is the next row's work.
     bench::Measure Import() const {
-        return bench::RunTimedInChild([this] {
+        return bench::RunOwnCpuInChild([this] {
             CRecordingTarget target;
             CTaskDecodeAudio task(target.Handle(), Utf8ToWide(m_source), Utf8ToWide(Working()),
                                   kViewWidth);
-            const auto start = std::chrono::steady_clock::now();
+            const bench::SpanTimer timer;
             task.Run();
-            const double seconds = bench::Since(start);
+            const bench::Span span = timer.Stop();
             const auto record = TakeResult(target, TASK_RESULT_DECODE);
-            return record && record->status == STATE_DONE ? seconds : -1.0;
+            return record && record->status == STATE_DONE ? span : bench::Span{};
         });
     }
 
@@ -161,24 +157,25 @@ public:
         return true;
     }
 
-    // Writes frames of stereo music-like content (two tones and noise) as the
-    // working file. One second is made once and written again and again, so
-    // that the disk, not the arithmetic, sets the pace.
-    bool GenerateWorkingFile(std::uint64_t frames) const {
-        std::vector<std::int16_t> second(std::size_t(kGeneratedRate) * kGeneratedChannels);
-        for (std::size_t f = 0; f < second.size() / kGeneratedChannels; ++f)
-            for (int c = 0; c < kGeneratedChannels; ++c) {
-                const double t = double(f) / kGeneratedRate;
-                const double v = 6000 * std::sin(2 * std::numbers::pi * (220 + 110 * c) * t) +
+    // Writes frames of music-like content (a tone per channel and noise) as
+    // the working file. One second is made once and written again and again,
+    // so that the disk, not the arithmetic, sets the pace.
+    bool GenerateWorkingFile(std::uint64_t frames, const Generated& g) const {
+        const std::size_t channels = std::size_t(g.channels);
+        std::vector<std::int16_t> second(std::size_t(g.rate) * channels);
+        for (std::size_t f = 0; f < second.size() / channels; ++f)
+            for (std::size_t c = 0; c < channels; ++c) {
+                const double t = double(f) / g.rate;
+                const double v = 6000 * std::sin(2 * std::numbers::pi * double(220 + 110 * c) * t) +
                                  double((f * 2654435761u >> 7) % 2001) - 1000;
-                second[f * kGeneratedChannels + c] = static_cast<std::int16_t>(v);
+                second[f * channels + c] = static_cast<std::int16_t>(v);
             }
         std::FILE* out = std::fopen(Working().c_str(), "wb");
         bool ok = out != nullptr;
         for (std::uint64_t done = 0; ok && done < frames;) {
-            const std::size_t n = std::size_t(
-                std::min<std::uint64_t>(frames - done, second.size() / kGeneratedChannels));
-            ok = std::fwrite(second.data(), 4, n, out) == n;
+            const std::size_t n =
+                std::size_t(std::min<std::uint64_t>(frames - done, second.size() / channels));
+            ok = std::fwrite(second.data(), 2 * channels, n, out) == n;
             done += n;
         }
         return out && std::fclose(out) == 0 && ok;
@@ -225,26 +222,30 @@ public:
     }
 
     bench::Measure Cut() const {
-        return bench::RunTimedInChild([this] {
+        const bench::Measure m = bench::RunOwnCpuInChild([this] {
             CRecordingTarget target;
             CActionHistory history;
             return CutThroughHistory(target, history);
         });
+        RemoveCutResult();
+        return m;
     }
 
     // The child cuts first (untimed), so its peak memory is that of both.
     bench::Measure Undo() const {
-        return bench::RunTimedInChild([this] {
+        const bench::Measure m = bench::RunOwnCpuInChild([this] {
             CRecordingTarget target;
             CActionHistory history;
-            if (CutThroughHistory(target, history) < 0)
-                return -1.0;
-            const auto start = std::chrono::steady_clock::now();
+            if (CutThroughHistory(target, history).seconds < 0)
+                return bench::Span{};
+            const bench::SpanTimer timer;
             const bool undone = history.Undo();
             const auto record = TakeResult(target, TASK_RESULT_UNDO);
-            const double seconds = bench::Since(start);
-            return undone && record && record->path == m_info.workingPath ? seconds : -1.0;
+            const bench::Span span = timer.Stop();
+            return undone && record && record->path == m_info.workingPath ? span : bench::Span{};
         });
+        RemoveCutResult();
+        return m;
     }
 
     bench::Measure Export(const Target& t, const std::string& output) const {
@@ -277,30 +278,39 @@ public:
     const std::string& Source() const { return m_source; }
 
 private:
+    // Each cut writes a new result, as the peer's cp does: emptying the last
+    // one makes the file system write the new one out at its close.
+    void RemoveCutResult() const {
+        std::error_code ec;
+        fs::remove(CutPath(), ec);
+        fs::remove(CutPath() + ".block", ec);
+    }
+    std::string CutPath() const { return Path("cut.pcm"); }
+
     // The cut as the main window runs it: an edit job through the history whose
     // result is posted to the window. Times the job; the peak build of the
     // result that it starts is waited for untimed.
-    double CutThroughHistory(CRecordingTarget& target, CActionHistory& history) const {
+    bench::Span CutThroughHistory(CRecordingTarget& target, CActionHistory& history) const {
         history.SetImportedFile(m_info);
         auto cut = std::make_shared<CActionCut>();
         cut->before.OpenPcm(m_info.workingPath, m_info.sampleRate, m_info.channels);
         cut->sourcePath = m_info.workingPath;
-        cut->resultPath = Utf8ToWide(Path("cut.pcm"));
+        cut->resultPath = Utf8ToWide(CutPath());
         cut->clipPath = Utf8ToWide(Path("clip.pcm"));
         cut->begin = m_info.decodedFrames / 2;
         cut->end = cut->begin + m_info.sampleRate - 1;
         cut->window = target.Handle();
-        const auto start = std::chrono::steady_clock::now();
+        const bench::SpanTimer timer;
         history.SubmitTask(
             true, std::make_shared<CTaskEffect>(target.Handle(), kViewWidth, cut, &history));
-        const double seconds = bench::Since(start);
+        const bench::Span span = timer.Stop();
         const auto record = TakeResult(target, TASK_RESULT_EDIT);
         if (!record || record->status != STATE_DONE || history.GetCount() != 1 ||
             record->doc.File().GetFrames() + m_info.sampleRate !=
                 std::uint64_t(m_info.decodedFrames))
-            return -1;
+            return {};
         WaitForPeaks(record->doc);
-        return seconds;
+        return span;
     }
 
     std::string m_source;
@@ -393,7 +403,7 @@ int RunOnFile(const std::string& source, int runs, const std::vector<std::string
         return 1;
     }
     std::printf("load average %s; each step's child starts with this process's %ld KiB\n",
-                LoadAverage().c_str(), bench::PrivateKiB());
+                bench::LoadAverage().c_str(), bench::PrivateKiB());
     bench::PrintHeader();
 
     // Our last import leaves the working file that the later steps use.
@@ -417,7 +427,7 @@ int RunOnFile(const std::string& source, int runs, const std::vector<std::string
     fs::remove(peerRaw);
 
     RunEditsAndExports(s, runs, only);
-    std::printf("load average %s\n", LoadAverage().c_str());
+    std::printf("load average %s\n", bench::LoadAverage().c_str());
     return 0;
 }
 
@@ -428,16 +438,18 @@ std::uint64_t FreeBytes(const std::string& path) {
 }
 
 // A generated working file of each length in turn, each removed before the next.
-int RunGenerated(const std::vector<double>& hours, int runs, const std::vector<std::string>& only) {
+int RunGenerated(const std::vector<Generated>& files, int runs,
+                 const std::vector<std::string>& only) {
     int failed = 0;
-    for (const double h : hours) {
+    for (const Generated& g : files) {
         Session s("");
-        const auto frames = std::uint64_t(h * 3600 * kGeneratedRate);
-        const std::uint64_t bytes = frames * kGeneratedChannels * 2;
+        const auto frames = std::uint64_t(g.hours * 3600 * g.rate);
+        const std::uint64_t bytes = frames * std::uint64_t(g.channels) * 2;
         // The working file and one copy of it (a cut's result, cp's copy or a
         // wav export) exist at once, with room to spare for the rest.
         const std::uint64_t needed = 2 * bytes + (std::uint64_t{2} << 30);
-        std::printf("\n%.1f h generated: %.2f GB working file\n", h, double(bytes) / 1e9);
+        std::printf("\n%.1f h generated, %d Hz x %d: %.2f GB working file\n", g.hours, g.rate,
+                    g.channels, double(bytes) / 1e9);
         if (!s.Ready() || FreeBytes(s.Path("")) < needed) {
             std::printf("skipped: %.1f GB free in the temp folder, %.1f GB needed\n",
                         double(FreeBytes(s.Path(""))) / 1e9, double(needed) / 1e9);
@@ -445,31 +457,38 @@ int RunGenerated(const std::vector<double>& hours, int runs, const std::vector<s
             continue;
         }
         const auto start = std::chrono::steady_clock::now();
-        if (!s.GenerateWorkingFile(frames) ||
-            !s.TakeWorkingFile(kGeneratedRate, kGeneratedChannels)) {
+        if (!s.GenerateWorkingFile(frames, g) || !s.TakeWorkingFile(g.rate, g.channels)) {
             std::printf("cannot write the working file\n");
             ++failed;
             continue;
         }
         std::printf("written in %.1f s; load average %s\n", bench::Since(start),
-                    LoadAverage().c_str());
+                    bench::LoadAverage().c_str());
         bench::PrintHeader();
         RunEditsAndExports(s, runs, only);
-        std::printf("load average %s\n", LoadAverage().c_str());
+        std::printf("load average %s\n", bench::LoadAverage().c_str());
     }
     return failed == 0 ? 0 : 1;
 }
 
-std::vector<double> ParseHours(const std::string& list) {
-    std::vector<double> hours;
+// "1,10,1@96000/8": lengths in hours, each with an optional rate and channel count.
+std::vector<Generated> ParseHours(const std::string& list) {
+    std::vector<Generated> files;
     std::stringstream in(list);
     std::string item;
     while (std::getline(in, item, ',')) {
-        const double h = std::atof(item.c_str());
-        if (h > 0)
-            hours.push_back(h);
+        Generated g;
+        g.hours = std::atof(item.c_str());
+        const std::size_t at = item.find('@');
+        const std::size_t slash = item.find('/', at);
+        if (at != std::string::npos && slash != std::string::npos) {
+            g.rate = std::atoi(item.c_str() + at + 1);
+            g.channels = std::atoi(item.c_str() + slash + 1);
+        }
+        if (g.hours > 0 && g.rate > 0 && g.channels > 0)
+            files.push_back(g);
     }
-    return hours;
+    return files;
 }
 
 } // namespace
@@ -480,7 +499,7 @@ int main(int argc, char** argv) {
     if (argc < first || (generated && ParseHours(argv[2]).empty())) {
         std::fprintf(stderr,
                      "usage: %s AUDIO_FILE [RUNS [FORMAT...]]\n"
-                     "       %s --hours H[,H...] [RUNS [FORMAT...]]\n",
+                     "       %s --hours H[@RATE/CHANNELS][,...] [RUNS [FORMAT...]]\n",
                      argv[0], argv[0]);
         return 2;
     }

@@ -2,6 +2,10 @@
 
 #include <soundtouch/SoundTouch.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -18,6 +22,29 @@ std::int16_t FloatToPcm16(float v) {
     if (s < -32768.0f)
         return -32768;
     return static_cast<std::int16_t>(s);
+}
+
+void FloatsToPcm16(const float* in, std::int16_t* out, std::size_t count) {
+    std::size_t i = 0;
+#ifdef __SSE2__
+    // The conversion rounds to nearest even as nearbyint does under the default
+    // rounding mode, and the pack saturates. Only what the pack cannot see is
+    // handled before: values from 2^31 on (the conversion's overflow reads as
+    // the lowest value) and NaN.
+    const __m128 scale = _mm_set1_ps(kScale);
+    const __m128 highest = _mm_set1_ps(32767.0f);
+    for (; i + 8 <= count; i += 8) {
+        const __m128 a = _mm_mul_ps(_mm_loadu_ps(in + i), scale);
+        const __m128 b = _mm_mul_ps(_mm_loadu_ps(in + i + 4), scale);
+        const __m128i ra = _mm_and_si128(_mm_cvtps_epi32(_mm_min_ps(a, highest)),
+                                         _mm_castps_si128(_mm_cmpord_ps(a, a)));
+        const __m128i rb = _mm_and_si128(_mm_cvtps_epi32(_mm_min_ps(b, highest)),
+                                         _mm_castps_si128(_mm_cmpord_ps(b, b)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(ra, rb));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = FloatToPcm16(in[i]);
 }
 
 bool CSoundTouchStream::IsTempoAllowed(double percent) {
@@ -78,7 +105,7 @@ bool CSoundTouchStream::Drain(const FrameSink& sink) {
         if (got == 0)
             return true;
         m_pcm.resize(static_cast<std::size_t>(got) * m_channels);
-        std::transform(m_out.begin(), m_out.begin() + m_pcm.size(), m_pcm.begin(), FloatToPcm16);
+        FloatsToPcm16(m_out.data(), m_pcm.data(), m_pcm.size());
         if (!sink(m_pcm.data(), got))
             return false;
     }

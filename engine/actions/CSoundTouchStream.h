@@ -7,7 +7,10 @@
 #include <vector>
 
 // Full scale is 1.0; out-of-range values saturate and NaN becomes silence.
+// Rounds to nearest, ties to even.
 std::int16_t FloatToPcm16(float v);
+// FloatToPcm16 of count values, several at a time: the same bytes.
+void FloatsToPcm16(const float* in, std::int16_t* out, std::size_t count);
 
 namespace soundtouch {
 class SoundTouch;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -43,6 +44,20 @@ std::int64_t CopyChunked(std::FILE* in, std::uint64_t startFrame, std::FILE* out
     return std::ferror(in) ? -1 : static_cast<std::int64_t>(copied);
 }
 
+// Kernel copy steps: the first is small, as the data may come from a slow
+// disk; later ones are sized from the speed of the last one to take about
+// kStepSeconds, so that a stop is seen in time while a file in the page cache goes
+// in a few calls of hundreds of MiB.
+constexpr double kFirstStepBytes = 16 << 20;
+constexpr double kLargestStepBytes = 1 << 30;
+constexpr double kStepSeconds = 0.04;
+
+std::uint64_t NextStep(std::uint64_t bytes, std::chrono::steady_clock::duration took) {
+    const double seconds = std::max(std::chrono::duration<double>(took).count(), 1e-9);
+    const double fit = static_cast<double>(bytes) * kStepSeconds / seconds;
+    return static_cast<std::uint64_t>(std::clamp(fit, kFirstStepBytes, kLargestStepBytes));
+}
+
 bool KernelCopyUnsupported(int error) {
     return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP ||
            error == EBADF;
@@ -66,19 +81,31 @@ std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
 std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
                         std::uint64_t frameCount, unsigned frameBytes,
                         const std::function<bool()>& keepGoing) {
-    // Steps of 16 MiB take a few milliseconds, so a stop is noticed at once.
-    constexpr std::uint64_t kKernelStepBytes = 16u << 20;
+    if (!keepGoing)
+        return CopyFramesReporting(in, startFrame, out, frameCount, frameBytes, {});
+    return CopyFramesReporting(in, startFrame, out, frameCount, frameBytes,
+                               [&keepGoing](std::uint64_t) { return keepGoing(); });
+}
+
+std::int64_t CopyFramesReporting(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
+                                 std::uint64_t frameCount, unsigned frameBytes,
+                                 const CopyProgress& progress) {
     if (!in || !out || frameBytes == 0)
         return 0;
     const std::uint64_t frames = FramesToCopy(in, startFrame, frameCount, frameBytes);
     if (frames == 0)
         return 0;
-    const auto going = [&keepGoing] { return !keepGoing || keepGoing(); };
+    const auto going = [&progress](std::uint64_t copied) { return !progress || progress(copied); };
     const auto chunked = [&] {
-        const std::int64_t copied =
-            CopyChunked(in, startFrame, out, frames, frameBytes,
-                        [&going](unsigned char*, unsigned, unsigned) { return going(); });
-        return going() ? copied : -1;
+        std::uint64_t seen = 0;
+        const std::int64_t copied = CopyChunked(
+            in, startFrame, out, frames, frameBytes,
+            [&](unsigned char*, unsigned bytes, unsigned) {
+                const bool go = going(seen);
+                seen += bytes / frameBytes;
+                return go;
+            });
+        return copied >= 0 && going(static_cast<std::uint64_t>(copied)) ? copied : -1;
     };
     if (frames == kAllFrames || std::fflush(out) != 0)
         return chunked();
@@ -92,12 +119,14 @@ std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
     posix_fadvise(fileno(in), inPos, static_cast<off_t>(bytes), POSIX_FADV_SEQUENTIAL);
     off_t outPos = outStart;
     std::uint64_t done = 0;
+    auto step = static_cast<std::uint64_t>(kFirstStepBytes);
     while (done < bytes) {
-        if (!going())
+        if (!going(done / frameBytes))
             return -1;
-        const std::size_t step =
-            static_cast<std::size_t>(std::min<std::uint64_t>(bytes - done, kKernelStepBytes));
-        const ssize_t n = copy_file_range(fileno(in), &inPos, fileno(out), &outPos, step, 0);
+        const auto started = std::chrono::steady_clock::now();
+        const ssize_t n =
+            copy_file_range(fileno(in), &inPos, fileno(out), &outPos,
+                            static_cast<std::size_t>(std::min(bytes - done, step)), 0);
         if (n < 0 && done == 0 && KernelCopyUnsupported(errno))
             return chunked();
         if (n < 0)
@@ -105,6 +134,7 @@ std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
         if (n == 0)
             break;
         done += static_cast<std::uint64_t>(n);
+        step = NextStep(static_cast<std::uint64_t>(n), std::chrono::steady_clock::now() - started);
     }
     // The input may have shrunk under us: never leave half a frame behind.
     const std::uint64_t whole = done - done % frameBytes;

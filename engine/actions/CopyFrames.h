@@ -28,16 +28,22 @@ std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
                         std::uint64_t frameCount, unsigned frameBytes,
                         const CopyCallback& callback);
 
+// Gets the number of frames copied so far; false stops the copy.
+using CopyProgress = std::function<bool(std::uint64_t framesCopied)>;
+
 // The same without a callback, for copies that leave the bytes unchanged: the
-// kernel moves the data (copy_file_range) where it can. keepGoing, when given, is
-// asked before every step of a few milliseconds; false stops the copy, which
-// then returns -1.
+// kernel moves the data (copy_file_range) where it can, in steps sized to take
+// a few tens of milliseconds each (16 MiB at first, up to 1 GiB where the data
+// moves fast). keepGoing, when given, is asked before every step; false stops
+// the copy, which then returns -1.
 std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
                         std::uint64_t frameCount, unsigned frameBytes,
                         const std::function<bool()>& keepGoing = {});
-
-// Gets the number of frames copied so far; false stops the copy.
-using CopyProgress = std::function<bool(std::uint64_t framesCopied)>;
+// As CopyFrames, with progress told the frames copied so far before every
+// step; false stops the copy, which then returns -1.
+std::int64_t CopyFramesReporting(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
+                                 std::uint64_t frameCount, unsigned frameBytes,
+                                 const CopyProgress& progress);
 
 // Copies every frame of in from its start to out with the kernel copy, in
 // pieces of kCopyChunkFrames frames, reporting after each piece. Returns the

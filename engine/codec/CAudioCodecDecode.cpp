@@ -1,5 +1,6 @@
 #include "engine/codec/AudioLimits.h"
 #include "engine/codec/CAudioCodec.h"
+#include "engine/codec/CWriteBehind.h"
 #include "engine/codec/FfmpegPtr.h"
 #include "foundation/TextConvert.h"
 
@@ -7,7 +8,16 @@
 
 namespace {
 
+// The working file is written behind the decode through a few buffers of 1 MiB.
 constexpr size_t kWriteBuffer = 1 << 20;
+constexpr size_t kWriteBuffers = 4;
+
+// Opens the decoder with its own threads where the codec has them (frame
+// threads for flac), as many as the machine has cores, as ffmpeg does.
+bool OpenThreaded(AVCodecContext* decoder, const AVCodec* codec) {
+    decoder->thread_count = 0;
+    return avcodec_open2(decoder, codec, nullptr) >= 0;
+}
 
 // One decode from source to working file; every resource is owned here.
 class CPcmDecoder {
@@ -43,8 +53,7 @@ private:
     int64_t m_estimate = 0;
     uint64_t m_done = 0;
     CProgressThrottle m_throttle;
-    std::vector<char> m_writeBuffer; // outlives m_out, which flushes into it on close
-    FilePtr m_out;
+    CWriteBehind m_out{kWriteBuffer, kWriteBuffers};
     // The resampler follows the frames' own format, which may change mid-stream;
     // its output is always the stream's layout, as the working file holds it.
     AVChannelLayout m_outLayout{};
@@ -76,7 +85,7 @@ bool CPcmDecoder::Open(const SStringW& source, const SStringW& workingPath) {
         return false;
     m_decoder.reset(avcodec_alloc_context3(codec));
     if (!m_decoder || avcodec_parameters_to_context(m_decoder.get(), par) < 0 ||
-        avcodec_open2(m_decoder.get(), codec, nullptr) < 0)
+        !OpenThreaded(m_decoder.get(), codec))
         return false;
     if (par->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         m_outLayout = DefaultLayout(par->ch_layout.nb_channels);
@@ -89,12 +98,7 @@ bool CPcmDecoder::Open(const SStringW& source, const SStringW& workingPath) {
         m_estimate = av_rescale(raw->duration, par->sample_rate, AV_TIME_BASE);
     else if (stream->duration > 0)
         m_estimate = av_rescale_q(stream->duration, stream->time_base, {1, par->sample_rate});
-    m_out = OpenFile(workingPath, "wb");
-    if (!m_out)
-        return false;
-    m_writeBuffer.resize(kWriteBuffer);
-    setvbuf(m_out.get(), m_writeBuffer.data(), _IOFBF, m_writeBuffer.size());
-    return true;
+    return m_out.Open(workingPath);
 }
 
 bool CPcmDecoder::Run() {
@@ -111,7 +115,7 @@ bool CPcmDecoder::Run() {
     }
     if (!DecodePacket(nullptr) || (m_swr && !Drain(0, nullptr)))
         return false;
-    if (!CloseChecked(m_out))
+    if (!m_out.Close())
         return false;
     const uint64_t total = m_estimate > 0 ? static_cast<uint64_t>(m_estimate) : m_done;
     if (m_handler && m_throttle.Finish())
@@ -188,7 +192,7 @@ bool CPcmDecoder::Drain(int inSamples, const uint8_t* const* in) {
 }
 
 bool CPcmDecoder::Write(const void* data, size_t bytes) {
-    return fwrite(data, 1, bytes, m_out.get()) == bytes;
+    return m_out.Write(data, bytes);
 }
 
 void CPcmDecoder::Report(uint64_t done, uint64_t total) {

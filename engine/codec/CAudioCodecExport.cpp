@@ -17,11 +17,6 @@
 
 namespace {
 
-// The plain copy reports progress and notices a stop once per slice: about a
-// hundredth of the file, at least this much.
-constexpr uint64_t kMinCopySliceBytes = 1 << 20;
-constexpr uint64_t kCopySlicesPerFile = 100;
-
 // A wav of the working file's own format is the working file behind a header.
 // Tags would need the muxer's header.
 bool IsPlainCopy(const AVFormatContext* output, const AVCodecContext* codec,
@@ -111,19 +106,16 @@ int CAudioCodec::CopyRawStream(const SStringW& workingPath, const CMediaInfo& in
     FilePtr out = OutputStream(file);
     if (!out || std::fwrite(header.data(), 1, header.size(), out.get()) != header.size())
         return Fail(kExportWriteFailed);
-    const uint64_t slice = std::max(bytes / kCopySlicesPerFile, kMinCopySliceBytes) / frameBytes;
-    const auto keepGoing = [this] { return KeepGoing(m_running); };
     CProgressThrottle throttle;
-    for (uint64_t done = 0; done < frames;) {
-        const uint64_t count = std::min(slice, frames - done);
-        const int64_t copied = CopyFrames(in.get(), done, out.get(), count, frameBytes, keepGoing);
-        if (!m_running)
-            return Fail(kExportStopped);
-        if (copied != int64_t(count))
-            return Fail(kExportWriteFailed);
-        done += count;
+    const auto progress = [&](uint64_t done) {
         Report(m_handler, throttle, info.sourcePath, done * frameBytes, bytes);
-    }
+        return KeepGoing(m_running);
+    };
+    const int64_t copied = CopyFramesReporting(in.get(), 0, out.get(), frames, frameBytes, progress);
+    if (!m_running)
+        return Fail(kExportStopped);
+    if (copied != int64_t(frames))
+        return Fail(kExportWriteFailed);
     if (!CloseChecked(out))
         return Fail(kExportWriteFailed);
     ReportEnd(m_handler, throttle, info.sourcePath, bytes);

@@ -2,6 +2,7 @@
 
 #include "engine/document/CRangeSample.h"
 #include "engine/document/CRawFile.h"
+#include "engine/document/CReadAhead.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -17,7 +18,9 @@ struct CTaskExtraBlock::FileGate {
 
 namespace {
 
-constexpr std::size_t kReadSamples = 1 << 16;  // 128 KiB per read: stays in cache
+// Reads of 512 KiB, a few ahead: each stays in the cache until its records are made.
+constexpr std::size_t kReadBytes = 1 << 19;
+constexpr std::size_t kReadsAhead = 4;
 constexpr std::size_t kWriteRecords = 1 << 14; // 64 KiB per write
 
 // Holds a peak file's gate for one job; a stop request ends the wait without it.
@@ -125,11 +128,12 @@ bool CTaskExtraBlock::Build() {
     return out.Close() && complete;
 }
 
-// Streams the working file in large reads; a block may span reads.
+// Streams the working file in large reads, read ahead on another thread while
+// the records of the last read are made; a block may span reads.
 bool CTaskExtraBlock::Extract(CRawFile& in, CRawFile& out) {
     const std::uint64_t blockSamples =
         static_cast<std::uint64_t>(m_samplesPerBlock) * static_cast<std::uint64_t>(m_channels);
-    std::vector<std::int16_t> samples(kReadSamples);
+    CReadAhead reads(in, kReadBytes, kReadsAhead);
     std::vector<CRangeSample> records;
     records.reserve(kWriteRecords);
     CRangeSample block;
@@ -142,14 +146,16 @@ bool CTaskExtraBlock::Extract(CRawFile& in, CRawFile& out) {
         return true;
     };
     while (!m_stop.stop_requested()) {
-        std::int64_t got = in.Read(samples.data(), kReadSamples * sizeof(std::int16_t));
+        const std::byte* data = nullptr;
+        const std::int64_t got = reads.Next(data);
         if (got < 0)
             return false;
+        const auto* samples = reinterpret_cast<const std::int16_t*>(data);
         const std::size_t count = static_cast<std::size_t>(got) / sizeof(std::int16_t);
         for (std::size_t at = 0; at < count;) {
             std::size_t take = static_cast<std::size_t>(
                 std::min<std::uint64_t>(blockSamples - inBlock, count - at));
-            block.Merge(SummariseSamples(samples.data() + at, take));
+            block.Merge(SummariseSamples(samples + at, take));
             at += take;
             inBlock += take;
             if (inBlock == blockSamples) {
@@ -160,7 +166,7 @@ bool CTaskExtraBlock::Extract(CRawFile& in, CRawFile& out) {
         }
         if (records.size() >= kWriteRecords && !flush())
             return false;
-        if (static_cast<std::size_t>(got) < kReadSamples * sizeof(std::int16_t)) {
+        if (static_cast<std::size_t>(got) < kReadBytes) {
             if (inBlock > 0)
                 records.push_back(block); // the shorter last block
             return flush();

@@ -155,6 +155,37 @@ TEST(CopyFramesStop, AStopEndsTheKernelCopyWithinOneStep) {
     EXPECT_LE(std::filesystem::file_size(dir.Path() / "out.pcm"), 16u << 20);
 }
 
+// Progress hears the frames copied before every step, from 0, and a stop
+// ends the copy after the first step of 16 MiB.
+TEST(CopyFramesStop, ReportingTellsFramesSoFarAndMayStop) {
+    CTempDir dir;
+    const std::uint64_t frames = 12u << 20; // 48 MiB of 4-byte frames
+    WriteRamp(dir / "src.pcm", frames);
+    auto in = Open(dir / "src.pcm", "rb");
+    auto out = Open(dir / "out.pcm", "wb");
+    std::vector<std::uint64_t> seen;
+    const CopyProgress note = [&](std::uint64_t copied) {
+        seen.push_back(copied);
+        return true;
+    };
+    EXPECT_EQ(CopyFramesReporting(in.get(), 0, out.get(), kAllFrames, 4, note),
+              static_cast<std::int64_t>(frames));
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0], 0u);
+    EXPECT_EQ(seen[1], (16u << 20) / 4);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_LT(seen.back(), frames);
+    out.reset();
+    EXPECT_EQ(std::filesystem::file_size(dir.Path() / "out.pcm"), frames * 4);
+
+    in = Open(dir / "src.pcm", "rb");
+    out = Open(dir / "out.pcm", "wb");
+    const CopyProgress stopAfterOne = [](std::uint64_t copied) { return copied == 0; };
+    EXPECT_EQ(CopyFramesReporting(in.get(), 0, out.get(), kAllFrames, 4, stopAfterOne), -1);
+    out.reset();
+    EXPECT_EQ(std::filesystem::file_size(dir.Path() / "out.pcm"), 16u << 20);
+}
+
 TEST(CopyFramesCallback, SeesChunksOfAMillionFramesAndMayChangeOrStop) {
     CTempDir dir;
     const std::uint64_t frames = kCopyChunkFrames + 5;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -123,4 +125,35 @@ TEST(SoundTouchStream, FloatSamplesSaturateInsteadOfWrapping) {
     EXPECT_EQ(FloatToPcm16(0.5f), 16384);
     EXPECT_EQ(FloatToPcm16(std::numeric_limits<float>::quiet_NaN()), 0);
     EXPECT_EQ(FloatToPcm16(std::numeric_limits<float>::infinity()), 32767);
+}
+
+// The batch conversion gives the bytes of the one-at-a-time one: rounding
+// steps and ties around every edge, huge values, infinities, NaNs, denormals
+// and random bit patterns, in every lane and in the tail.
+TEST(SoundTouchStream, BatchConversionMatchesOneAtATime) {
+    using Limits = std::numeric_limits<float>;
+    std::vector<float> values = {0.0f,          -0.0f,          Limits::infinity(),
+                                 -Limits::infinity(), Limits::quiet_NaN(), -Limits::quiet_NaN(),
+                                 Limits::signaling_NaN(), Limits::max(), Limits::lowest(),
+                                 Limits::denorm_min(), -Limits::denorm_min(), 65536.0f,
+                                 -65536.0f, 1e10f, -1e10f, 2147483648.0f, -2147483648.0f};
+    for (float edge : {0.0f, 1.0f, -1.0f, 32766.0f, 32767.0f, -32767.0f, -32768.0f, -32769.0f})
+        for (int half = -6; half <= 6; ++half) {
+            const float scaled = edge + 0.5f * static_cast<float>(half);
+            values.push_back(scaled / 32768.0f);
+            values.push_back(std::nextafter(scaled, 1e9f) / 32768.0f);
+            values.push_back(std::nextafter(scaled, -1e9f) / 32768.0f);
+        }
+    std::mt19937 random(7);
+    for (int i = 0; i < 100000; ++i)
+        values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
+    std::uniform_real_distribution<float> audio(-1.1f, 1.1f);
+    for (int i = 0; i < 100000; ++i)
+        values.push_back(audio(random));
+    values.push_back(0.25f); // a tail past the last full group
+
+    std::vector<std::int16_t> batch(values.size());
+    FloatsToPcm16(values.data(), batch.data(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        ASSERT_EQ(batch[i], FloatToPcm16(values[i])) << "value " << values[i] << " at " << i;
 }

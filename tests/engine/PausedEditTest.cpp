@@ -1,5 +1,7 @@
 #include "ActionTestUtil.h"
 #include "EditActionTestUtil.h"
+#include "DocumentTestUtil.h"
+#include "PausingWindow.h"
 #include "engine/actions/CActionChangeSound.h"
 #include "engine/actions/CActionSoundTouch.h"
 #include "engine/actions/CTaskEffect.h"
@@ -7,34 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace {
 
 constexpr std::int64_t kFrames = 2 * 1024 * 1024;
 constexpr int kPauseAtPost = 3;
 const std::wstring kJobName = L"edit";
-
-// The edit's window. At the edit's nth post it asks the pool, from the edit's
-// own thread, to pause the edit: so the pause always lands mid-edit, and the
-// edit parks before it posts again.
-class CPausingWindow : public CRecordingTarget {
-public:
-    explicit CPausingWindow(CTaskPool& pool) : m_pool(pool) {}
-    void WakeUp() override {
-        CRecordingTarget::WakeUp();
-        if (++posts == kPauseAtPost)
-            m_pool.PauseTask(kJobName);
-    }
-    std::atomic<int> posts{0};
-
-private:
-    CTaskPool& m_pool;
-};
 
 struct NamedEdit {
     const char* name;
@@ -56,16 +38,6 @@ std::shared_ptr<IAction> Tempo() {
     a->mode = CActionSoundTouch::kTempo;
     a->tempoChange = 25;
     return a;
-}
-
-bool WaitUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 class PausedEditTest : public EditActionTest, public ::testing::WithParamInterface<NamedEdit> {
@@ -91,7 +63,7 @@ protected:
 
     const std::vector<std::int16_t> samples = TestSamples(kFrames, 2);
     CTaskPool pool;
-    CPausingWindow window{pool};
+    CPausingWindow window{pool, kJobName, kPauseAtPost};
     std::shared_ptr<IAction> action;
 };
 
