@@ -148,6 +148,10 @@ CSingleInstance::~CSingleInstance() {
         close(m_folderFd);
 }
 
+std::string CSingleInstance::SocketPath() const {
+    return m_folder + kSocketName;
+}
+
 bool CSingleInstance::Acquire(std::function<void()> onRaise) {
     if (m_lockFd >= 0)
         return true;

@@ -33,10 +33,9 @@ public:
     // seconds to open its socket.
     bool SendRaiseRequest() const;
 
-    std::string LockPath() const { return m_folder + "TallowmereAudioEditor.lock"; }
-    // The socket is reached through the held folder when this path is too long
-    // for a socket address.
-    std::string SocketPath() const { return m_folder + "TallowmereAudioEditor.sock"; }
+    // The socket's path; when it is too long for a socket address the socket is
+    // reached through the folder held open.
+    std::string SocketPath() const;
 
 private:
     bool Listen();
