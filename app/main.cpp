@@ -3,8 +3,10 @@
 #include "app/SDlgGuide.h"
 #include "app/SDlgTooltip.h"
 #include "app/main/CMainDlg.h"
+#include "app/main/MainNotices.h"
 #include "app/main/ProgramUi.h"
 #include "app/main/StartUp.h"
+#include "foundation/CRaiseRelay.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/SingleInstance.h"
 #include "kit/SApplication.h"
@@ -15,29 +17,29 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <atomic>
-
 namespace {
 // A second start that handed over to the first one.
 constexpr int kExitHandedOver = 0;
-// An installation that is incomplete or a window that cannot start.
+// An installation that is incomplete, a window that cannot start or a first
+// instance that cannot be reached.
 constexpr int kExitFailed = 1;
 
-// The main window, for raise requests that arrive on the listener's thread.
-std::atomic<HWND> g_mainWindow{0};
+// Raise requests from later starts, which arrive on the listener's thread; one
+// that comes before the main window is shown waits for it.
+CRaiseRelay g_raiseRelay(CMainDlg::UM_RAISE_MAIN);
 
 int RunMainWindow(SApplication& app) {
     CMainDlg main;
     if (!CreateMainWindow(main))
         return kExitFailed;
-    g_mainWindow.store(main.GetHwnd());
     SDlgTooltip* toast = SDlgTooltip::Instance();
     if (toast->Create(main.GetHwnd()))
         toast->ShowWindow(false);
     main.CenterWindow();
     main.ShowWindow(true);
+    g_raiseRelay.SetWindow(main.GetHwnd());
     const int code = app.Run();
-    g_mainWindow.store(0);
+    g_raiseRelay.SetWindow(0);
     return code;
 }
 
@@ -51,10 +53,25 @@ void StartWebEngine(SApplication& app) {
     app.RegisterWindowClass<SWkeWebkit>();
 }
 
+// The first instance holds the lock but took no request: it may be hung or
+// closing. Said plainly, rather than ending as if it had been raised.
+int ReportUnreachableInstance() {
+    ShowMainBox(0, {TrText(L"Tips"),
+                    TrText(L"Tallowmere Audio Editor is already running, but its window could "
+                           L"not be brought to the front."),
+                    L"", L"icon_fail", L"", L""});
+    return kExitFailed;
+}
+
 int Run(SApplication& app) {
-    if (ActivateExistingInstance(
-            [] { PostMessage(g_mainWindow.load(), CMainDlg::UM_RAISE_MAIN, 0, 0); }))
+    switch (ActivateExistingInstance([] { g_raiseRelay.Request(); })) {
+    case EInstanceCheck::kHandedOver:
         return kExitHandedOver;
+    case EInstanceCheck::kUnreachable:
+        return ReportUnreachableInstance();
+    case EInstanceCheck::kFirst:
+        break;
+    }
     if (!IsInstallComplete()) {
         ReportIncompleteInstall();
         return kExitFailed;

@@ -103,8 +103,12 @@ std::vector<std::wstring> CFileIni::ReadList(const std::wstring& key,
     return ReadRaw(key, value) ? SplitString(value, delimiters) : std::vector<std::wstring>();
 }
 
+bool CFileIni::CanWrite(const std::wstring& key, const std::wstring& value) const {
+    return value.size() < kValueBuffer && IsStorableProfileEntry(m_section, key, value);
+}
+
 bool CFileIni::WriteString(const std::wstring& key, const std::wstring& value) const {
-    return WritePrivateProfileStringW(m_section, key, value, m_path);
+    return CanWrite(key, value) && WritePrivateProfileStringW(m_section, key, value, m_path);
 }
 
 bool CFileIni::WriteInt(const std::wstring& key, int value) const {

@@ -35,7 +35,12 @@ public:
     std::vector<std::wstring> ReadList(const std::wstring& key,
                                        const std::wstring& delimiters) const;
 
-    // Each is false when the file could not be written.
+    // True when key and value in this section would be read back unchanged:
+    // what IsStorableProfileEntry takes, with a value short enough for the
+    // reads (at most 259 characters).
+    bool CanWrite(const std::wstring& key, const std::wstring& value) const;
+    // Each is false, with nothing written, for an entry CanWrite refuses, and
+    // when the file could not be written.
     bool WriteString(const std::wstring& key, const std::wstring& value) const;
     bool WriteInt(const std::wstring& key, int value) const;
     bool WriteInt64(const std::wstring& key, std::int64_t value) const;

@@ -2,9 +2,16 @@
 
 #include "foundation/PathUtil.h"
 #include "foundation/TextConvert.h"
+#include "platform/files/FileCopy.h"
+#include "platform/files/FileWrite.h"
 
 #include <algorithm>
 #include <boost/filesystem.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = boost::filesystem;
 
@@ -35,19 +42,75 @@ fs::path Destination(const fs::path& source, const fs::path& to, bool renameOnCo
     return target;
 }
 
+// The source's data under a temp name beside target, renamed over it when
+// complete. The descriptor's own type is checked, so a pipe put in the file's
+// place is never read from.
+bool CopyFile(const fs::path& source, const fs::path& target) {
+    const int from = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (from < 0)
+        return false;
+    struct stat info {};
+    std::string temp;
+    const int to = fstat(from, &info) == 0 && S_ISREG(info.st_mode)
+                       ? CreateTempBeside(target.string(), temp, info.st_mode & 0777)
+                       : -1;
+    const bool copied = to >= 0 && CopyFileData(from, to);
+    close(from);
+    return to >= 0 && CommitTempFile(to, temp, target.string(), copied);
+}
+
+// A link made under a temp name and renamed over target.
+bool CopyLink(const fs::path& source, const fs::path& target) {
+    const std::string temp = TempNameBeside(target.string());
+    if (symlink(fs::read_symlink(source).c_str(), temp.c_str()) != 0)
+        return false;
+    if (std::rename(temp.c_str(), target.c_str()) == 0)
+        return true;
+    unlink(temp.c_str());
+    return false;
+}
+
+bool CopyItem(const fs::path& source, const fs::path& target, bool followLink);
+
+bool CopyFolder(const fs::path& source, const fs::path& target) {
+    fs::create_directories(target);
+    for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
+        if (!CopyItem(entry.path(), target / entry.path().filename(), false))
+            return false;
+    }
+    return true;
+}
+
 // The item the caller named is followed when it is a link; a link found inside
 // a folder is copied as a link, so the copy never reaches outside the folder.
-void CopyItem(const fs::path& source, const fs::path& target, bool followLink = true) {
-    if (!followLink && fs::is_symlink(source)) {
-        fs::remove(target);
-        fs::copy_symlink(source, target);
-    } else if (fs::is_directory(source)) {
-        fs::create_directories(target);
-        for (const fs::directory_entry& entry : fs::directory_iterator(source))
-            CopyItem(entry.path(), target / entry.path().filename(), false);
-    } else {
-        fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+bool CopyItem(const fs::path& source, const fs::path& target, bool followLink) {
+    const fs::file_status status = followLink ? fs::status(source) : fs::symlink_status(source);
+    switch (status.type()) {
+    case fs::symlink_file:
+        return CopyLink(source, target);
+    case fs::directory_file:
+        return CopyFolder(source, target);
+    case fs::regular_file:
+        return CopyFile(source, target);
+    default:
+        return false;
     }
+}
+
+// A rename where both lie on one file system, unless a folder merges into an
+// existing one; otherwise a copy, and the source goes only once it is complete.
+bool MoveItem(const fs::path& source, const fs::path& target) {
+    if (!fs::is_directory(target)) {
+        if (std::rename(source.c_str(), target.c_str()) == 0)
+            return true;
+        if (errno != EXDEV)
+            return false;
+    }
+    if (!CopyItem(source, target, false))
+        return false;
+    boost::system::error_code error;
+    fs::remove_all(source, error);
+    return !error;
 }
 
 // True when inner is folder itself or lies somewhere below it.
@@ -69,8 +132,7 @@ bool Transfer(const std::wstring& from, const std::wstring& to, bool renameOnCol
             return false;
         if (target.has_parent_path())
             fs::create_directories(target.parent_path());
-        step(source, target);
-        return true;
+        return step(source, target);
     } catch (const std::exception&) {
         return false;
     }
@@ -79,25 +141,14 @@ bool Transfer(const std::wstring& from, const std::wstring& to, bool renameOnCol
 } // namespace
 
 bool MovePath(const std::wstring& from, const std::wstring& to, bool renameOnCollision) {
-    return Transfer(from, to, renameOnCollision,
-                    [](const fs::path& source, const fs::path& target) {
-                        // A rename replaces a file at once; a folder merges into an existing one,
-                        // and another file system needs a copy.
-                        boost::system::error_code error;
-                        if (!fs::is_directory(target)) {
-                            fs::rename(source, target, error);
-                            if (!error)
-                                return;
-                        }
-                        CopyItem(source, target);
-                        fs::remove_all(source);
-                    });
+    return Transfer(from, to, renameOnCollision, MoveItem);
 }
 
 bool CopyPath(const std::wstring& from, const std::wstring& to, bool renameOnCollision) {
-    return Transfer(
-        from, to, renameOnCollision,
-        [](const fs::path& source, const fs::path& target) { CopyItem(source, target); });
+    return Transfer(from, to, renameOnCollision,
+                    [](const fs::path& source, const fs::path& target) {
+                        return CopyItem(source, target, true);
+                    });
 }
 
 bool DeletePath(const std::wstring& path) {

@@ -30,11 +30,30 @@ constexpr int kRequestTimeoutSeconds = 1;
 constexpr int kConnectAttempts = 20;
 constexpr auto kConnectRetryPause = std::chrono::milliseconds(100);
 
+constexpr char kLockName[] = "TallowmereAudioEditor.lock";
+constexpr char kSocketName[] = "TallowmereAudioEditor.sock";
+
+bool IsPrivate(const struct stat& info) {
+    return S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
 // A folder of this user's that nobody else may enter, not a link.
 bool IsPrivateFolder(const std::string& path) {
     struct stat info {};
-    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-           (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    return lstat(path.c_str(), &info) == 0 && IsPrivate(info);
+}
+
+// The folder held open, so the files in it are reached by their short names
+// whatever the folder's path, and the folder checked is the one used.
+int OpenPrivateFolder(const std::string& path) {
+    const int fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0 && (fstat(fd, &info) != 0 || !IsPrivate(info))) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 std::string WithSlash(std::string path) {
@@ -68,6 +87,14 @@ bool ToSocketAddress(const std::string& path, sockaddr_un& address) {
     return true;
 }
 
+// The socket's own path when it fits a socket address; otherwise the same
+// file reached through the held folder, a path of a few dozen bytes.
+bool SocketAddressIn(const std::string& socketPath, int folderFd, sockaddr_un& address) {
+    return ToSocketAddress(socketPath, address) ||
+           ToSocketAddress("/proc/self/fd/" + std::to_string(folderFd) + "/" + kSocketName,
+                           address);
+}
+
 bool FromSameUser(int connection) {
     ucred peer{};
     socklen_t size = sizeof(peer);
@@ -96,7 +123,11 @@ bool ReadsExactlyTheRequest(int connection) {
 
 } // namespace
 
-CSingleInstance::CSingleInstance(std::wstring folder) : m_folder(FindPrivateFolder(folder)) {}
+CSingleInstance::CSingleInstance(std::wstring folder) : m_folder(FindPrivateFolder(folder)) {
+    m_folderFd = m_folder.empty() ? -1 : OpenPrivateFolder(m_folder);
+    if (m_folderFd < 0)
+        m_folder.clear();
+}
 
 CSingleInstance::~CSingleInstance() {
     if (m_listener.joinable()) {
@@ -106,7 +137,7 @@ CSingleInstance::~CSingleInstance() {
     }
     if (m_listenFd >= 0) {
         close(m_listenFd);
-        unlink(SocketPath().c_str());
+        unlinkat(m_folderFd, kSocketName, 0);
     }
     if (m_stopFd >= 0)
         close(m_stopFd);
@@ -114,6 +145,12 @@ CSingleInstance::~CSingleInstance() {
     // two instances lock two different files.
     if (m_lockFd >= 0)
         close(m_lockFd);
+    if (m_folderFd >= 0)
+        close(m_folderFd);
+}
+
+std::string CSingleInstance::SocketPath() const {
+    return m_folder + kSocketName;
 }
 
 bool CSingleInstance::Acquire(std::function<void()> onRaise) {
@@ -121,7 +158,7 @@ bool CSingleInstance::Acquire(std::function<void()> onRaise) {
         return true;
     if (m_folder.empty())
         return false;
-    const int fd = open(LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = openat(m_folderFd, kLockName, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -137,15 +174,16 @@ bool CSingleInstance::Acquire(std::function<void()> onRaise) {
 
 bool CSingleInstance::Listen() {
     sockaddr_un address;
-    if (!ToSocketAddress(SocketPath(), address))
+    if (!SocketAddressIn(SocketPath(), m_folderFd, address))
         return false;
     // Left over by a run that crashed: nobody listens there while we hold the lock.
-    unlink(address.sun_path);
+    unlinkat(m_folderFd, kSocketName, 0);
     m_listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     m_stopFd = eventfd(0, EFD_CLOEXEC);
     if (m_listenFd < 0 || m_stopFd < 0 ||
         bind(m_listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || listen(m_listenFd, SOMAXCONN) != 0)
+        fchmodat(m_folderFd, kSocketName, S_IRUSR | S_IWUSR, 0) != 0 ||
+        listen(m_listenFd, SOMAXCONN) != 0)
         return false;
     m_listener = std::thread(&CSingleInstance::Serve, this);
     return true;
@@ -179,7 +217,7 @@ void CSingleInstance::AnswerOne(int connection) {
 
 bool CSingleInstance::SendRaiseRequest() const {
     sockaddr_un address;
-    if (m_folder.empty() || !ToSocketAddress(SocketPath(), address))
+    if (m_folder.empty() || !SocketAddressIn(SocketPath(), m_folderFd, address))
         return false;
     for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -202,19 +240,19 @@ bool CSingleInstance::SendRaiseRequest() const {
     return false;
 }
 
-bool ActivateExistingInstance(std::function<void()> onRaise) {
+EInstanceCheck ActivateExistingInstance(std::function<void()> onRaise) {
     static std::mutex mutex;
     static std::unique_ptr<CSingleInstance> held; // guarded by mutex; for the process's life
     std::lock_guard lock(mutex);
     if (held)
-        return false;
+        return EInstanceCheck::kFirst;
     auto instance = std::make_unique<CSingleInstance>();
     if (instance->Acquire(std::move(onRaise))) {
         held = std::move(instance);
-        return false;
+        return EInstanceCheck::kFirst;
     }
     if (!instance->IsHeldElsewhere())
-        return false;
-    instance->SendRaiseRequest();
-    return true;
+        return EInstanceCheck::kFirst;
+    return instance->SendRaiseRequest() ? EInstanceCheck::kHandedOver
+                                        : EInstanceCheck::kUnreachable;
 }

@@ -33,8 +33,9 @@ public:
     // seconds to open its socket.
     bool SendRaiseRequest() const;
 
-    std::string LockPath() const { return m_folder + "TallowmereAudioEditor.lock"; }
-    std::string SocketPath() const { return m_folder + "TallowmereAudioEditor.sock"; }
+    // The socket's path; when it is too long for a socket address the socket is
+    // reached through the folder held open.
+    std::string SocketPath() const;
 
 private:
     bool Listen();
@@ -42,6 +43,7 @@ private:
     void AnswerOne(int connection);
 
     std::string m_folder; // UTF-8, ends in '/'; empty when none could be had
+    int m_folderFd = -1;  // the folder, held open (O_PATH) for the object's life
     std::function<void()> m_onRaise;
     int m_lockFd = -1;
     int m_listenFd = -1;
@@ -50,9 +52,14 @@ private:
     std::thread m_listener;
 };
 
-// Start-up's check. True when another instance of this user is running: it has
-// been asked to raise its main window and this process should end with 0.
-// Otherwise false, and this process is the first instance for the rest of its
-// life; onRaise runs on a listener thread whenever a later start asks. Also
-// false when no lock can be had, so the editor still starts.
-bool ActivateExistingInstance(std::function<void()> onRaise = {});
+enum class EInstanceCheck {
+    kFirst,       // this process is the first instance, or no lock could be had
+    kHandedOver,  // another instance runs and took the request to raise its window
+    kUnreachable, // another instance holds the lock but took no request
+};
+
+// Start-up's check. kFirst makes this process the first instance for the rest
+// of its life (also when no lock can be had, so the editor still starts);
+// onRaise then runs on a listener thread whenever a later start asks. Otherwise
+// another instance of this user runs and this process should end.
+EInstanceCheck ActivateExistingInstance(std::function<void()> onRaise = {});

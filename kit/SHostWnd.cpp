@@ -112,8 +112,7 @@ bool SHostWnd::InitFromXml(pugi::xml_node node) {
         SetOpacity(alpha.as_int(255));
     m_root = std::make_unique<SWindow>();
     m_root->AttachHost(this);
-    m_root->InitFromXml(node.child("root"));
-    return true;
+    return m_root->InitFromXml(node.child("root"));
 }
 
 void SHostWnd::DestroyWindow() {

@@ -84,38 +84,6 @@ void SWindow::AttachHost(SHostWnd* host) {
 
 void SWindow::OnHostAttached(SHostWnd*) {}
 
-SWindow* SWindow::CreateChildren(const SStringW& markup) {
-    pugi::xml_document doc;
-    std::string utf8 = WideToUtf8(L"<children>" + markup + L"</children>");
-    if (!doc.load_buffer(utf8.data(), utf8.size()))
-        return nullptr;
-    size_t before = m_children.size();
-    CreateChildrenFromXml(doc.document_element());
-    RequestRelayout();
-    return m_children.size() > before ? m_children.back().get() : nullptr;
-}
-
-bool SWindow::CreateChildrenFromXml(pugi::xml_node parent) {
-    SApplication* app = SApplication::Instance();
-    for (pugi::xml_node node : parent.children()) {
-        if (node.type() != pugi::node_element || OnChildXml(node))
-            continue;
-        if (EqualNoCase(Utf8ToWide(node.name()), L"include")) {
-            pugi::xml_document inc;
-            if (app->LoadXmlDocument(inc, Utf8ToWide(node.attribute("src").as_string())))
-                CreateChildrenFromXml(inc.document_element());
-            continue;
-        }
-        SWindow* child = app->CreateWindowByName(Utf8ToWide(node.name()));
-        if (!child)
-            continue;
-        InsertChild(child);
-        if (!child->InitFromXml(node))
-            DestroyChild(child); // a control that cannot be made is dropped
-    }
-    return true;
-}
-
 SWindow* SWindow::FindChild(const std::function<bool(const SWindow&)>& match, int depth) const {
     if (depth == 0)
         return nullptr;
@@ -139,25 +107,6 @@ SWindow* SWindow::FindChildByID(int id, int depth) const {
 void SWindow::ApplyAttributes(const SAttributes& attrs, bool loading) {
     for (auto& a : attrs)
         SetAttribute(a.first, a.second, loading);
-}
-
-bool SWindow::InitFromXml(pugi::xml_node node) {
-    SApplication* app = SApplication::Instance();
-    if (const SAttributes* defaults = app->ObjectDefaults(GetObjectClass()))
-        ApplyAttributes(*defaults, true);
-    SAttributes own = ReadAttributes(node);
-    for (auto& a : own)
-        if (a.first == L"class")
-            if (const SAttributes* style = app->FindStyle(a.second))
-                ApplyAttributes(*style, true);
-    ApplyAttributes(own, true);
-    if (m_id == 0 && !m_name.empty())
-        m_id = app->NamedIds().NameToId(m_name);
-    SStringW body = Utf8ToWide(node.text().as_string());
-    if (!body.empty() && m_text.empty())
-        SetAttribute(L"text", body, true);
-    CreateChildrenFromXml(node);
-    return true;
 }
 
 namespace {

@@ -56,7 +56,8 @@ public:
     int GetChildrenCount() const { return static_cast<int>(m_children.size()); }
     void InsertChild(SWindow* child); // takes ownership
     void DestroyChild(SWindow* child);
-    // Creates children from a markup text; returns the last one made or null.
+    // Creates children from a markup text; returns the last one made, or null
+    // when none was made or the markup nests too deep.
     SWindow* CreateChildren(const SStringW& markup);
     // Depth -1 searches the whole subtree.
     SWindow* FindChildByName(const SStringW& name, int depth = -1) const;
@@ -67,6 +68,11 @@ public:
     }
 
     // ---- XML and attributes
+    // Layouts nest at most this deep, counting elements, includes and part
+    // layouts; past it (a layout that includes itself) the load stops.
+    static constexpr int kMaxLayoutNesting = 64;
+    // False when the layout under node nests too deep; the reason goes to the
+    // debug output and the host window's load fails.
     virtual bool InitFromXml(pugi::xml_node node);
     // True when the attribute is known; outside layout loading a change relays out.
     virtual bool SetAttribute(const SStringW& name, const SStringW& value, bool loading = false);
@@ -171,6 +177,7 @@ protected:
     // A child element the control reads itself (e.g. combo items); true when consumed.
     virtual bool OnChildXml(pugi::xml_node) { return false; }
     virtual void OnVisibleChanged() {}
+    // False when the layout nests too deep; the children made stay.
     bool CreateChildrenFromXml(pugi::xml_node parent);
     void ApplyAttributes(const SAttributes& attrs, bool loading);
     bool m_hover = false;

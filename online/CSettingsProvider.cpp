@@ -13,8 +13,6 @@ constexpr wchar_t kProductSection[] = L"Product";
 constexpr wchar_t kConfigSection[] = L"Config";
 constexpr wchar_t kValuesSection[] = L"Values";
 constexpr wchar_t kHelpPageKey[] = L"jcurl";
-// The settings file is read into buffers of this many characters, terminator included.
-constexpr size_t kValueLimit = 260;
 
 // A reader of one section; a missing file is not created by reading it.
 bool OpenSection(const std::wstring& path, const wchar_t* section, CFileIni& ini) {
@@ -29,24 +27,6 @@ std::wstring ReadSetting(const std::wstring& path, const wchar_t* section, const
                          const std::wstring& defaultValue) {
     CFileIni ini;
     return OpenSection(path, section, ini) ? ini.ReadString(key, defaultValue) : defaultValue;
-}
-
-// Text that the file gives back unchanged: the reader cuts long values, drops
-// blanks at either end and one pair of enclosing quotes, and a control
-// character could end the line early.
-bool IsStorableText(const std::wstring& text) {
-    for (wchar_t c : text) {
-        if (c < L' ' || c == 0x7F)
-            return false;
-    }
-    if (text.empty())
-        return true;
-    const bool quoted = text.size() >= 2 && text.front() == L'"' && text.back() == L'"';
-    return text.size() < kValueLimit && text.front() != L' ' && text.back() != L' ' && !quoted;
-}
-
-bool IsStorableKey(const std::wstring& key) {
-    return !key.empty() && IsStorableText(key) && key.find_first_of(L"=[]") == std::wstring::npos;
 }
 
 } // namespace
@@ -127,15 +107,15 @@ std::wstring CSettingsProvider::GetValue(const std::wstring& key) const {
 }
 
 bool CSettingsProvider::SetValue(const std::wstring& key, const std::wstring& text) {
-    if (!IsStorableKey(key) || !IsStorableText(text))
+    CFileIni ini;
+    ini.SetSection(kValuesSection);
+    if (!ini.CanWrite(key, text))
         return false;
     const std::wstring path = IniPath();
-    CFileIni ini;
     // SetFile makes a missing file; that fails when the folder is not there.
     const bool existed = PathExists(path);
     if (ini.SetFile(path.c_str()) != (existed ? 1 : 0))
         return false;
-    ini.SetSection(kValuesSection);
     return ini.WriteString(key, text);
 }
 

@@ -54,10 +54,11 @@ public:
     // [Values] key; empty when none.
     std::wstring GetValue(const std::wstring& key) const;
     // Stores text under key in the file at once. False, with nothing stored,
-    // for an empty key, a key or text with a line break or other control
-    // character (it would add lines of its own to the file), a key with '=' or
-    // brackets, text too long to be read back whole (260 characters or more),
-    // or when the file cannot be written.
+    // for what the file could not give back unchanged (CFileIni::CanWrite: an
+    // empty key, a control character or line break, which would add lines of
+    // its own, '=' or brackets in the key, blanks at either end, text enclosed
+    // in quotes or of 260 characters or more), or when the file cannot be
+    // written.
     bool SetValue(const std::wstring& key, const std::wstring& text);
 
     // Opens address, an http or https page of the maker's site, in the browser.

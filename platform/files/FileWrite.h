@@ -4,14 +4,30 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 // Writes every byte, retrying short and interrupted writes; false on an error.
 bool WriteAll(int fd, const void* data, std::size_t size);
+
+// A fresh temp name beside path, "<name>.<pid>-<n>.tmp", the name cut so that
+// the whole stays within the file system's 255-byte limit. Nothing is made.
+std::string TempNameBeside(const std::string& path);
+// A new, empty file of such a name, made with mode less the creation mask. Its
+// descriptor, or -1 with errno set.
+int CreateTempBeside(const std::string& path, std::string& temp, mode_t mode = 0666);
+// Ends a file made by CreateTempBeside: when filled, flushes it to the disk and
+// renames it over path. False when filled is false or any step fails; temp is
+// then removed and path untouched. fd is closed in every case.
+bool CommitTempFile(int fd, const std::string& temp, const std::string& path, bool filled);
+// Removes the temp files of path's naming left by processes that are gone (a
+// run killed mid-save); those of a live process and every other name stay.
+void RemoveStaleTempFiles(const std::string& path);
 
 // Writes bytes to a new file in path's folder, flushes it to the disk and
 // renames it over path, so path holds either its old or its new content, even
 // after a full disk or a crash. The new file keeps the old one's permission
 // bits; when path is a link, the file it names is replaced and the link stays.
+// Temp files of earlier saves of path whose process is gone are removed first.
 // False when any step fails; the old file is then untouched and no temp file is
 // left.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes);

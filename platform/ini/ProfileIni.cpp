@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cwctype>
 #include <memory>
@@ -94,12 +95,15 @@ std::wstring KeyOf(const std::wstring& line) {
     return Trim(line.substr(0, line.find(L'=')));
 }
 
+bool IsQuoted(const std::wstring& value) {
+    return value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
+           value.back() == value.front();
+}
+
 std::wstring ValueOf(const std::wstring& line) {
     std::size_t eq = line.find(L'=');
     std::wstring value = eq == std::wstring::npos ? std::wstring() : Trim(line.substr(eq + 1));
-    bool quoted = value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
-                  value.back() == value.front();
-    return quoted ? value.substr(1, value.size() - 2) : value;
+    return IsQuoted(value) ? value.substr(1, value.size() - 2) : value;
 }
 
 // Where a key lives: its line, or where a new one goes in its section.
@@ -132,7 +136,31 @@ KeyPlace FindKey(const IniText& text, const std::wstring& section, const std::ws
     return place;
 }
 
+bool IsStorableCharacter(wchar_t c) {
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+    return !control && !surrogate && static_cast<std::uint32_t>(c) <= 0x10FFFF;
+}
+
+// The reader drops blanks at either end, and a control character could end
+// the line early.
+bool IsStorableText(const std::wstring& text) {
+    return std::all_of(text.begin(), text.end(), IsStorableCharacter) &&
+           (text.empty() || (text.front() != L' ' && text.back() != L' '));
+}
+
+bool IsStorableName(const std::wstring& name, const wchar_t* forbidden) {
+    return !name.empty() && IsStorableText(name) &&
+           name.find_first_of(forbidden) == std::wstring::npos;
+}
+
 } // namespace
+
+bool IsStorableProfileEntry(const std::wstring& section, const std::wstring& key,
+                            const std::wstring& value) {
+    return IsStorableName(section, L"[]") && IsStorableName(key, L"=[]") &&
+           IsStorableText(value) && !IsQuoted(value);
+}
 
 std::size_t GetPrivateProfileStringW(const std::wstring& section, const std::wstring& key,
                                      const std::wstring& defaultValue, std::wstring& out,
@@ -154,6 +182,8 @@ std::size_t GetPrivateProfileStringW(const std::wstring& section, const std::wst
 
 bool WritePrivateProfileStringW(const std::wstring& section, const std::wstring& key,
                                 const std::wstring& value, const std::wstring& path) {
+    if (!IsStorableProfileEntry(section, key, value))
+        return false;
     std::lock_guard lock(g_fileMutex);
     IniText text;
     if (!Load(path, text))

@@ -13,8 +13,16 @@ std::size_t GetPrivateProfileStringW(const std::wstring& section, const std::wst
                                      const std::wstring& defaultValue, std::wstring& out,
                                      std::size_t bufferChars, const std::wstring& path);
 
+// True when an entry would be read back exactly as written: no control
+// character or unpaired surrogate anywhere (a line break would add lines of its
+// own), no blank at either end, a non-empty section without brackets, a
+// non-empty key without '=' or brackets, and a value not enclosed in quotes.
+bool IsStorableProfileEntry(const std::wstring& section, const std::wstring& key,
+                            const std::wstring& value);
+
 // Sets the key, adding the section and key when missing; a missing file is
-// created as UTF-16LE with its byte-order mark. False when the file cannot be
-// read or written.
+// created as UTF-16LE with its byte-order mark. False, with nothing written,
+// for an entry IsStorableProfileEntry refuses, and when the file cannot be read
+// or written.
 bool WritePrivateProfileStringW(const std::wstring& section, const std::wstring& key,
                                 const std::wstring& value, const std::wstring& path);

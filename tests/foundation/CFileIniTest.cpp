@@ -1,6 +1,7 @@
 #include "foundation/CFileIni.h"
 #include "ScratchFolder.h"
 #include "engine/FileSizeLimit.h"
+#include "platform/ini/ProfileIni.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,43 @@ TEST_F(CFileIniTest, TextOutsideTheBasicPlaneAndFilesWithoutMarkKeepTheirEncodin
     EXPECT_EQ(plain.ReadString(L"name", L""), L"é");
     EXPECT_TRUE(plain.WriteInt(L"guide", 1));
     EXPECT_EQ(m_scratch.ReadFile("plain.ini"), "[App]\r\nname=é\r\nguide=1\r\n");
+}
+
+TEST_F(CFileIniTest, EntriesThatWouldNotReadBackUnchangedAreRefusedForEveryCaller) {
+    const std::string old = Utf16File("[App]\r\nguide=1\r\n");
+    m_scratch.WriteFile("config.ini", old);
+    struct Entry {
+        std::wstring section, key, value;
+    };
+    const Entry refused[] = {
+        {L"App", L"inj", L"x\n[Other]\nk=v"}, {L"App", L"inj", L"x\r"},
+        {L"App", L"tab", L"a\tb"},             {L"App", L"nel", L"a\x85"},
+        {L"App", L"pad", L" v"},                {L"App", L"pad", L"v "},
+        {L"App", L"dq", L"\"v\""},              {L"App", L"sq", L"'v'"},
+        {L"App", L"half", L"\xD800"},           {L"App", L"a=b", L"v"},
+        {L"App", L"[k]", L"v"},                 {L"App", L"", L"v"},
+        {L"App", L" k", L"v"},                  {L"App", L"k\n[X]", L"v"},
+        {L"Ap]p", L"k", L"v"},                  {L"App\r\n[X", L"k", L"v"},
+        {L"", L"k", L"v"},
+    };
+    for (const Entry& entry : refused) {
+        CFileIni ini = OpenOn("config.ini");
+        ini.SetSection(entry.section);
+        EXPECT_FALSE(ini.WriteString(entry.key, entry.value)) << entry.key << L"=" << entry.value;
+        EXPECT_FALSE(WritePrivateProfileStringW(entry.section, entry.key, entry.value,
+                                                m_scratch.WidePath("config.ini")));
+    }
+    CFileIni ini = OpenOn("config.ini");
+    EXPECT_FALSE(ini.WriteString(L"long", std::wstring(260, L'v')));
+    EXPECT_EQ(m_scratch.ReadFile("config.ini"), old);
+
+    const std::pair<std::wstring, std::wstring> taken[] = {
+        {L"eq", L"a=b"}, {L"br", L"[a]"}, {L"q", L"it's \"x\""}, {L"none", L""},
+        {L"long", std::wstring(259, L'v')}};
+    for (const auto& [key, value] : taken) {
+        EXPECT_TRUE(ini.WriteString(key, value)) << key;
+        EXPECT_EQ(ini.ReadString(key, L"default"), value.empty() ? L"default" : value);
+    }
 }
 
 TEST_F(CFileIniTest, SaveThatCannotCompleteKeepsTheOldFileByteForByte) {

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -128,6 +130,44 @@ TEST(SingleInstance, AnythingButTheRaiseRequestIsIgnored) {
     EXPECT_EQ(raised.WaitFor(2), 2);
 }
 
+TEST(SingleInstance, FolderPathTooLongForASocketAddressStillTakesRequests) {
+    ScratchFolder scratch;
+    const std::string deep = scratch.Path(std::string(150, 'd'));
+    ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+    const std::wstring folder(deep.begin(), deep.end());
+    RaiseCounter raised;
+    CSingleInstance first(folder);
+    ASSERT_TRUE(first.Acquire(raised.Callback()));
+    ASSERT_GE(first.SocketPath().size(), sizeof(sockaddr_un{}.sun_path));
+    CSingleInstance second(folder);
+    EXPECT_FALSE(second.Acquire({}));
+    EXPECT_TRUE(second.IsHeldElsewhere());
+    EXPECT_TRUE(second.SendRaiseRequest());
+    EXPECT_EQ(raised.WaitFor(1), 1);
+    struct stat info {};
+    ASSERT_EQ(stat(first.SocketPath().c_str(), &info), 0) << "the socket lives in the folder";
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(SingleInstance, FirstThatTakesNoRequestIsReportedUnreachable) {
+    ScratchFolder runtime;
+    // Held as a hung first instance would hold it, with nobody listening.
+    const int lock = open(runtime.Path("TallowmereAudioEditor.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+        _exit(static_cast<int>(ActivateExistingInstance({})));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(lock);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(EInstanceCheck::kUnreachable));
+}
+
 TEST(SingleInstance, FolderOthersMayEnterIsRefused) {
     ScratchFolder folder;
     ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
@@ -142,8 +182,8 @@ TEST(SingleInstance, ActivateExistingInstanceMakesThisProcessTheFirst) {
     ScopedEnvironment environment({"XDG_RUNTIME_DIR"});
     setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
     RaiseCounter raised;
-    EXPECT_FALSE(ActivateExistingInstance(raised.Callback()));
-    EXPECT_FALSE(ActivateExistingInstance({}));
+    EXPECT_EQ(ActivateExistingInstance(raised.Callback()), EInstanceCheck::kFirst);
+    EXPECT_EQ(ActivateExistingInstance({}), EInstanceCheck::kFirst);
     CSingleInstance second;
     EXPECT_FALSE(second.Acquire({}));
     EXPECT_TRUE(second.IsHeldElsewhere());

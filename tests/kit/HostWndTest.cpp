@@ -1,4 +1,5 @@
 #include "KitTestApp.h"
+#include "foundation/DebugOutput.h"
 #include "kit/SControls.h"
 #include "kit/SHostDialog.h"
 
@@ -182,3 +183,24 @@ TEST(HostTips, TipOfTheControlUnderTheCursorAndRelayedMouseMessages) {
               (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE}));
 }
 } // namespace
+
+TEST(HostWndLayout, LayoutThatIncludesItselfFailsToLoadWithAReason) {
+    // Two includes a level: without a stop at the first overflow this would
+    // never end.
+    TestResources().Add(L"LAYOUT", L"self",
+                        "<include><window><include src=\"LAYOUT:self\"/>"
+                        "<include src=\"LAYOUT:self\"/></window></include>");
+    AddTestLayout(L"selfhost", "", "<include src=\"LAYOUT:self\"/>");
+    AddTestLayout(L"plain", "", "<window><button name=\"b\"/></window>");
+    std::vector<std::wstring> reasons;
+    SetDebugSink([&](const std::wstring& text) { reasons.push_back(text); });
+    SHostWnd looped(L"LAYOUT:selfhost");
+    EXPECT_EQ(looped.Create(), 0u);
+    SetDebugSink({});
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_NE(reasons[0].find(L"nests more than 64 levels deep"), std::wstring::npos);
+
+    SHostWnd plain(L"LAYOUT:plain");
+    ASSERT_NE(plain.Create(), 0u) << "the next layout loads as usual";
+    EXPECT_TRUE(plain.FindChildByName(L"b"));
+}

@@ -1,9 +1,15 @@
 #include "platform/files/FileWrite.h"
 #include "foundation/ScratchFolder.h"
+#include "platform/files/FileCopy.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -25,4 +31,71 @@ TEST(ReplaceFileContents, KeepsPermissionsAndLinksAndLeavesNoTempFile) {
     ASSERT_TRUE(ReplaceFileContents(scratch.Path("fresh.ini"), ""));
     EXPECT_EQ(scratch.ReadFile("fresh.ini"), "");
     EXPECT_FALSE(ReplaceFileContents(scratch.Path("missing/config.ini"), "x"));
+}
+
+namespace {
+// The id of a process that has ended (and been reaped).
+pid_t GonePid() {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+} // namespace
+
+TEST(ReplaceFileContents, RemovesOnlyTempFilesOfItsNameWhoseProcessIsGone) {
+    ScratchFolder scratch;
+    const std::string gone = std::to_string(GonePid());
+    const std::string live = std::to_string(getpid());
+    const std::vector<std::string> stale = {"settings.ini." + gone + "-0.tmp",
+                                            "settings.ini." + gone + "-17.tmp"};
+    const std::vector<std::string> kept = {
+        "settings.ini." + live + "-3.tmp",  "settings.ini." + gone + "-x.tmp",
+        "settings.ini." + gone + ".tmp",    "config.ini." + gone + "-0.tmp",
+        "settings.ini." + gone + "-0.part", "xsettings.ini." + gone + "-0.tmp",
+        "settings.ini"};
+    for (const auto& name : stale)
+        scratch.WriteFile(name, "x");
+    for (const auto& name : kept)
+        scratch.WriteFile(name, "x");
+    fs::create_directories(scratch.Path("settings.ini." + gone + "-5.tmp"));
+
+    ASSERT_TRUE(ReplaceFileContents(scratch.Path("settings.ini"), "new"));
+    for (const auto& name : stale)
+        EXPECT_FALSE(fs::exists(scratch.Path(name))) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(scratch.Path(name))) << name;
+    EXPECT_TRUE(fs::is_directory(scratch.Path("settings.ini." + gone + "-5.tmp")));
+    EXPECT_EQ(scratch.ReadFile("settings.ini"), "new");
+}
+
+TEST(ReplaceFileContents, NameAtTheFileSystemLimitStillSaves) {
+    ScratchFolder scratch;
+    const std::string name = std::string(251, 'n') + ".ini";
+    ASSERT_TRUE(ReplaceFileContents(scratch.Path(name), "v"));
+    EXPECT_EQ(scratch.ReadFile(name), "v");
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.Path()), {}), 1);
+}
+
+TEST(CopyFileData, CopiesFromFilesAndFromPipesThatNoKernelCopyTakes) {
+    ScratchFolder scratch;
+    const std::string bytes(300 * 1024, 'b');
+    scratch.WriteFile("source", bytes);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    std::thread feeder([&] {
+        WriteAll(pipeEnds[1], bytes.data(), bytes.size());
+        close(pipeEnds[1]);
+    });
+    const int fromFile = open(scratch.Path("source").c_str(), O_RDONLY);
+    const int toFile = open(scratch.Path("fromFile").c_str(), O_WRONLY | O_CREAT, 0600);
+    const int toPipeCopy = open(scratch.Path("fromPipe").c_str(), O_WRONLY | O_CREAT, 0600);
+    EXPECT_TRUE(CopyFileData(fromFile, toFile));
+    EXPECT_TRUE(CopyFileData(pipeEnds[0], toPipeCopy));
+    feeder.join();
+    for (int fd : {fromFile, toFile, toPipeCopy, pipeEnds[0]})
+        close(fd);
+    EXPECT_TRUE(scratch.ReadFile("fromFile") == bytes);
+    EXPECT_TRUE(scratch.ReadFile("fromPipe") == bytes);
 }

@@ -40,10 +40,13 @@ int WaitExit(pid_t pid, std::chrono::seconds timeout) {
 TEST(EditorProcess, ASecondStartHandsOverAndTouchesNothing) {
     ScopedEnvironment env{"XDG_DATA_HOME", "XDG_RUNTIME_DIR", "ASAN_OPTIONS"};
     ScratchFolder data, runtime;
+    // Deeper than a socket address can name: the socket is reached through the folder.
+    const std::string runtimeFolder = runtime.Path(std::string(120, 'r'));
+    fs::create_directories(runtimeFolder);
+    fs::permissions(runtimeFolder, fs::perms::owner_all);
     setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtimeFolder.c_str(), 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1); // the first one is killed below
-    fs::permissions(runtime.Path(), fs::perms::owner_all);
     fs::create_directories(data.Path("TallowmereAudioEditor/temp"));
     // The guide already seen, so the first start goes straight to its window.
     const std::u16string ini = u"\xFEFF[App]\r\nguide=1\r\n";

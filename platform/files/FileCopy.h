@@ -1,0 +1,9 @@
+#pragma once
+// Copies file data between descriptors.
+
+// Copies from's data from its offset to its end into to at its offset: inside
+// the kernel (copy_file_range, else sendfile) where the two files allow it,
+// through a buffer where they do not (another file system, a pipe). False on a
+// read or write error such as a full disk; what was written by then stays, for
+// the caller to remove.
+bool CopyFileData(int from, int to);
