@@ -32,6 +32,8 @@ public:
 
     bool ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     bool OnFireEvent(EventArgs& evt) override;
+    // The window manager's close ends the box as its close button does.
+    void OnClose() override { EndDialog(IDCLOSE); }
 
 private:
     void BuildContent();

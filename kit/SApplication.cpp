@@ -105,7 +105,7 @@ QImage SApplication::LoadImage(const SStringW& resName, int scale) {
 
 void SApplication::LoadSkins(pugi::xml_node skinNode) {
     for (pugi::xml_node def : skinNode.children()) {
-        auto skin = CreateSkin(Utf8ToWide(def.name()));
+        auto skin = CreateSkinByName(Utf8ToWide(def.name()));
         SStringW name = Attr(def, "name");
         if (skin && !name.empty() && skin->Load(def))
             m_skins[name] = skin;
@@ -167,6 +167,25 @@ SStringW SApplication::ResolveString(const SStringW& text) const {
     return it == m_strings.end() ? text : it->second;
 }
 
+void SApplication::LoadDims(pugi::xml_node dimNode) {
+    for (pugi::xml_node d : dimNode.children()) {
+        SLayoutSize value;
+        if (SLayoutSize::Parse(Attr(d, "value"), m_defUnit, value))
+            m_dims[Utf8ToWide(d.name())] = value;
+    }
+}
+
+bool SApplication::ResolveLayoutSize(const SStringW& text, SLayoutSize& out) const {
+    if (SLayoutSize::Parse(text, m_defUnit, out))
+        return true;
+    const SStringW name = text.rfind(L"@dim/", 0) == 0 ? SStringW(text.substr(5)) : text;
+    auto it = m_dims.find(name);
+    if (it == m_dims.end())
+        return false;
+    out = it->second;
+    return true;
+}
+
 bool SApplication::InitUiDef(const SStringW& resName) {
     pugi::xml_document doc;
     if (!LoadXmlDocument(doc, resName))
@@ -181,6 +200,7 @@ bool SApplication::InitUiDef(const SStringW& resName) {
         m_defUnit = Attr(unit, "unit") == L"dp" ? SLayoutSize::kDp : SLayoutSize::kPx;
     LoadColors(root.child("color"));
     LoadStrings(root.child("string"));
+    LoadDims(root.child("dim"));
     LoadSkins(root.child("skin"));
     m_globalStyles.Load(root.child("style"));
     for (pugi::xml_node obj : root.child("objattr").children())
@@ -229,7 +249,18 @@ SStringW SApplication::DefaultFontFace() const {
 }
 
 void SApplication::RegisterFactory(const SStringW& tag, Factory factory) {
-    m_factories[ToLower(tag)] = std::move(factory);
+    m_registered.push_back(ToLower(tag));
+    m_factories[m_registered.back()] = std::move(factory);
+}
+
+void SApplication::RegisterSkinFactory(const SStringW& tag, SkinFactory factory) {
+    m_registered.push_back(ToLower(tag));
+    m_skinFactories[m_registered.back()] = std::move(factory);
+}
+
+std::shared_ptr<ISkin> SApplication::CreateSkinByName(const SStringW& tag) const {
+    auto it = m_skinFactories.find(ToLower(tag));
+    return it == m_skinFactories.end() ? CreateSkin(tag) : it->second();
 }
 
 SWindow* SApplication::CreateWindowByName(const SStringW& tag) const {

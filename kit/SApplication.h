@@ -26,6 +26,7 @@ class SWindow;
 class SApplication {
 public:
     using Factory = std::function<SWindow*()>;
+    using SkinFactory = std::function<std::shared_ptr<ISkin>()>;
 
     // Switches Qt's own high-DPI scaling off: the kit scales by its dp rules.
     SApplication(int& argc, char** argv);
@@ -62,6 +63,11 @@ public:
     bool ResolveColor(const SStringW& text, SColor& out) const;
     // "@string/name" becomes the named string; other texts are returned as given.
     SStringW ResolveString(const SStringW& text) const;
+    // Named dimensions: <dim><name value="10dp"/>...</dim>.
+    void LoadDims(pugi::xml_node dimNode);
+    // A layout size as SLayoutSize::Parse reads it (in the default unit), or a
+    // named dimension given as "@dim/name" or a bare name; false for neither.
+    bool ResolveLayoutSize(const SStringW& text, SLayoutSize& out) const;
 
     // The program's definitions: default font and text colour, layout unit,
     // object defaults, skins, styles. False when the resource does not load.
@@ -83,9 +89,19 @@ public:
     }
     // Tags are compared without regard to case; null for an unknown tag.
     SWindow* CreateWindowByName(const SStringW& tag) const;
+    // Skin definitions under tag are made by factory; the kit's own skin tags
+    // are known without registration.
+    void RegisterSkinFactory(const SStringW& tag, SkinFactory factory);
+    template <class T> void RegisterSkinClass() {
+        RegisterSkinFactory(T::GetClassName(), [] { return std::make_shared<T>(); });
+    }
+    // The lower-case tags of the control and skin factories in the order they
+    // were registered (a tag registered again appears again).
+    const std::vector<SStringW>& RegisteredClasses() const { return m_registered; }
 
 private:
     void RegisterBaseControls();
+    std::shared_ptr<ISkin> CreateSkinByName(const SStringW& tag) const;
 
     std::unique_ptr<QApplication> m_qapp;
     std::vector<IResProvider*> m_providers;
@@ -97,8 +113,11 @@ private:
     std::vector<SStylePool*> m_styleStack;
     std::map<SStringW, SColor> m_colors;
     std::map<SStringW, SStringW> m_strings;
+    std::map<SStringW, SLayoutSize> m_dims;
     std::map<SStringW, SAttributes> m_objDefaults;
     std::map<SStringW, Factory> m_factories;
+    std::map<SStringW, SkinFactory> m_skinFactories;
+    std::vector<SStringW> m_registered;
     SStringW m_defFontFace = L"Arial";
     SStringW m_langFontFace; // the language tables' rule, empty when they have none
     int m_defFontSize = 14;

@@ -3,6 +3,9 @@
 #include "kit/SHostWnd.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
@@ -74,6 +77,37 @@ void SHostWidget::wheelEvent(QWheelEvent* e) {
 void SHostWidget::keyPressEvent(QKeyEvent* e) {
     if (!m_host || !m_host->OnKey(e->key(), e->modifiers(), e->text()))
         QWidget::keyPressEvent(e);
+}
+
+SWindow* SHostWidget::InputControl(QRect* caret) const {
+    SWindow* focus = m_host ? m_host->GetFocus() : nullptr;
+    QRect rc;
+    if (!focus || !focus->GetInputCaretRect(rc))
+        return nullptr;
+    if (caret)
+        *caret = rc;
+    return focus;
+}
+
+QVariant SHostWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    QRect caret;
+    if (query == Qt::ImEnabled)
+        return InputControl() != nullptr;
+    if (query == Qt::ImCursorRectangle && InputControl(&caret))
+        return caret;
+    return QWidget::inputMethodQuery(query);
+}
+
+void SHostWidget::inputMethodEvent(QInputMethodEvent* e) {
+    SWindow* control = InputControl();
+    if (!control)
+        return QWidget::inputMethodEvent(e);
+    // A composition has begun or moved on: its windows go to the caret.
+    if (!e->preeditString().isEmpty())
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+    if (!e->commitString().isEmpty())
+        control->OnKeyDown(0, e->commitString());
+    e->accept();
 }
 
 void SHostWidget::closeEvent(QCloseEvent* e) {

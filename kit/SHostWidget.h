@@ -3,12 +3,16 @@
 #include <QWidget>
 
 class SHostWnd;
+class SWindow;
 
 class SHostWidget : public QWidget {
 public:
     explicit SHostWidget(SHostWnd* host);
     void Detach() { m_host = nullptr; }
     bool IsBusy() const { return m_busy > 0; }
+    // Input methods are enabled while the focused control takes composed text,
+    // and place their windows at its caret.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 protected:
     bool event(QEvent* e) override;
@@ -20,6 +24,7 @@ protected:
     void leaveEvent(QEvent*) override;
     void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
     void changeEvent(QEvent* e) override;
@@ -28,6 +33,8 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // The focused control when it takes composed text, with its caret.
+    SWindow* InputControl(QRect* caret = nullptr) const;
     bool AcceptDrag(QDropEvent* e, bool drop);
     SHostWnd* m_host;
     int m_busy = 0; // depth of event handling

@@ -136,6 +136,10 @@ public:
     virtual bool OnKeyDown(int key, const QString& text);
     virtual void OnSetFocus();
     virtual void OnKillFocus();
+    // True for a control that takes text composed by an input method; out is
+    // then its text caret in host coordinates, where the input method places
+    // its windows. Composed text arrives as OnKeyDown with key 0.
+    virtual bool GetInputCaretRect(QRect&) const { return false; }
     virtual void OnTimer(int id);
     virtual void OnContextMenu(const QPoint& pt);
     // The host has a Qt widget now, or moved/showed/hid this control.

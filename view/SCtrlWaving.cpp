@@ -40,10 +40,14 @@ void SCtrlWaving::OnSize(const QSize&) {
     OnSizeChanged();
 }
 
-// The panel clamps the position; a dragged thumb repaints at once, but not
-// more often than every kThumbRepaintMs.
+// The panel clamps the position; a scroll that leaves it where it was is not
+// handled. A dragged thumb repaints at once, but not more often than every
+// kThumbRepaintMs.
 bool SCtrlWaving::OnScroll(bool vertical, int code, std::int64_t pos) {
-    if (!SPanel::OnScroll(vertical, code, pos))
+    if (vertical)
+        return SPanel::OnScroll(vertical, code, pos);
+    const std::int64_t before = HorzScroll().pos;
+    if (!SPanel::OnScroll(vertical, code, pos) || HorzScroll().pos == before)
         return false;
     m_model.SetPosition(HorzScroll().pos);
     if (code == SB_THUMBTRACK)

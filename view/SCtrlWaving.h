@@ -33,6 +33,7 @@ public:
 
     bool IsFocusable() const override { return true; }
     bool OnMouseWheel(int delta, UINT keys) override;
+    // Not handled when a horizontal scroll leaves the position where it was.
     bool OnScroll(bool vertical, int code, std::int64_t pos) override;
     void OnSize(const QSize&) override;
     void OnHostAttached(SHostWnd* host) override;

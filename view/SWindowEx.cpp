@@ -9,7 +9,7 @@ bool SWindowEx::SetAttribute(const SStringW& name, const SStringW& value, bool l
     SApplication* app = SApplication::Instance();
     bool known = false;
     if (name == L"round")
-        known = SLayoutSize::Parse(value, app->DefaultUnit(), m_round);
+        known = app->ResolveLayoutSize(value, m_round);
     else if (name == L"colorRoundBkgnd")
         known = !value.empty() && app->ResolveColor(value, m_roundBkColor);
     else

@@ -1,6 +1,8 @@
 #include "view/ViewControls.h"
 
 #include "kit/SApplication.h"
+#include "kit/SGifPlayer.h"
+#include "kit/SSkinGif.h"
 #include "view/CSliderBarEx.h"
 #include "view/SCaptionEx.h"
 #include "view/SCtrlIConEx.h"
@@ -13,6 +15,8 @@
 
 void RegisterViewControls(SApplication& app) {
     // The kit's gif skin and player come first.
+    app.RegisterSkinClass<SSkinGif>();
+    app.RegisterWindowClass<SGifPlayer>();
     app.RegisterWindowClass<SImageWndEx>();
     app.RegisterWindowClass<SCtrlIConEx>();
     app.RegisterWindowClass<SCtrlPart>();

@@ -33,6 +33,7 @@ void SViewMain::InitControls() {
     m_partBottom = FindChildByName2<SCtrlPart>(L"part_bottom");
     m_btnSave = FindChildByName2<SButton>(L"btn_save");
     m_btnClear = FindChildByName2<SButton>(L"btn_clear");
+    m_fileName = FindChildByName(L"file_name");
     m_track = FindChildByName2<SCtrlTrack>(L"audiotrack");
     m_slider = FindChildByName2<CSliderBarEx>(L"play_slider");
     m_playTime = FindChildByName(L"play_time");
@@ -158,6 +159,13 @@ void SViewMain::UpdatePlayButton(const CMgrPlayer* player, const CWaveDoc* doc) 
     }
     if (m_btnStop)
         m_btnStop->EnableWindow(playing);
+}
+
+void SViewMain::SetFileName(const SStringW& text) {
+    if (!m_fileName)
+        return;
+    m_fileName->SetWindowText(text);
+    m_fileName->SetToolTipText(text);
 }
 
 void SViewMain::EnableFileButtons(bool on) {

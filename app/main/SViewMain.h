@@ -35,6 +35,9 @@ public:
     void UpdateTimeLabels(const CWaveDoc* doc);
     // Slider, play cursor, position labels and play controls from the player.
     void UpdatePlayButton(const CMgrPlayer* player, const CWaveDoc* doc);
+    // The hidden label "file_name" shows text, with text as its tip.
+    void SetFileName(const SStringW& text);
+    // Enables or disables "btn_save" and "btn_clear", repainted.
     void EnableFileButtons(bool on);
     // Why the bottom bar's advertising component did not load; kLoaded when it
     // did, and for a window without a bottom bar, which needs none.
@@ -56,6 +59,7 @@ protected:
     std::unique_ptr<SPartCaptionOvs> m_captionHandler;
     SWindow* m_btnSave = nullptr;
     SWindow* m_btnClear = nullptr;
+    SWindow* m_fileName = nullptr;
     SCtrlTrack* m_track = nullptr;
     CSliderBarEx* m_slider = nullptr;
     SWindow* m_playTime = nullptr;

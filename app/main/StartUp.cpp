@@ -1,21 +1,21 @@
 #include "app/main/StartUp.h"
 
+#include "app/main/CBLLAppSelfCheck.h"
 #include "app/main/CMainDlg.h"
+#include "app/main/CSrvProduct.h"
 #include "app/main/MainNotices.h"
 #include "foundation/CFileIni.h"
 #include "foundation/ProgramFolders.h"
-#include "foundation/TextConvert.h"
 #include "online/CSettingsProvider.h"
 #include "online/web/CBLLAdvertiseUI.h"
 #include "platform/shell/Shell.h"
 
-#include <filesystem>
+namespace {
+CSrvProduct g_product;
+} // namespace
 
 bool IsInstallComplete() {
-    std::error_code ec;
-    const std::filesystem::path folder = WideToUtf8(GetProgramDataFolder());
-    return std::filesystem::is_directory(folder, ec) &&
-           std::filesystem::exists(WideToUtf8(GetConfigIniPath()), ec);
+    return CBLLAppSelfCheck().Check();
 }
 
 void ReportIncompleteInstall() {

@@ -123,6 +123,13 @@ TEST_F(MessageBoxTest, KeysAndButtonsEndWithTheirCodes) {
     }
 }
 
+// Not the No button's code: a question closed from its frame is not a "No".
+TEST_F(MessageBoxTest, WindowManagerCloseEndsWithTheCloseCode) {
+    SDlgTipChina box(L"Tips", L"Close it?", L"", L"icon_question", L"OK", L"No");
+    QTimer::singleShot(0, [&] { box.Widget()->close(); });
+    EXPECT_EQ(box.DoModal(), IDCLOSE);
+}
+
 TEST_F(MessageBoxTest, HandlerReturningFalseKeepsTheBoxOpen) {
     SDlgTipChina box(L"Tips", L"Sure?", L"", L"", L"OK", L"No");
     int asked = 0;

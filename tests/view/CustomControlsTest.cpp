@@ -56,6 +56,16 @@ TEST_F(CustomControlsTest, TagsInAnyCaseMakeControlsWithTheirIsClassChains) {
     }
 }
 
+TEST_F(CustomControlsTest, StartUpRegistersTheGifSkinAndPlayerFirstThenTheViewsControls) {
+    const std::size_t before = TestApp()->RegisteredClasses().size();
+    RegisterViewControls(*TestApp());
+    const std::vector<SStringW>& all = TestApp()->RegisteredClasses();
+    const std::vector<SStringW> added(all.begin() + std::ptrdiff_t(before), all.end());
+    EXPECT_EQ(added, (std::vector<SStringW>{L"gif", L"gifplayer", L"imgex", L"iconex", L"part",
+                                            L"captionex", L"mclistviewex", L"header2",
+                                            L"sliderbarex", L"audiotrack", L"windowex"}));
+}
+
 // A press on a logo or a rounded panel inside a caption drags the window; one
 // on a control that acts does not.
 TEST_F(CustomControlsTest, DecorationPassesPressesToTheCaption) {
@@ -187,6 +197,18 @@ TEST_F(WindowExTest, TextStaysVisibleOverTheRoundedFill) {
     EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0) << "corners are rounded off";
     EXPECT_EQ(img.pixel(img.width() - 3, img.height() / 2), qRgb(0x33, 0x33, 0x33));
     EXPECT_GT(CountPixels(img, qRgb(0xFF, 0xFF, 0xFF)), 20) << "the fill must not cover the text";
+}
+
+TEST_F(WindowExTest, RoundTakesNamedDimensions) {
+    pugi::xml_document doc;
+    doc.load_string("<dim><corner_big value=\"16dp\"/></dim>");
+    TestApp()->LoadDims(doc.child("dim"));
+    const QImage plain = Render("windowex", "colorRoundBkgnd=\"#333333\" round=\"16\"");
+    EXPECT_EQ(Render("windowex", "colorRoundBkgnd=\"#333333\" round=\"@dim/corner_big\""), plain);
+    EXPECT_EQ(Render("windowex", "colorRoundBkgnd=\"#333333\" round=\"corner_big\""), plain);
+    EXPECT_NE(Render("windowex", "colorRoundBkgnd=\"#333333\""), plain) << "10 dp by default";
+    SWindowEx w;
+    EXPECT_FALSE(w.SetAttribute(L"round", L"@dim/no_such_size"));
 }
 
 TEST_F(WindowExTest, WithoutRoundColourItPaintsWhatAWindowPaints) {

@@ -115,6 +115,28 @@ TEST_F(TrackCtrlTest, PeaksReadyFromTheHostRecomputesTheRange) {
     EXPECT_EQ(track.GetScroll().max, 2004);
 }
 
+// The host's own handling runs on for a scroll that moved nothing.
+TEST_F(TrackCtrlTest, HorizontalScrollThatMovesNothingIsNotHandled) {
+    const SScrollInfo& bar = track.HorzScroll();
+    const std::int64_t last = bar.max - bar.page + 1;
+    ASSERT_GT(last, 40);
+    const struct {
+        int code;
+        std::int64_t pos;
+        bool handled;
+        std::int64_t after;
+    } steps[] = {
+        {SB_LINEUP, 0, false, 0},      {SB_LINEDOWN, 0, true, 1},     {SB_THUMBTRACK, 1, false, 1},
+        {SB_ENDSCROLL, 0, false, 1},   {SB_THUMBTRACK, 40, true, 40}, {SB_BOTTOM, 0, true, last},
+        {SB_LINEDOWN, 0, false, last}, {SB_PAGEDOWN, 0, false, last}, {SB_TOP, 0, true, 0},
+    };
+    for (const auto& s : steps) {
+        EXPECT_EQ(track.OnScroll(false, s.code, s.pos), s.handled) << s.code << " " << s.pos;
+        EXPECT_EQ(bar.pos, s.after) << s.code << " " << s.pos;
+        EXPECT_EQ(track.GetScroll().pos, s.after) << s.code << " " << s.pos;
+    }
+}
+
 TEST(TrackCtrl, DestroyedWhileItsPeakFileIsBuilt) {
     TestApp();
     CTrackTestDoc file(4410000, 22, 20.0f);

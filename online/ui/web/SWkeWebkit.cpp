@@ -40,6 +40,10 @@ SStringW SWkeWebkit::GetCookieFilePath() {
     return GetProgramDataFolder() + L"cookie.dat";
 }
 
+SWkeWebkit::SWkeWebkit() {
+    RegisterEventName(EventWkeNotify::kEventName, EventWkeNotify::kEventId);
+}
+
 SWkeWebkit::~SWkeWebkit() {
     Destroy();
 }

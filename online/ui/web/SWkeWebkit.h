@@ -40,7 +40,8 @@ struct EventWkeNotify : EventArgs {
 class SWkeWebkit : public SWindow {
     SKIT_CLASS(SWkeWebkit, SWindow, L"wkeWebkit")
 public:
-    SWkeWebkit() = default;
+    // Registers "on_wkenotify", so handlers can subscribe to it by name.
+    SWkeWebkit();
     ~SWkeWebkit() override;
 
     // The screen's DPI as a percentage of 96, one value for every view; set
@@ -79,8 +80,12 @@ public:
     bool OnMouseWheel(int delta, UINT keys) override;
     // The control wants every key while it has a view.
     bool OnKeyDown(int key, const QString& text) override;
+    // Focus also tells the input method whether composed text is taken here.
     void OnSetFocus() override;
     void OnKillFocus() override;
+    // The engine's caret, in control pixels from the client origin; false
+    // without a view.
+    bool GetInputCaretRect(QRect& out) const override;
     void OnSize(const QSize& size) override;
     // The factor changes with the scale, so the engine is resized too.
     void OnScaleChanged() override;

@@ -5,6 +5,8 @@
 #include "kit/SHostWnd.h"
 #include "online/web/WebEngine.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QWidget>
 
 namespace {
@@ -200,12 +202,26 @@ void SWkeWebkit::OnSetFocus() {
     SWindow::OnSetFocus();
     if (m_view)
         Wke().wkeSetFocus(m_view);
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImCursorRectangle);
 }
 
 void SWkeWebkit::OnKillFocus() {
     if (m_view)
         Wke().wkeKillFocus(m_view);
     SWindow::OnKillFocus();
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+// The engine measures in its own pixels, as the mouse does going in.
+bool SWkeWebkit::GetInputCaretRect(QRect& out) const {
+    if (!m_view)
+        return false;
+    const wkeRect caret = Wke().wkeGetCaret(m_view);
+    const float f = EngineFactor();
+    out = QRect(int(float(caret.x) / f), int(float(caret.y) / f), int(float(caret.w) / f),
+                int(float(caret.h) / f))
+              .translated(GetClientRect().topLeft());
+    return true;
 }
 
 void SWkeWebkit::OnSize(const QSize& size) {

@@ -40,6 +40,17 @@ TEST_F(MainWindowTest, StartsOnTheStartPageWithNothingToSaveOrStop) {
     EXPECT_EQ(Text(L"version"), L"Version: v2.0.1");
 }
 
+TEST_F(MainWindowTest, FileNameLabelAndFileButtonsAreSetDirectly) {
+    main.SetFileName(L"song.wav");
+    EXPECT_EQ(Text(L"file_name"), L"song.wav");
+    EXPECT_EQ(Find(L"file_name")->GetToolTipText(), L"song.wav");
+    main.EnableFileButtons(true);
+    EXPECT_FALSE(Find(L"btn_save")->IsDisabled());
+    EXPECT_FALSE(Find(L"btn_clear")->IsDisabled());
+    main.EnableFileButtons(false);
+    EXPECT_TRUE(Find(L"btn_save")->IsDisabled());
+}
+
 TEST_F(MainWindowTest, TrackNoticesRefreshTheFieldsOrReachTheTrack) {
     ASSERT_TRUE(ImportTestFile());
     SCtrlTrack* track = main.FindChildByName2<SCtrlTrack>(L"audiotrack");

@@ -1,5 +1,6 @@
 #include "app/main/StartUp.h"
 #include "app/AppUi.h"
+#include "app/main/CBLLAppSelfCheck.h"
 #include "app/main/CMainDlg.h"
 #include "app/main/MainNotices.h"
 #include "app/main/SPartBottom.h"
@@ -30,11 +31,16 @@ protected:
 };
 
 TEST_F(StartUpTest, TheInstallationNeedsTheFolderAndItsSettingsFile) {
+    const CBLLAppSelfCheck check;
     EXPECT_FALSE(IsInstallComplete());
+    EXPECT_FALSE(check.ProgramFolderExists());
     fs::create_directories(Folder());
     EXPECT_FALSE(IsInstallComplete());
+    EXPECT_TRUE(check.ProgramFolderExists());
+    EXPECT_FALSE(check.SettingsFileExists());
     data.WriteFile("TallowmereAudioEditor/config.ini", "\xff\xfe");
     EXPECT_TRUE(IsInstallComplete());
+    EXPECT_TRUE(check.SettingsFileExists());
     EXPECT_FALSE(fs::exists(Folder("temp"))) << "start-up creates nothing";
 }
 

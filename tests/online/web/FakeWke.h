@@ -43,6 +43,7 @@ public:
     bool createViews = true;
     int contentsWidth = 0, contentsHeight = 0;
     int cursorKind = 0;
+    wkeRect caret{0, 0, 0, 0}; // in engine pixels
     bool answerInput = true;
     std::wstring lastUrl, cookieJar, localStorage;
     int loads = 0;
@@ -192,6 +193,7 @@ private:
         t.wkeSetFocus = [](wkeWebView) { F().calls.push_back("focus"); };
         t.wkeKillFocus = [](wkeWebView) { F().calls.push_back("killFocus"); };
         t.wkeGetCursorInfoType = [](wkeWebView) { return F().cursorKind; };
+        t.wkeGetCaret = [](wkeWebView) { return F().caret; };
         t.wkeRunJSW = [](wkeWebView, const wchar_t* s) {
             F().scripts.push_back(s);
             return kUndefined;

@@ -4,7 +4,9 @@
 #include "online/ui/web/WebViewRegistry.h"
 #include "online/web/FakeWke.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QPainter>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -123,6 +125,49 @@ TEST_F(SWkeWebkitTest, LoadResultIsPostedBeforeTheEventFires) {
     EXPECT_EQ(wke.onCreate(wke.lastView, wke.viewParam, 0, nullptr, nullptr), wke.lastView);
     EXPECT_EQ(host->order,
               (std::vector<std::string>{"event 3", "event 4", "event 5", "event 6", "event 0"}));
+}
+
+TEST_F(SWkeWebkitTest, LoadEventsReachHandlersSubscribedByName) {
+    auto host = MakeHost("");
+    EXPECT_EQ(EventIdFromName(L"on_wkenotify"), 32071414);
+    std::vector<int> codes;
+    EXPECT_NE(View(*host)->SubscribeEvent(L"on_wkenotify",
+                                          [&](EventArgs* e) {
+                                              codes.push_back(
+                                                  static_cast<EventWkeNotify*>(e)->code);
+                                              return true;
+                                          }),
+              0);
+    wke.FinishLoad();
+    wke.FailLoad();
+    EXPECT_EQ(codes,
+              (std::vector<int>{EventWkeNotify::kLoadingFinished, EventWkeNotify::kLoadFailed}));
+}
+
+// The engine's caret in its own pixels, at twice the control's.
+TEST_F(SWkeWebkitTest, InputMethodComposesAtTheEnginesCaret) {
+    SWkeWebkit::SetScreenDpiPercent(200);
+    wke.caret = {10, 12, 4, 28};
+    auto host = MakeHost("");
+    QWidget* widget = host->Widget();
+    EXPECT_FALSE(widget->inputMethodQuery(Qt::ImEnabled).toBool());
+    host->SetFocus(View(*host));
+    EXPECT_TRUE(widget->inputMethodQuery(Qt::ImEnabled).toBool());
+    EXPECT_EQ(widget->inputMethodQuery(Qt::ImCursorRectangle).toRect(), QRect(15, 26, 2, 14));
+
+    QInputMethodEvent composing(QStringLiteral("zhong"), {});
+    QApplication::sendEvent(widget, &composing);
+    EXPECT_TRUE(wke.input.empty()) << "nothing is typed while composing";
+    QInputMethodEvent committed;
+    committed.setCommitString(QString::fromWCharArray(L"中文"));
+    QApplication::sendEvent(widget, &committed);
+    ASSERT_EQ(wke.input.size(), 2u);
+    EXPECT_EQ(wke.input[0].kind, "char");
+    EXPECT_EQ(wke.input[0].msg, 0x4E2Du);
+    EXPECT_EQ(wke.input[1].msg, 0x6587u);
+
+    host->SetFocus(nullptr);
+    EXPECT_FALSE(widget->inputMethodQuery(Qt::ImEnabled).toBool());
 }
 
 TEST_F(SWkeWebkitTest, FactorIsOneAt144DpiAndKitScale150) {
