@@ -1,5 +1,7 @@
 #include "engine/codec/CWriteBehind.h"
 
+#include "platform/threads/ThreadSignalStack.h"
+
 #include <algorithm>
 #include <cstring>
 #include <system_error>
@@ -43,6 +45,7 @@ bool CWriteBehind::WriteOne() {
 }
 
 void CWriteBehind::WriteAll() {
+    InstallThreadSignalStack();
     while (WriteOne()) {
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/document/CReadAhead.h"
 
 #include "engine/document/CRawFile.h"
+#include "platform/threads/ThreadSignalStack.h"
 
 #include <system_error>
 
@@ -34,6 +35,7 @@ bool CReadAhead::ReadOne() {
 }
 
 void CReadAhead::ReadAll() {
+    InstallThreadSignalStack();
     while (ReadOne()) {
     }
 }
