@@ -1,12 +1,15 @@
 #include "app/main/CMainDlg.h"
 
 #include "app/SDlgProgress.h"
+#include "app/main/CCoverKeyFilter.h"
 #include "app/main/MainNotices.h"
 #include "engine/EngineMessages.h"
 #include "foundation/ProgramFolders.h"
 #include "kit/SApplication.h"
 #include "view/CTrackNotifier.h"
 #include "view/SCtrlTrack.h"
+
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -164,6 +167,10 @@ void CMainDlg::OnInitDialog() {
     m_dropTarget = std::make_unique<CDropTarget>(this);
     const int dropArea = SApplication::Instance()->NamedIds().NameToId(L"imgcanvas_target1");
     RegisterDropTargetTree(*this, FindChildByID(dropArea), m_dropTarget.get());
+    // While a queued job runs its cover takes the clicks, and this the keys.
+    m_keyFilter = std::make_unique<CCoverKeyFilter>([this] { return m_history.IsBusy(); });
+    if (QWidget* widget = Widget())
+        widget->installEventFilter(m_keyFilter.get());
     if (m_track)
         m_doc = &m_track->GetDoc();
     m_copyPath = GetTempDir() + L"copy.pcm";

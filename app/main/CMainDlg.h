@@ -13,6 +13,7 @@
 #include <memory>
 #include <utility>
 
+class CCoverKeyFilter;
 class CStateMessage;
 
 class CMainDlg : public SViewMain, public IFileDropHandler {
@@ -66,9 +67,9 @@ public:
     static constexpr int kNoiseReduce = 1;
     static constexpr int kNoiseCancelled = 255;
     // The noise dialog over the kept noise settings, which it resets to their
-    // defaults (keeping the profile) and fills; the two texts are the selection's
-    // range, named in the profile when one is captured.
-    int ShowNoiseDialog(const SStringW& startText, const SStringW& endText);
+    // defaults (keeping the profile and its range) and fills; it leaves the
+    // profile alone, which only a capture that succeeds replaces.
+    int ShowNoiseDialog();
     // The clip, trim, fade, silence and clear commands (CMainDlgClip.cpp,
     // CMainDlgEdit.cpp).
     void OnCopy();
@@ -111,6 +112,9 @@ private:
     void Zoom(int notches);
     // The selection with start <= end, written back to the document.
     std::pair<std::uint64_t, std::uint64_t> OrderSelection();
+    // The frames a command works on: the ordered selection, its end held at
+    // the last frame (the selection itself keeps the end the user made).
+    std::pair<std::uint64_t, std::uint64_t> ActionRange();
     void RefreshSelection();
     bool IsDocumentShown() const;
 
@@ -141,6 +145,7 @@ private:
     SStringW m_copyPath;
     int m_exportCounter = 1;
     std::unique_ptr<CDropTarget> m_dropTarget;
+    std::unique_ptr<CCoverKeyFilter> m_keyFilter;
     // The last edit submitted and whether the user cancelled it, to tell a
     // failure from a cancel when it ends without a result.
     std::shared_ptr<IAction> m_lastEdit;

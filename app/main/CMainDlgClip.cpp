@@ -39,7 +39,7 @@ void DisposeTaskResult(int kind, LPARAM record) {
 void CMainDlg::OnCopy() {
     if (!CanEditSelection())
         return;
-    const auto [s, e] = OrderSelection();
+    const auto [s, e] = ActionRange();
     const ClipFormat format{m_doc->File().GetRate(), m_doc->File().GetChannels()};
     // A clip that cannot be written whole is not written at all, and an earlier
     // one stays: a paste never meets half a clip.

@@ -19,8 +19,18 @@ std::shared_ptr<IAction> MakeFade(bool fadeIn) {
 }
 } // namespace
 
+std::pair<std::uint64_t, std::uint64_t> CMainDlg::ActionRange() {
+    auto [s, e] = OrderSelection();
+    // Select all and a drag past the right edge end one past the last frame;
+    // an empty selection there stays, so a paste or an insert appends.
+    const std::uint64_t frames = m_doc->File().GetFrames();
+    if (s < e && s < frames && e >= frames)
+        e = frames - 1;
+    return {s, e};
+}
+
 void CMainDlg::RunEffect(std::shared_ptr<IAction> action, bool runNow, bool capture) {
-    const auto [s, e] = OrderSelection();
+    const auto [s, e] = ActionRange();
     action->before = *m_doc;
     action->begin = std::int64_t(s);
     action->end = std::int64_t(e);

@@ -10,10 +10,11 @@
 void CMainDlg::OnNoiseReduction() {
     if (!CanEditSelection())
         return;
-    const auto [s, e] = OrderSelection();
+    const auto [s, e] = ActionRange();
     const CWaveFile& file = m_doc->File();
-    const int step =
-        ShowNoiseDialog(FormatTime(file.FramesToSeconds(s)), FormatTime(file.FramesToSeconds(e)));
+    const SStringW startText = FormatTime(file.FramesToSeconds(s));
+    const SStringW endText = FormatTime(file.FramesToSeconds(e));
+    const int step = ShowNoiseDialog();
     if (step == kNoiseCancelled)
         return;
     // The kept action only holds the settings and the profile; each run gets its own.
@@ -21,12 +22,17 @@ void CMainDlg::OnNoiseReduction() {
     noise->settings.CopyFrom(m_noise->settings);
     if (m_noise->profile)
         noise->profile = std::make_shared<Statistics>(*m_noise->profile);
+    // Only the run asks for a new profile: the kept settings learn of it when
+    // one arrives, so a capture that fails leaves the earlier profile usable.
+    noise->settings.doProfile = step == kNoiseCapture ? 1 : 0;
+    if (step == kNoiseCapture)
+        noise->settings.profileText =
+            TrText(L"Current Noise Profile:") + startText + L" - " + endText;
     RunEffect(std::move(noise), false, step == kNoiseCapture);
 }
 
-int CMainDlg::ShowNoiseDialog(const SStringW& startText, const SStringW& endText) {
+int CMainDlg::ShowNoiseDialog() {
     NoiseReductionSettings& settings = m_noise->settings;
-    const SStringW profileText = TrText(L"Current Noise Profile:") + startText + L" - " + endText;
     NoiseReductionSettings defaults;
     defaults.doProfile = settings.doProfile;
     defaults.profileText = settings.profileText;
@@ -36,11 +42,5 @@ int CMainDlg::ShowNoiseDialog(const SStringW& startText, const SStringW& endText
     const int code = dlg.DoModal(CDlgStack::Instance()->GetOwnerWindow());
     if (code == 0)
         return kNoiseCancelled;
-    if (code == SDlgOptReduceNoice::kCaptureCode) {
-        settings.doProfile = 1;
-        settings.profileText = profileText;
-        return kNoiseCapture;
-    }
-    settings.doProfile = 0;
-    return kNoiseReduce;
+    return code == SDlgOptReduceNoice::kCaptureCode ? kNoiseCapture : kNoiseReduce;
 }

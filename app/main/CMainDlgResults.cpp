@@ -143,11 +143,15 @@ void CMainDlg::OnImportResult(CStateMessage& record) {
             TrText(record.message), L"icon_tip");
         return;
     }
+    // Nothing of the earlier file plays on or shows its place in the new one.
+    OnStop();
+    m_player.SetIdlePosition(0);
     m_history.SetImportedFile(record.mediaInfo);
     m_history.SetCurrentPath(record.doc.File().GetPath());
     if (m_doc)
         m_doc->AssignKeepingOwners(record.doc);
     m_exportCounter = 1;
+    UpdatePlayButton(&m_player, m_doc);
 }
 
 void CMainDlg::OnExportResult(const CStateMessage& record) {

@@ -4,7 +4,7 @@
 
 int CActionCut::Do() {
     const ClipFormat format{before.File().GetRate(), before.File().GetChannels()};
-    if (!HasValidSelection() ||
+    if (!CheckSelectionInSource() ||
         !SpliceCut(sourcePath, resultPath, clipPath, format, static_cast<std::uint64_t>(begin),
                    static_cast<std::uint64_t>(end)))
         return Fail();

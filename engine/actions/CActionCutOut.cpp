@@ -3,7 +3,7 @@
 #include "engine/actions/FrameSplice.h"
 
 int CActionCutOut::Do() {
-    if (!HasValidSelection() ||
+    if (!CheckSelectionInSource() ||
         !SpliceKeep(sourcePath, resultPath, FrameBytes(), static_cast<std::uint64_t>(begin),
                     static_cast<std::uint64_t>(end)))
         return Fail();

@@ -4,7 +4,9 @@
 #include "engine/actions/SelectionSplice.h"
 
 int CActionInserFile::Do() {
-    if (!PathExists(insertPath) || !CanInsert())
+    if (!PathExists(insertPath))
+        return Fail(L"The file to insert no longer exists.");
+    if (!CanInsert())
         return Fail();
     const std::wstring insert = TempPath(L"insert");
     if (!DecodeToDocumentFormat(insertPath, insert))
@@ -14,6 +16,8 @@ int CActionInserFile::Do() {
         PostProgress(static_cast<int>(static_cast<double>(copied) / frames * 50 + 49));
         return m_running.load();
     };
+    if (frames == 0)
+        m_errorText = L"The file to insert holds no audio.";
     const bool ok = frames > 0 && SpliceInsert(sourcePath, insert, resultPath, begin, FrameBytes(),
                                                progress, KeepGoing());
     RemoveFile(insert);

@@ -25,7 +25,9 @@ bool WriteSilence(std::FILE* out, std::uint64_t frames, unsigned frameBytes) {
 } // namespace
 
 int CActionInserMute::Do() {
-    if (!CanInsert() || !std::isfinite(seconds) || seconds < 0)
+    if (!std::isfinite(seconds) || seconds < 0)
+        return Fail(L"The length of the silence is not valid.");
+    if (!CanInsert())
         return Fail();
     const std::uint64_t frames = before.File().SecondsToFrames(seconds);
     FilePtr in = OpenFile(sourcePath, "rb");

@@ -19,18 +19,19 @@ std::uint64_t CEditAction::SelectedFrames() const {
     return HasValidSelection() ? static_cast<std::uint64_t>(end - begin + 1) : 0;
 }
 
-std::uint64_t CEditAction::SourceFrames() const {
-    return FileSizeOf(sourcePath) / FrameBytes();
+bool CEditAction::HasUsableFormat() {
+    return (Channels() >= 1 && Rate() >= 1) || Refuse(L"The audio has no usable format.");
 }
 
-bool CEditAction::CanRun() const {
-    return Channels() >= 1 && Rate() >= 1 && SelectedFrames() > 0 && m_running.load() &&
-           SourceFrames() > static_cast<std::uint64_t>(end);
+bool CEditAction::CanRun() {
+    return m_running.load() && HasUsableFormat() && CheckSelectionInSource();
 }
 
-bool CEditAction::CanInsert() const {
-    return Channels() >= 1 && Rate() >= 1 && begin >= 0 && m_running.load() &&
-           PathExists(sourcePath) && SourceFrames() >= static_cast<std::uint64_t>(begin);
+bool CEditAction::CanInsert() {
+    if (!m_running.load() || !HasUsableFormat() || !HasSource())
+        return false;
+    return (begin >= 0 && SourceFrames() >= static_cast<std::uint64_t>(begin)) ||
+           Refuse(L"The insert position lies past the end of the audio.");
 }
 
 std::wstring CEditAction::TempPath(const wchar_t* name) {

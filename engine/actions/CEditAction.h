@@ -13,11 +13,14 @@ protected:
     int Rate() const;
     // Frames begin .. end inclusive; 0 when the selection is empty or reversed.
     std::uint64_t SelectedFrames() const;
-    std::uint64_t SourceFrames() const;
-    // A usable document format and a selection inside the source file.
-    bool CanRun() const;
-    // A usable document format and an insert position inside or at the end of the source.
-    bool CanInsert() const;
+    // A usable document format and a selection inside the source file; a
+    // refusal keeps its reason. False without one once cancelled.
+    bool CanRun();
+    // A usable document format and an insert position inside or at the end of
+    // the source; a refusal keeps its reason.
+    bool CanInsert();
+    // channels and rate of the document, or false with the reason.
+    bool HasUsableFormat();
     // temp folder + name + ".pcm"
     static std::wstring TempPath(const wchar_t* name);
     void PostProgress(int percent) const;

@@ -50,7 +50,36 @@ void IAction::OpenResultAsAfter() {
     after.OpenPcm(resultPath, before.File().GetRate(), before.File().GetChannels());
 }
 
-int IAction::Fail() {
+std::uint64_t IAction::SourceFrames() const {
+    return FrameBytes() ? FileSizeOf(sourcePath) / FrameBytes() : 0;
+}
+
+bool IAction::CheckSelectionInSource() {
+    if (!HasValidSelection())
+        return Refuse(L"No frames of the audio are selected.");
+    if (!HasSource())
+        return false;
+    if (static_cast<std::uint64_t>(end) >= SourceFrames())
+        return Refuse(L"The selection reaches past the end of the audio.");
+    return true;
+}
+
+bool IAction::HasSource() {
+    return PathExists(sourcePath) || Refuse(L"The working file of the audio is missing.");
+}
+
+bool IAction::Refuse(const std::wstring& reason) {
+    m_errorText = reason;
+    return false;
+}
+
+int IAction::Fail(const std::wstring& reason) {
     RemoveFile(resultPath);
+    if (!reason.empty())
+        m_errorText = reason;
+    ExplainFailure();
+    if (m_errorText.empty() && m_running.load())
+        m_errorText = L"The audio could not be read or written. Check that the disk has free "
+                      L"space and try again.";
     return -1;
 }

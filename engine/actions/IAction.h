@@ -49,12 +49,23 @@ public:
 protected:
     // begin .. end is a selection of frames (not reversed, not negative).
     bool HasValidSelection() const { return begin >= 0 && end >= begin; }
+    // A valid selection whose frames all lie in the source file; otherwise
+    // false with the reason kept. An end past the source is refused, not cut
+    // short: the caller hands over the frames it means.
+    bool CheckSelectionInSource();
+    // The source file exists; otherwise false with the reason kept.
+    bool HasSource();
+    std::uint64_t SourceFrames() const;
     // Bytes of one frame of the before state (channels x 2).
     unsigned FrameBytes() const;
     // after = before, re-opened on the result file with the before state's format.
     void OpenResultAsAfter();
-    // Deletes the result file and returns -1.
-    int Fail();
+    // Deletes the result file and returns -1. A run that was not cancelled
+    // always leaves a reason: the one given, one kept before, the want of room,
+    // or that the audio could not be read or written.
+    int Fail(const std::wstring& reason = {});
+    // Keeps the reason and returns false.
+    bool Refuse(const std::wstring& reason);
 
     std::atomic<bool> m_running{true};
     std::wstring m_errorText;

@@ -23,6 +23,8 @@ int CActionNoiseReduction::Do() {
     const bool usable = settings.Validate() &&
                         (profiling || (profile && profile->windowSize == settings.WindowSize() &&
                                        profile->windowType == settings.windowType));
+    if (!usable)
+        m_errorText = L"There is no noise profile for these settings: get the noise profile again.";
     const std::wstring floatPath = TempPath(L"Resample_float");
     const std::wstring mergePath = TempPath(L"TransleNoiseMerge");
     const bool ok = usable && Run(floatPath, mergePath) && m_running.load();
@@ -30,19 +32,20 @@ int CActionNoiseReduction::Do() {
         RemoveFile(mergePath);
         RemoveFile(floatPath);
     }
+    const int rc = ok ? 0 : Fail();
     if (ok && !profiling)
         OpenResultAsAfter();
-    else
-        RemoveFile(resultPath);
+    else if (ok)
+        RemoveFile(resultPath); // a capture writes no audio
     // The object serves every later run: a cancel ends this run only.
     m_running.store(true);
-    return ok ? 0 : -1;
+    return rc;
 }
 
 bool CActionNoiseReduction::Run(const std::wstring& floatPath, const std::wstring& mergePath) {
     const int rate = before.File().GetRate();
     const int channels = before.File().GetChannels();
-    if (!HasValidSelection() || rate <= 0 || channels <= 0)
+    if (!CheckSelectionInSource() || !HasUsableFormat())
         return false;
     const auto keepGoing = KeepGoing();
     if (!ConvertRawPcm(sourcePath, rate, channels, kS16, floatPath, rate, channels, kFloat,
@@ -69,7 +72,7 @@ bool CActionNoiseReduction::Run(const std::wstring& floatPath, const std::wstrin
 // A profile without a single window is no profile: nothing is posted.
 bool CActionNoiseReduction::PostProfile() {
     if (profile->totalWindows <= 0)
-        return false;
+        return Refuse(L"The selection is too short to get a noise profile.");
     settings.doProfile = 0;
     auto* record = new NoiseProfileResult{settings, profile};
     if (!PostMessage(window, UM_TASK_RESULT, TASK_RESULT_NOISE_PROFILE,

@@ -54,8 +54,8 @@ int CActionNyquist::Do() {
 
 bool CActionNyquist::Process(const Paths& paths) {
     std::wstring folder = programFolder;
-    if (!HasValidSelection() || mediaInfo.channels < 1 || mediaInfo.sampleRate <= 0 ||
-        (folder.empty() && !GetExeFolder(folder)))
+    if (!CheckSelectionInSource() || !HasUsableFormat() || mediaInfo.channels < 1 ||
+        mediaInfo.sampleRate <= 0 || (folder.empty() && !GetExeFolder(folder)))
         return false;
     // Without the interpreter's library there is no voice removal: a failed edit.
     const std::wstring library = folder + L"Nyquist";
@@ -63,7 +63,12 @@ bool CActionNyquist::Process(const Paths& paths) {
         m_errorText = L"The folder \"Nyquist\" is missing beside the program.";
         return false;
     }
-    return ConvertSelection(paths) && RunInterpreter(library, paths) && SpliceResult(paths);
+    if (!ConvertSelection(paths))
+        return false;
+    if (!RunInterpreter(library, paths))
+        return m_running.load() &&
+               Refuse(L"The Nyquist interpreter could not remove the voice from the selection.");
+    return SpliceResult(paths);
 }
 
 // The selection as interleaved floats in "trans".

@@ -4,12 +4,17 @@
 #include "SignalProbe.h"
 #include "engine/actions/CActionChangeSound.h"
 #include "engine/actions/CActionChangeSpeed.h"
+#include "engine/actions/CActionCut.h"
+#include "engine/actions/CActionCutOut.h"
 #include "engine/actions/CActionFading.h"
 #include "engine/actions/CActionInserFile.h"
 #include "engine/actions/CActionInserMute.h"
 #include "engine/actions/CActionMixer.h"
+#include "engine/actions/CActionPaste.h"
 #include "engine/actions/CActionRemoveMute.h"
 #include "engine/actions/CActionSoundTouch.h"
+#include "engine/effects/CActionNoiseReduction.h"
+#include "engine/effects/CActionNyquist.h"
 
 #include <chrono>
 #include <filesystem>
@@ -89,6 +94,27 @@ std::shared_ptr<IAction> Silence(const CTempDir&) {
 
 std::shared_ptr<IAction> Unmute(const CTempDir&) {
     return std::make_shared<CActionRemoveMute>();
+}
+
+template <class Clip> std::shared_ptr<IAction> ClipAction(const CTempDir& dir) {
+    auto a = std::make_shared<Clip>();
+    a->clipPath = dir / "copy.pcm";
+    return a;
+}
+
+std::shared_ptr<IAction> Trim(const CTempDir&) {
+    return std::make_shared<CActionCutOut>();
+}
+
+std::shared_ptr<IAction> NoiseCapture(const CTempDir&) {
+    return std::make_shared<CActionNoiseReduction>();
+}
+
+std::shared_ptr<IAction> VoiceRemoval(const CTempDir& dir) {
+    auto a = std::make_shared<CActionNyquist>();
+    a->mediaInfo.SetFormat(8000, 16, 2, 4000);
+    a->programFolder = dir / "";
+    return a;
 }
 
 class EditFailureTest : public EditActionTest, public ::testing::WithParamInterface<NamedAction> {};
@@ -184,3 +210,54 @@ INSTANTIATE_TEST_SUITE_P(Actions, ConversionCancelTest,
                                            ConversionCase{{"MixFile", MixFile}, "insert1.pcm"},
                                            ConversionCase{{"MixClip", MixClip}, "mix.pcm"}),
                          [](const auto& info) { return std::string(info.param.action.name); });
+
+// Frames outside the source are refused, not cut short, and the user is told why.
+class EditRefusalTest : public EditFailureTest {
+protected:
+    static constexpr std::int64_t kFrames = 4000;
+    // The reason the action gives for frames begin .. end of a short ramp;
+    // it must write nothing.
+    std::wstring Refused(std::int64_t begin, std::int64_t end, bool dropSource = false) {
+        auto action = GetParam().make(dir);
+        Prepare(*action, RampSamples(0, kFrames), 2, 8000, begin, end);
+        if (dropSource)
+            std::filesystem::remove(dir.Path() / "src.pcm");
+        EXPECT_EQ(action->Do(), -1);
+        EXPECT_FALSE(HasResult());
+        EXPECT_EQ(Leftovers({"copy.pcm", "copy.pcm.fmt"}), std::vector<std::string>{});
+        return action->ErrorText();
+    }
+};
+
+TEST_P(EditRefusalTest, FramesOutsideTheSourceAreRefusedWithAReason) {
+    WriteRaw(dir / "copy.pcm", RampSamples(0, 100));
+    std::ofstream(dir.Path() / "copy.pcm.fmt") << "rate=8000\nchannels=2\n";
+    const std::wstring pastTheEnd = L"The selection reaches past the end of the audio.";
+    EXPECT_EQ(Refused(kFrames / 2, kFrames), pastTheEnd) << "one past the last frame";
+    EXPECT_EQ(Refused(0, kFrames + 10), pastTheEnd);
+    EXPECT_EQ(Refused(300, 200), L"No frames of the audio are selected.") << "reversed";
+    EXPECT_EQ(Refused(0, 100, true), L"The working file of the audio is missing.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, EditRefusalTest,
+    ::testing::Values(NamedAction{"Cut", ClipAction<CActionCut>}, NamedAction{"Trim", Trim},
+                      NamedAction{"Paste", ClipAction<CActionPaste>}, NamedAction{"Fade", Fade},
+                      NamedAction{"Unmute", Unmute}, NamedAction{"Volume", Volume},
+                      NamedAction{"Speed", Speed}, NamedAction{"Tempo", Tempo},
+                      NamedAction{"MixClip", MixClip}, NamedAction{"NoiseCapture", NoiseCapture},
+                      NamedAction{"VoiceRemoval", VoiceRemoval}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditActionTest, ASilenceInsertPastTheEndOrOfNoLengthSaysWhy) {
+    const auto refused = [&](std::int64_t at, double seconds) {
+        CActionInserMute silence;
+        silence.seconds = seconds;
+        Prepare(silence, RampSamples(0, 4000), 2, 8000, at, at);
+        EXPECT_EQ(silence.Do(), -1);
+        EXPECT_FALSE(HasResult());
+        return silence.ErrorText();
+    };
+    EXPECT_EQ(refused(4001, 1.0), L"The insert position lies past the end of the audio.");
+    EXPECT_EQ(refused(0, -1.0), L"The length of the silence is not valid.");
+}

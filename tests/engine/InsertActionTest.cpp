@@ -78,7 +78,7 @@ TEST_F(InsertActionTest, MissingOrUndecodableFileIsAFailedEdit) {
         Prepare(action, RampSamples(0, 3000), 2, 44100, 10, 10);
         EXPECT_EQ(action.Do(), -1) << name;
         EXPECT_FALSE(HasResult()) << name;
-        EXPECT_EQ(action.ErrorText().empty(), name == std::string("missing.wav")) << name;
+        EXPECT_FALSE(action.ErrorText().empty()) << name;
     }
     EXPECT_EQ(Leftovers({"noise.mp3"}), std::vector<std::string>{});
 }

@@ -3,55 +3,24 @@
 // through their controls inside their modal loops, and the working file is read
 // back afterwards.
 #include "../optdlg/OptDlgTestUtil.h"
-#include "MainWindowFixture.h"
-#include "app/CDlgStack.h"
-#include "app/FileDialogs.h"
-#include "app/SDlgBase.h"
+#include "MainCommandFixture.h"
 #include "app/SDlgProgress.h"
 #include "engine/actions/CopyBuffer.h"
-#include "engine/codec/PlainWavHeader.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/TextConvert.h"
 
-#include <QObject>
-#include <QTimer>
+#include <QApplication>
+#include <QKeyEvent>
 
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
-using Samples = std::vector<std::int16_t>; // stereo frames, interleaved
-using Answer = std::function<void(SHostWnd&)>;
-
 constexpr std::int64_t kSelStart = 88200;
 constexpr std::int64_t kSelEnd = 176399;
 constexpr std::size_t kSelFrames = 88200;
 constexpr std::size_t kFirst = std::size_t(kSelStart);
 constexpr std::size_t kAfterSel = std::size_t(kSelEnd) + 1;
 constexpr std::size_t kHalfSecond = 44100; // frames, half the selection
-
-Samples ReadSamples(const std::wstring& path) {
-    std::ifstream in(WideToUtf8(path), std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    Samples out(bytes.size() / 2);
-    std::memcpy(out.data(), bytes.data(), out.size() * 2);
-    return out;
-}
-
-std::size_t Frames(const Samples& s) {
-    return s.size() / 2;
-}
-
-bool SameFrames(const Samples& a, std::size_t aFirst, const Samples& b, std::size_t bFirst,
-                std::size_t count) {
-    if ((aFirst + count) * 2 > a.size() || (bFirst + count) * 2 > b.size())
-        return false;
-    return std::equal(a.begin() + std::ptrdiff_t(aFirst * 2),
-                      a.begin() + std::ptrdiff_t((aFirst + count) * 2),
-                      b.begin() + std::ptrdiff_t(bFirst * 2));
-}
 
 // Everything before the selection as it was, and everything after it as it was
 // behind the selected frames the edit left.
@@ -62,75 +31,8 @@ void ExpectOutsideUnchanged(const Samples& before, const Samples& after, std::si
     EXPECT_EQ(Frames(after) - newEnd, Frames(before) - kAfterSel);
 }
 
-double Rms(const Samples& s, std::size_t first, std::size_t count, int channel) {
-    double sum = 0;
-    for (std::size_t i = first; i < first + count; ++i)
-        sum += double(s[i * 2 + std::size_t(channel)]) * s[i * 2 + std::size_t(channel)];
-    return std::sqrt(sum / double(count));
-}
-
-// Upward zero crossings per second of one channel over count frames.
-double ToneHz(const Samples& s, std::size_t first, std::size_t count, int channel) {
-    int crossings = 0;
-    for (std::size_t i = first + 1; i < first + count; ++i)
-        crossings +=
-            s[(i - 1) * 2 + std::size_t(channel)] < 0 && s[i * 2 + std::size_t(channel)] >= 0;
-    return crossings * double(kTestRate) / double(count);
-}
-
-bool WriteMonoWav(const std::string& path, std::uint64_t frames) {
-    const auto header = MakePlainWavHeader(kTestRate, 1, 0, frames * 2);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
-    Samples samples(frames);
-    for (std::uint64_t i = 0; i < frames; ++i)
-        samples[i] = std::int16_t(std::sin(2 * M_PI * 440 * double(i) / kTestRate) * 12000);
-    out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(frames * 2));
-    return bool(out);
-}
-
-class AnsweringFiles : public IFileDialogs {
-public:
-    std::vector<std::wstring> OpenFiles(const Filters& filters, bool) override {
-        offered = filters;
-        return answer;
-    }
-    std::wstring PickFolder(const std::wstring&) override { return L""; }
-    std::vector<std::wstring> answer;
-    Filters offered;
-};
-
-Answer TypeAndConfirm(const wchar_t* edit, const wchar_t* text) {
-    return [edit, text](SHostWnd& dlg) {
-        Type(dlg, edit, text);
-        Click(dlg, L"btn_ok");
-    };
-}
-
-// Picks the file through the answered file dialog, then OK.
-Answer ChooseFile(AnsweringFiles& files, const std::wstring& path) {
-    return [&files, path](SHostWnd& dlg) {
-        files.answer = {path};
-        Click(dlg, L"btn_select");
-        Click(dlg, L"btn_ok");
-    };
-}
-
-Answer Press(const wchar_t* button) {
-    return [button](SHostWnd& dlg) { Click(dlg, button); };
-}
-
-class MainEffectCommandsTest : public MainWindowTest {
+class MainEffectCommandsTest : public MainCommandTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        SetFileDialogsForTests(&files);
-    }
-    void TearDown() override {
-        SetFileDialogsForTests(nullptr);
-        MainWindowTest::TearDown();
-    }
-
     // Imports the tone, keeps its samples and selects the middle frames.
     void ImportAndSelect() {
         ASSERT_TRUE(ImportTestFile());
@@ -139,27 +41,8 @@ protected:
         Select(kSelStart, kSelEnd);
     }
     void Select(std::int64_t from, std::int64_t to) { main.Document()->SetSelection(from, to); }
-    Samples Working() { return ReadSamples(main.Document()->File().GetPath()); }
     std::size_t SelectedFrames() {
         return std::size_t(main.Document()->GetSelEnd() - main.Document()->GetSelStart() + 1);
-    }
-    // Clicks the command's button and runs steps on the dialog it opens, inside
-    // its modal loop; whether a dialog opened. Queued jobs are still running.
-    bool Command(const wchar_t* button, const Answer& steps) {
-        bool shown = false;
-        QObject scope; // a command that opens no dialog drops the answer with it
-        QTimer::singleShot(0, &scope, [&] {
-            auto* dlg = dynamic_cast<SDlgBase*>(
-                SHostWnd::FromHwnd(CDlgStack::Instance()->GetOwnerWindow()));
-            if (!dlg)
-                return;
-            shown = true;
-            steps(*dlg);
-            if (dlg->IsModalRunning()) // a failed step must not leave the test waiting
-                dlg->EndDialog(kStepsLeftOpen);
-        });
-        Click(button);
-        return shown;
     }
     // The progress window stands over the edit until its result is handled.
     void ExpectProcessing() {
@@ -177,7 +60,6 @@ protected:
         Select(kSelStart, kSelEnd);
     }
 
-    AnsweringFiles files;
     Samples tone;
 };
 
@@ -409,7 +291,7 @@ TEST_F(MainEffectCommandsTest, RefusalsComeBeforeTheDialog) {
 }
 
 TEST_F(MainEffectCommandsTest, VoiceRemovalTakesStereoOnlyAndSaysSoFirst) {
-    ASSERT_TRUE(WriteMonoWav(data.Path("mono.wav"), kTestFrames));
+    ASSERT_TRUE(WriteToneWav(data.Path("mono.wav"), kTestFrames, kTestRate, 1));
     ASSERT_TRUE(Import(data.Path("mono.wav")));
     Select(0, 0);
     EXPECT_FALSE(Command(L"btn_nyquist", Press(L"btn_ok")));
@@ -451,6 +333,14 @@ TEST_F(MainEffectCommandsTest, NoiseCaptureKeepsTheHistoryThenReduces) {
     EXPECT_EQ(main.History().GetCount(), 1);
     EXPECT_EQ(Working(), tone);
 
+    // A reacquire too short to take is told, and the profile held stays.
+    Select(kSelEnd - 99, kSelEnd);
+    ASSERT_TRUE(Command(L"btn_noise", Press(L"btn_GetPro")));
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].rfind(L"The selection is too short", 0), 0u) << WideToUtf8(toasts[0]);
+    toasts.clear();
+
     // The next dialog offers the reduction and names where the profile came from.
     Select(0, kSelEnd);
     ASSERT_TRUE(Command(L"btn_noise", [](SHostWnd& dlg) {
@@ -472,3 +362,29 @@ TEST_F(MainEffectCommandsTest, NoiseCaptureKeepsTheHistoryThenReduces) {
                   0.5 * Rms(tone, kFirst + 4410, kHalfSecond, ch));
 }
 } // namespace
+
+TEST_F(MainEffectCommandsTest, KeysDoNothingUnderTheProgressCover) {
+    ASSERT_TRUE(WriteTestWav(data.Path("long.wav"), std::uint64_t(kTestRate) * 60));
+    ASSERT_TRUE(Import(data.Path("long.wav")));
+    const Samples before = Working();
+    const std::int64_t last = std::int64_t(Frames(before)) - 1;
+    Select(kSelStart, last);
+    ASSERT_TRUE(Command(L"btn_changetempo", TypeAndConfirm(L"percent_change_edit", L"100")));
+    ASSERT_TRUE(main.History().IsBusy());
+    const std::pair<int, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Space, Qt::NoModifier},  {Qt::Key_X, Qt::ControlModifier},
+        {Qt::Key_A, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier},
+        {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Right, Qt::NoModifier}};
+    for (const auto& [key, mods] : keys) {
+        QKeyEvent press(QEvent::KeyPress, key, mods, key == Qt::Key_Space ? " " : "");
+        QApplication::sendEvent(main.Widget(), &press);
+    }
+    EXPECT_FALSE(main.Player().HasState(PLAYER_PLAYING));
+    EXPECT_EQ(main.Document()->GetSelStart(), kSelStart);
+    EXPECT_EQ(main.Document()->GetSelEnd(), last);
+    EXPECT_TRUE(toasts.empty());
+    main.OnProgressCancel();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(main.History().GetCount(), 0);
+    EXPECT_TRUE(Working() == before);
+}

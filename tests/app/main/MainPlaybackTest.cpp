@@ -3,6 +3,7 @@
 #include "foundation/TextConvert.h"
 #include "kit/KitTestApp.h"
 #include "view/CSliderBarEx.h"
+#include "view/SCtrlTrack.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -84,4 +85,34 @@ TEST_F(MainPlaybackTest, TheSliderMovesTheIdleCursorAndFollowsThePosition) {
     player().SetIdlePosition(1);
     main.SendMessage(UM_PLAY_POSITION, 1, 0);
     EXPECT_EQ(slider->GetValue(), 1);
+}
+
+TEST_F(MainPlaybackTest, ANewFileStartsAtItsBeginningAndSilencesTheOldOne) {
+    ASSERT_TRUE(ImportTestFile());
+    auto* slider = main.FindChildByName2<CSliderBarEx>(L"play_slider");
+    EventSliderPos moved(slider, 33);
+    slider->FireEvent(moved);
+    ASSERT_EQ(Text(L"position"), L"00:03.30");
+
+    // Space while the next file is read starts nothing of the old one.
+    // A minute: the null device plays fast, and this one still plays when the next comes.
+    constexpr std::uint64_t kMinute = 6 * kTestFrames;
+    ASSERT_TRUE(WriteTestWav(data.Path("second.wav"), kMinute));
+    main.ImportFile(data.WidePath("second.wav"));
+    Press(main.Widget(), Qt::Key_Space, " ");
+    EXPECT_FALSE(player().HasState(PLAYER_PLAYING));
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(main.Document()->File().GetFrames(), kMinute);
+    EXPECT_EQ(Text(L"position"), L"00:00.00");
+    EXPECT_EQ(Text(L"play_time"), L"00:00.00");
+    EXPECT_EQ(slider->GetValue(), 0);
+    EXPECT_EQ(main.FindChildByName2<SCtrlTrack>(L"audiotrack")->GetPlayPos(), 0u);
+
+    // A file that comes in while another plays (a drop does not wait) ends it.
+    Press(main.Widget(), Qt::Key_Space, " ");
+    ASSERT_TRUE(player().HasState(PLAYER_PLAYING));
+    ASSERT_TRUE(ImportTestFile("third.wav"));
+    EXPECT_FALSE(player().HasState(PLAYER_PLAYING));
+    EXPECT_EQ(player().GetPosition(), 0u);
+    EXPECT_EQ(PlayTip(), L"Play(space)");
 }

@@ -15,15 +15,25 @@
 #include <fstream>
 
 bool WriteTestWav(const std::string& path, std::uint64_t frames) {
-    const auto header = MakePlainWavHeader(kTestRate, 2, 0, frames * 4);
+    return WriteToneWav(path, frames, kTestRate, 2);
+}
+
+bool WriteToneWav(const std::string& path, std::uint64_t frames, int rate, int channels) {
+    constexpr double kHz[] = {440, 660};
+    constexpr double kLevel[] = {12000, 9000};
+    std::vector<std::int16_t> samples(frames * std::uint64_t(channels));
+    for (std::uint64_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            samples[i * std::uint64_t(channels) + std::uint64_t(c)] =
+                std::int16_t(std::sin(2 * M_PI * kHz[c % 2] * double(i) / rate) * kLevel[c % 2]);
+    return WriteSamplesWav(path, rate, channels, samples);
+}
+
+bool WriteSamplesWav(const std::string& path, int rate, int channels,
+                     const std::vector<std::int16_t>& samples) {
+    const auto header = MakePlainWavHeader(rate, channels, 0, samples.size() * 2);
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
-    std::vector<std::int16_t> samples(frames * 2);
-    for (std::uint64_t i = 0; i < frames; ++i) {
-        const double t = double(i) / kTestRate;
-        samples[2 * i] = std::int16_t(std::sin(2 * M_PI * 440 * t) * 12000);
-        samples[2 * i + 1] = std::int16_t(std::sin(2 * M_PI * 660 * t) * 9000);
-    }
     out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * 2));
     return bool(out);
 }

@@ -31,6 +31,11 @@ public:
 constexpr int kTestRate = 44100;
 constexpr std::uint64_t kTestFrames = 441000;
 bool WriteTestWav(const std::string& path, std::uint64_t frames);
+// A 440 Hz tone in the first channel, 660 Hz in the second, in a 16-bit wav file.
+bool WriteToneWav(const std::string& path, std::uint64_t frames, int rate, int channels);
+// Interleaved 16-bit samples in a wav file.
+bool WriteSamplesWav(const std::string& path, int rate, int channels,
+                     const std::vector<std::int16_t>& samples);
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, EditsWithoutAResultSayWhyUnlessCancelledOrACapture) {
     main.OnCut();
     ASSERT_TRUE(WaitIdle());
     ASSERT_EQ(toasts.size(), 1u);
-    EXPECT_EQ(toasts[0].rfind(L"Processing failed!|", 0), 0u) << WideToUtf8(toasts[0]);
+    EXPECT_EQ(toasts[0], L"Processing failed!|The working file of the audio is missing.|icon_fail");
     EXPECT_EQ(main.Document()->File().GetPath(), working);
     // The same end after the user cancelled: nothing to say.
     main.OnProgressCancel();
