@@ -4,14 +4,14 @@
 // back afterwards.
 #include "../optdlg/OptDlgTestUtil.h"
 #include "MainWindowFixture.h"
-#include "app/CDlgStack.h"
 #include "app/FileDialogs.h"
-#include "app/SDlgBase.h"
 #include "app/SDlgProgress.h"
 #include "engine/actions/CopyBuffer.h"
 #include "engine/codec/PlainWavHeader.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/TextConvert.h"
+#include "kit/program/CDlgStack.h"
+#include "kit/program/SDlgBase.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "OptDlgTestUtil.h"
 
-#include "app/SDlgBase.h"
 #include "foundation/TextConvert.h"
 #include "kit/KitTestApp.h"
+#include "kit/program/SDlgBase.h"
 
 #include <QTimer>
 #include <atomic>
