@@ -35,6 +35,8 @@ public:
     static SApplication* Instance();
 
     int Run();
+    // Ends a running Run with the code; outside Run it does nothing, so no later
+    // modal loop of the process ends at once.
     void Quit(int exitCode);
 
     // Providers are searched from the last added to the first; not owned.
@@ -88,6 +90,7 @@ private:
     void RegisterBaseControls();
 
     std::unique_ptr<QApplication> m_qapp;
+    bool m_running = false;
     std::vector<IResProvider*> m_providers;
     QHash<QString, QImage> m_images;
     SNamedIDTable m_namedIds;
