@@ -78,7 +78,7 @@ TEST_F(WindowStateTest, SystemCommandsChangeTheStateAndReachTheMapAsSizeKinds) {
 }
 
 // Makes a language with one translation in the menu's context the current one
-// of the kit's translator, and puts the previous language back.
+// of the kit's translator, and takes it out again.
 class MenuLanguage {
 public:
     MenuLanguage() : m_previous(TestApp()->Translator().GetLanguage()) {
@@ -87,15 +87,19 @@ public:
                         "<message><source>Check for Updates</source>"
                         "<translation>Nach Updates suchen</translation></message>"
                         "</context></language>");
-        auto lang = TestApp()->Translator().CreateLanguage();
-        EXPECT_TRUE(lang->Load(doc.child("language")));
-        TestApp()->Translator().InstallLanguage(lang);
+        m_lang = TestApp()->Translator().CreateLanguage();
+        EXPECT_TRUE(m_lang->Load(doc.child("language")));
+        TestApp()->Translator().InstallLanguage(m_lang);
         TestApp()->Translator().SetLanguage(L"menu_test_lang");
     }
-    ~MenuLanguage() { TestApp()->Translator().SetLanguage(m_previous); }
+    ~MenuLanguage() {
+        TestApp()->Translator().UninstallLanguage(m_lang);
+        TestApp()->Translator().SetLanguage(m_previous);
+    }
 
 private:
     SStringW m_previous;
+    std::shared_ptr<SLanguage> m_lang;
 };
 
 TEST(KitMenu, LoadsTranslatedItemsAndSendsTheChoiceToItsOwner) {
