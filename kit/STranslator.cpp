@@ -2,8 +2,6 @@
 
 #include "foundation/TextConvert.h"
 
-#include <algorithm>
-
 namespace {
 SStringW Attr(pugi::xml_node node, const char* name) {
     return Utf8ToWide(node.attribute(name).as_string());
@@ -42,12 +40,6 @@ bool SLanguage::Translate(const SStringW& source, const SStringW& context, SStri
 void STranslator::InstallLanguage(std::shared_ptr<SLanguage> lang) {
     if (lang)
         m_langs.push_back(std::move(lang));
-}
-
-void STranslator::UninstallLanguage(const std::shared_ptr<SLanguage>& lang) {
-    auto it = std::find(m_langs.begin(), m_langs.end(), lang);
-    if (it != m_langs.end())
-        m_langs.erase(it);
 }
 
 SStringW STranslator::tr(const SStringW& source, const SStringW& context) const {

@@ -28,7 +28,6 @@ class STranslator {
 public:
     std::shared_ptr<SLanguage> CreateLanguage() const { return std::make_shared<SLanguage>(); }
     void InstallLanguage(std::shared_ptr<SLanguage> lang);
-    void UninstallLanguage(const std::shared_ptr<SLanguage>& lang);
     void SetLanguage(const SStringW& name) { m_current = name; }
     const SStringW& GetLanguage() const { return m_current; }
     int LanguageCount() const { return static_cast<int>(m_langs.size()); }

@@ -78,28 +78,23 @@ TEST_F(WindowStateTest, SystemCommandsChangeTheStateAndReachTheMapAsSizeKinds) {
 }
 
 // Makes a language with one translation in the menu's context the current one
-// of the kit's translator, and takes it out again.
+// of the kit's translator, and puts the translator back as it was.
 class MenuLanguage {
 public:
-    MenuLanguage() : m_previous(TestApp()->Translator().GetLanguage()) {
+    MenuLanguage() {
         pugi::xml_document doc;
         doc.load_string("<language name=\"menu_test_lang\"><context name=\"menu_ctx\">"
                         "<message><source>Check for Updates</source>"
                         "<translation>Nach Updates suchen</translation></message>"
                         "</context></language>");
-        m_lang = TestApp()->Translator().CreateLanguage();
-        EXPECT_TRUE(m_lang->Load(doc.child("language")));
-        TestApp()->Translator().InstallLanguage(m_lang);
+        auto lang = TestApp()->Translator().CreateLanguage();
+        EXPECT_TRUE(lang->Load(doc.child("language")));
+        TestApp()->Translator().InstallLanguage(lang);
         TestApp()->Translator().SetLanguage(L"menu_test_lang");
-    }
-    ~MenuLanguage() {
-        TestApp()->Translator().UninstallLanguage(m_lang);
-        TestApp()->Translator().SetLanguage(m_previous);
     }
 
 private:
-    SStringW m_previous;
-    std::shared_ptr<SLanguage> m_lang;
+    ScopedRestore<STranslator> m_restore{TestApp()->Translator()};
 };
 
 TEST(KitMenu, LoadsTranslatedItemsAndSendsTheChoiceToItsOwner) {
