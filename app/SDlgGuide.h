@@ -1,7 +1,7 @@
 #pragma once
 // The first-run guide: seven pages stepped through with buttons, and a quit
 // question. Start-up runs it modally; DoModal returns 1 when it was finished.
-#include "app/SDlgBase.h"
+#include "kit/program/SDlgBase.h"
 
 #include <string>
 

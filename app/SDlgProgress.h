@@ -4,7 +4,7 @@
 // main window and shown and hidden for each job. Cancel, the close button and
 // the window manager's close only call the cancel callback: the window stays
 // until its owner hides it.
-#include "app/SDlgBase.h"
+#include "kit/program/SDlgBase.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 // one export. DoModal returns 1 after OK, 0 after Cancel or close; after 1 the
 // caller reads the four values. The folder is remembered under the setting
 // "path", stored on OK only.
-#include "app/SDlgBase.h"
+#include "kit/program/SDlgBase.h"
 
 #include <string>
 

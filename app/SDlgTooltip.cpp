@@ -1,6 +1,6 @@
 #include "app/SDlgTooltip.h"
 
-#include "app/CDlgStack.h"
+#include "kit/program/CDlgStack.h"
 #include "kit/program/ResourceNames.h"
 
 #include <QEvent>

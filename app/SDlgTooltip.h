@@ -4,7 +4,7 @@
 // the countdown stops while the mouse is over it. It never takes the keyboard
 // focus. One per process; start-up makes its window with the main window as
 // its parent. UI thread only.
-#include "app/SDlgBase.h"
+#include "kit/program/SDlgBase.h"
 
 #include <vector>
 

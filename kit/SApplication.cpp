@@ -49,11 +49,16 @@ SApplication* SApplication::Instance() {
 }
 
 int SApplication::Run() {
-    return m_qapp->exec();
+    m_running = true;
+    const int code = m_qapp->exec();
+    m_running = false;
+    return code;
 }
 
 void SApplication::Quit(int exitCode) {
-    m_qapp->exit(exitCode);
+    // Qt keeps an exit asked for outside its loop and ends every loop begun later.
+    if (m_running)
+        m_qapp->exit(exitCode);
 }
 
 void SApplication::AddResProvider(IResProvider* provider) {

@@ -36,6 +36,8 @@ public:
     static SApplication* Instance();
 
     int Run();
+    // Ends a running Run with the code; outside Run it does nothing, so no later
+    // modal loop of the process ends at once.
     void Quit(int exitCode);
 
     // Providers are searched from the last added to the first; not owned.
@@ -104,6 +106,7 @@ private:
     std::shared_ptr<ISkin> CreateSkinByName(const SStringW& tag) const;
 
     std::unique_ptr<QApplication> m_qapp;
+    bool m_running = false;
     std::vector<IResProvider*> m_providers;
     QHash<QString, QImage> m_images;
     SNamedIDTable m_namedIds;

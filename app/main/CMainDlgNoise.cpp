@@ -2,10 +2,10 @@
 // then reduce the noise of a selection with it.
 #include "app/main/CMainDlg.h"
 
-#include "app/CDlgStack.h"
 #include "app/main/MainNotices.h"
 #include "app/main/MainTime.h"
 #include "app/optdlg/SDlgOptReduceNoice.h"
+#include "kit/program/CDlgStack.h"
 
 void CMainDlg::OnNoiseReduction() {
     if (!CanEditSelection())

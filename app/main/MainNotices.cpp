@@ -1,8 +1,8 @@
 #include "app/main/MainNotices.h"
 
-#include "app/SDlgTipChina.h"
 #include "app/SDlgTooltip.h"
 #include "kit/SApplication.h"
+#include "kit/program/SDlgTipChina.h"
 
 namespace {
 std::function<int(const SMainBox&)>& BoxSeam() {

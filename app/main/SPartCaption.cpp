@@ -1,10 +1,10 @@
 #include "app/main/SPartCaption.h"
 
-#include "app/CDlgStack.h"
 #include "app/SDlgGuide.h"
 #include "app/UiHelpers.h"
 #include "kit/SHostWnd.h"
 #include "kit/SMenuEx.h"
+#include "kit/program/CDlgStack.h"
 #include "kit/program/ResourceNames.h"
 #include "online/ui/update/CheckForUpdates.h"
 #include "online/ui/web/SDlgWke.h"

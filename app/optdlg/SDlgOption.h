@@ -3,8 +3,8 @@
 // with 0, and the user's edits, slider moves and list choices reach handlers
 // registered by control name. The kit fires these events only for the user's own
 // input, never for values the dialog writes, so writes start no handler.
-#include "app/SDlgBase.h"
 #include "kit/SControls.h"
+#include "kit/program/SDlgBase.h"
 
 #include <functional>
 #include <map>

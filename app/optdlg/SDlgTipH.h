@@ -4,7 +4,7 @@
 // line with OK, 4 two lines with OK and Cancel, 5 about with two links), its
 // texts and captions filled in, at the template's size. Ends with 1 (OK),
 // 2 (Cancel) or 8 (close).
-#include "app/SDlgBase.h"
+#include "kit/program/SDlgBase.h"
 
 #include <QSize>
 

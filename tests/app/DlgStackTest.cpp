@@ -1,7 +1,7 @@
 #include "AppUi.h"
-#include "app/CDlgStack.h"
-#include "app/SDlgBase.h"
 #include "foundation/CMainThreadDispatcher.h"
+#include "kit/program/CDlgStack.h"
+#include "kit/program/SDlgBase.h"
 #include "kit/program/SDlgBaseWnd.h"
 #include "kit/program/SDlgShared.h"
 

@@ -1,7 +1,7 @@
 #include "AppUi.h"
-#include "app/SDlgTipChina.h"
 #include "kit/SFontResolver.h"
 #include "kit/program/DpiScale.h"
+#include "kit/program/SDlgTipChina.h"
 
 #include <QApplication>
 #include <QGlyphRun>

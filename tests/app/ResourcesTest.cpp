@@ -161,6 +161,7 @@ TEST(Language, MissingFirstTableStillInstallsTheSecond) {
     auto provider = CreateExeResProvider();
     TestApp()->AddResProvider(provider.get());
     STranslator& tr = TestApp()->Translator();
+    ScopedRestore<STranslator> restore(tr);
     SStringW current = tr.GetLanguage();
     int count = tr.LanguageCount();
     EXPECT_FALSE(LoadLanguage(L"xx", L"lang", L"en", L"LANGGLOBAL"));

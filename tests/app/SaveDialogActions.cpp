@@ -1,9 +1,9 @@
 #include "SaveDialogActions.h"
 
-#include "app/CDlgStack.h"
 #include "kit/KitTestApp.h"
 #include "kit/SComboBox.h"
 #include "kit/SEdit.h"
+#include "kit/program/CDlgStack.h"
 
 #include <QObject>
 #include <QTimer>

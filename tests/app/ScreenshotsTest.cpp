@@ -2,12 +2,12 @@
 // TME_SCREENSHOT_DIR names a folder (scripts/screenshots.sh, under Xvfb).
 #include "AppUi.h"
 #include "ScreenGrab.h"
-#include "app/CDlgStack.h"
 #include "app/SDlgGuide.h"
 #include "app/SDlgProgress.h"
 #include "app/SDlgSave.h"
 #include "app/SDlgTooltip.h"
 #include "kit/SComboBox.h"
+#include "kit/program/CDlgStack.h"
 #include "view/ViewControls.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "AppUi.h"
-#include "app/CDlgStack.h"
-#include "app/SDlgTipChina.h"
 #include "app/SDlgTooltip.h"
 #include "kit/ManualClock.h"
+#include "kit/program/CDlgStack.h"
+#include "kit/program/SDlgTipChina.h"
 #include "view/ViewControls.h"
 
 #include <QApplication>

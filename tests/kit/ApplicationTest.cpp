@@ -2,6 +2,7 @@
 #include "kit/SFontResolver.h"
 #include "kit/SHostWnd.h"
 
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -11,6 +12,14 @@ TEST(Application, MessageLoopReturnsTheExitCode) {
     SApplication* app = TestApp();
     QTimer::singleShot(0, [app] { app->Quit(3); });
     EXPECT_EQ(app->Run(), 3);
+}
+
+TEST(Application, QuitOutsideTheRunLeavesLaterLoopsRunning) {
+    SApplication* app = TestApp();
+    app->Quit(4);
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
+    EXPECT_EQ(loop.exec(), 7) << "a loop ended at once returns -1";
 }
 
 TEST(Application, LayoutFacesMapToInstalledFamilies) {

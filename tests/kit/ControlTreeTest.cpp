@@ -49,6 +49,7 @@ TEST_F(ControlTreeTest, ProgramFactoriesAreCreatedFromLayouts) {
 
 TEST_F(ControlTreeTest, FindsByNameAtDepthAndByNamedId) {
     static const SNamedID ids[] = {{L"btn_close", 8}, {L"deep", 65540}, {L"top", 65541}};
+    ScopedRestore<SNamedIDTable> restore(TestApp()->NamedIds());
     TestApp()->NamedIds().Init(ids, 3, true);
     AddTestLayout(L"find", "",
                   "<window name=\"top\"><window><button name=\"deep\"/></window></window>"
@@ -70,7 +71,6 @@ TEST_F(ControlTreeTest, FindsByNameAtDepthAndByNamedId) {
     ASSERT_TRUE(close) << "included layouts add their children";
     EXPECT_EQ(close->GetID(), 8);
     EXPECT_EQ(TestApp()->NamedIds().NameToId(L"missing"), 0);
-    TestApp()->NamedIds().Init(nullptr, 0, true);
 }
 
 TEST_F(ControlTreeTest, ClassStylesApplyBeforeOwnAttributesAndStackedPoolsWin) {

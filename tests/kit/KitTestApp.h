@@ -21,3 +21,17 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint pt,
 void SendWheel(QWidget* w, QPoint pt, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier);
 // Runs the Qt event loop until the condition holds or the time is up.
 bool SpinUntil(const std::function<bool()>& done, int ms = 2000);
+
+// Puts a piece of the application's state back as it was when the scope began,
+// so a test that changes it leaves nothing behind for the next one.
+template <class T> class ScopedRestore {
+public:
+    explicit ScopedRestore(T& state) : m_state(state), m_saved(state) {}
+    ~ScopedRestore() { m_state = m_saved; }
+    ScopedRestore(const ScopedRestore&) = delete;
+    ScopedRestore& operator=(const ScopedRestore&) = delete;
+
+private:
+    T& m_state;
+    T m_saved;
+};

@@ -78,10 +78,10 @@ TEST_F(WindowStateTest, SystemCommandsChangeTheStateAndReachTheMapAsSizeKinds) {
 }
 
 // Makes a language with one translation in the menu's context the current one
-// of the kit's translator, and puts the previous language back.
+// of the kit's translator, and puts the translator back as it was.
 class MenuLanguage {
 public:
-    MenuLanguage() : m_previous(TestApp()->Translator().GetLanguage()) {
+    MenuLanguage() {
         pugi::xml_document doc;
         doc.load_string("<language name=\"menu_test_lang\"><context name=\"menu_ctx\">"
                         "<message><source>Check for Updates</source>"
@@ -92,10 +92,9 @@ public:
         TestApp()->Translator().InstallLanguage(lang);
         TestApp()->Translator().SetLanguage(L"menu_test_lang");
     }
-    ~MenuLanguage() { TestApp()->Translator().SetLanguage(m_previous); }
 
 private:
-    SStringW m_previous;
+    ScopedRestore<STranslator> m_restore{TestApp()->Translator()};
 };
 
 TEST(KitMenu, LoadsTranslatedItemsAndSendsTheChoiceToItsOwner) {

@@ -1,9 +1,9 @@
 #include "online/ui/update/CheckForUpdates.h"
 
-#include "app/CDlgStack.h"
 #include "foundation/SystemPaths.h"
 #include "foundation/TextConvert.h"
 #include "kit/SApplication.h"
+#include "kit/program/CDlgStack.h"
 #include "online/CSettingsProvider.h"
 #include "online/update/CCmdLineParse.h"
 #include "platform/shell/Shell.h"

@@ -2,7 +2,7 @@
 // The update check: offers the published version when it is newer than the
 // installed one and hands over to the updater beside the program. It makes no
 // network request of its own. UI thread only.
-#include "app/SDlgTipChina.h"
+#include "kit/program/SDlgTipChina.h"
 
 #include <functional>
 #include <string>

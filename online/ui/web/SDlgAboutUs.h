@@ -1,7 +1,7 @@
 #pragma once
 // The About dialog: the version, the product's web page and a link to the
 // maker's online service. Ends with 8 (close).
-#include "app/SDlgBase.h"
+#include "kit/program/SDlgBase.h"
 
 #include <functional>
 #include <string>

@@ -3,7 +3,7 @@
 // loaded, then the dialog takes the page's size; an error panel with a
 // refresh link when the load fails. Pages in it may call the script functions
 // bound by BindWebDialogScripts.
-#include "app/SDlgBase.h"
+#include "kit/program/SDlgBase.h"
 #include "online/web/WkeApi.h"
 
 class SWkeWebkit;

@@ -1,8 +1,8 @@
 // The caption's and bottom bar's commands in the real main window.
 #include "MainWindowFixture.h"
-#include "app/SDlgTipChina.h"
 #include "foundation/TextConvert.h"
 #include "kit/KitTestApp.h"
+#include "kit/program/SDlgTipChina.h"
 #include "online/CSettingsProvider.h"
 #include "online/ui/update/CheckForUpdates.h"
 #include "platform/RecordingShellSpawner.h"

@@ -1,9 +1,9 @@
 #include "MainCommandFixture.h"
 
 #include "../optdlg/OptDlgTestUtil.h"
-#include "app/CDlgStack.h"
-#include "app/SDlgBase.h"
 #include "foundation/TextConvert.h"
+#include "kit/program/CDlgStack.h"
+#include "kit/program/SDlgBase.h"
 
 #include <QObject>
 #include <QTimer>

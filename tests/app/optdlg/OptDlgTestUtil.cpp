@@ -1,8 +1,8 @@
 #include "OptDlgTestUtil.h"
 
-#include "app/SDlgBase.h"
 #include "foundation/TextConvert.h"
 #include "kit/KitTestApp.h"
+#include "kit/program/SDlgBase.h"
 
 #include <QTimer>
 #include <atomic>
@@ -88,7 +88,10 @@ int DragSlider(SHostWnd& dlg, const SStringW& name, int value) {
 }
 
 int RunModal(SDlgBase& dlg, const std::function<void()>& steps) {
-    QTimer::singleShot(0, [&] {
+    // Steps not run by the time the dialog returns are dropped with the scope,
+    // never run later in another test.
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
         steps();
         // A failed step must not leave the test waiting in the loop.
         if (dlg.IsModalRunning())

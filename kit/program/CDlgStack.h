@@ -1,7 +1,7 @@
 #pragma once
 // The open modal dialogs and the program's top-level windows: the windows stay
 // disabled while any modal dialog is open. UI thread only.
-#include "app/IDlgRecall.h"
+#include "kit/program/IDlgRecall.h"
 
 #include <vector>
 

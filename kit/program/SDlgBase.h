@@ -1,8 +1,8 @@
 #pragma once
 // Base of every modal dialog: registers in CDlgStack while open, so the
 // program's top-level windows stay disabled until the last dialog has ended.
-#include "app/IDlgRecall.h"
 #include "kit/SHostDialog.h"
+#include "kit/program/IDlgRecall.h"
 #include "kit/program/SDlgShared.h"
 
 #include <memory>

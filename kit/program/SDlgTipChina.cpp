@@ -1,8 +1,8 @@
-#include "app/SDlgTipChina.h"
+#include "kit/program/SDlgTipChina.h"
 
-#include "app/UiHelpers.h"
 #include "foundation/TextConvert.h"
 #include "kit/MeasureText.h"
+#include "kit/SLayoutSize.h"
 #include "kit/program/ResourceNames.h"
 
 #include <algorithm>

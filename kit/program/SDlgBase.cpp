@@ -1,6 +1,6 @@
-#include "app/SDlgBase.h"
+#include "kit/program/SDlgBase.h"
 
-#include "app/CDlgStack.h"
+#include "kit/program/CDlgStack.h"
 #include "kit/program/ResourceNames.h"
 #include "kit/program/SDlgBaseWnd.h"
 

@@ -1,4 +1,4 @@
-#include "app/CDlgStack.h"
+#include "kit/program/CDlgStack.h"
 
 #include "kit/SHostWnd.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The program's modal message box: title, optional icon, lines of text in a
 // scrolling area and up to two buttons. Ends with 1 (OK), 2 (No), 8 (close).
-#include "app/SDlgBase.h"
 #include "kit/SScrollView.h"
+#include "kit/program/SDlgBase.h"
 
 #include <functional>
 #include <vector>
