@@ -62,8 +62,11 @@ public:
     void Restore();
     void EnableWindow(bool enable);
     bool IsWindowEnabled() const;
+    // Centred on the owner or the screen, kept on the screen.
     void CenterWindow(HWND parent = 0);
     QRect GetWindowRect() const;
+    // A rectangle larger than the screen's free area is shrunk to it, and one
+    // reaching past it is moved onto it.
     void MoveWindow(const QRect& rc);
     void SetWindowTitle(const SStringW& title);
     SStringW GetWindowTitle() const;
@@ -84,6 +87,11 @@ public:
     // as the suggested one; called when the window moves to another screen.
     void OnScreenChanged(QScreen* screen);
     QSize GetMinSize(int scale) const;
+    // The free area of the window's screen (less panels and task bars); empty
+    // without a screen.
+    QRect ScreenArea() const;
+    // rc shrunk to the free area and moved onto it.
+    QRect FitOnScreen(QRect rc) const;
     void RequestRelayout();
     void Invalidate();
     // Lays the tree out now (and fits a content-sized window).

@@ -182,3 +182,27 @@ TEST(HostTips, TipOfTheControlUnderTheCursorAndRelayedMouseMessages) {
               (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE}));
 }
 } // namespace
+
+namespace {
+// A window larger than the screen's free area, at any scale, is shrunk to it
+// and kept on it; a smaller one keeps its size and is only moved onto it.
+TEST(HostWindowFit, WindowsStayInsideTheScreensFreeArea) {
+    TestApp();
+    AddTestLayout(L"fit_huge", "", "", "width=\"3000\" height=\"2000\"");
+    for (int scale : {100, 150}) {
+        SHostWnd host(L"LAYOUT:fit_huge");
+        ASSERT_NE(host.Create(), 0u);
+        host.SetScale(scale);
+        const QRect area = host.ScreenArea();
+        ASSERT_FALSE(area.isEmpty());
+        EXPECT_EQ(host.GetWindowRect().size(), area.size()) << scale;
+        host.CenterWindow();
+        EXPECT_EQ(host.GetWindowRect(), area) << scale;
+        host.MoveWindow(QRect(area.left() - 40, area.top() - 30, area.width() + 200, 300));
+        EXPECT_EQ(host.GetWindowRect(), QRect(area.left(), area.top(), area.width(), 300)) << scale;
+        host.MoveWindow(QRect(area.right() - 50, area.bottom() - 20, 200, 100));
+        EXPECT_EQ(host.GetWindowRect(), QRect(area.right() - 199, area.bottom() - 99, 200, 100))
+            << scale;
+    }
+}
+} // namespace
