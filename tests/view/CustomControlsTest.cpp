@@ -189,6 +189,15 @@ TEST_F(WindowExTest, TextStaysVisibleOverTheRoundedFill) {
     EXPECT_GT(CountPixels(img, qRgb(0xFF, 0xFF, 0xFF)), 20) << "the fill must not cover the text";
 }
 
+// The padding keeps the children off the panel's edges: it lies inside the fill.
+TEST_F(WindowExTest, TheRoundedFillTakesInThePadding) {
+    const QImage img =
+        Render("windowex", "colorRoundBkgnd=\"#333333\" round=\"10\" padding=\"12\"");
+    EXPECT_EQ(img.pixel(2, img.height() / 2), qRgb(0x33, 0x33, 0x33));
+    EXPECT_EQ(img.pixel(img.width() - 3, img.height() / 2), qRgb(0x33, 0x33, 0x33));
+    EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0) << "corners are rounded off";
+}
+
 TEST_F(WindowExTest, WithoutRoundColourItPaintsWhatAWindowPaints) {
     EXPECT_EQ(Render("windowex", "round=\"10\""), Render("window", ""));
     EXPECT_EQ(Render("windowex", "colorRoundBkgnd=\"\""), Render("window", ""));
