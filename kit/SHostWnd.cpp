@@ -223,8 +223,8 @@ QRect SHostWnd::ScreenArea() const {
 
 QRect SHostWnd::FitOnScreen(QRect rc) const {
     const QRect area = ScreenArea();
-    if (area.isEmpty())
-        return rc;
+    if (area.isEmpty() || (rc.width() <= area.width() && rc.height() <= area.height()))
+        return rc; // tips and masks may reach past an edge on purpose
     rc.setSize(rc.size().boundedTo(area.size()));
     rc.moveLeft(std::clamp(rc.left(), area.left(), area.right() - rc.width() + 1));
     rc.moveTop(std::clamp(rc.top(), area.top(), area.bottom() - rc.height() + 1));

@@ -62,11 +62,12 @@ public:
     void Restore();
     void EnableWindow(bool enable);
     bool IsWindowEnabled() const;
-    // Centred on the owner or the screen, kept on the screen.
+    // Centred on the owner or the screen; a window larger than the screen's
+    // free area is fitted into it.
     void CenterWindow(HWND parent = 0);
     QRect GetWindowRect() const;
-    // A rectangle larger than the screen's free area is shrunk to it, and one
-    // reaching past it is moved onto it.
+    // A rectangle larger than the screen's free area is shrunk to it and moved
+    // onto it; a smaller one is taken as it is.
     void MoveWindow(const QRect& rc);
     void SetWindowTitle(const SStringW& title);
     SStringW GetWindowTitle() const;
@@ -90,7 +91,8 @@ public:
     // The free area of the window's screen (less panels and task bars); empty
     // without a screen.
     QRect ScreenArea() const;
-    // rc shrunk to the free area and moved onto it.
+    // rc shrunk to the free area and moved onto it when it is larger than the
+    // area; else rc.
     QRect FitOnScreen(QRect rc) const;
     void RequestRelayout();
     void Invalidate();

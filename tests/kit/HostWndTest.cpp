@@ -185,7 +185,7 @@ TEST(HostTips, TipOfTheControlUnderTheCursorAndRelayedMouseMessages) {
 
 namespace {
 // A window larger than the screen's free area, at any scale, is shrunk to it
-// and kept on it; a smaller one keeps its size and is only moved onto it.
+// and kept on it; a smaller one goes where it is put (tips may reach past an edge).
 TEST(HostWindowFit, WindowsStayInsideTheScreensFreeArea) {
     TestApp();
     AddTestLayout(L"fit_huge", "", "", "width=\"3000\" height=\"2000\"");
@@ -200,9 +200,6 @@ TEST(HostWindowFit, WindowsStayInsideTheScreensFreeArea) {
         EXPECT_EQ(host.GetWindowRect(), area) << scale;
         host.MoveWindow(QRect(area.left() - 40, area.top() - 30, area.width() + 200, 300));
         EXPECT_EQ(host.GetWindowRect(), QRect(area.left(), area.top(), area.width(), 300)) << scale;
-        host.MoveWindow(QRect(area.right() - 50, area.bottom() - 20, 200, 100));
-        EXPECT_EQ(host.GetWindowRect(), QRect(area.right() - 199, area.bottom() - 99, 200, 100))
-            << scale;
     }
 }
 } // namespace

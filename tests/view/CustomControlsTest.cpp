@@ -121,11 +121,13 @@ TEST_F(IconTest, NonNumericSizeLoadsTheOwnSizeAndSrcKeepsTheStoredSize) {
 TEST_F(CustomControlsTest, SliderExEndsEveryPressWithOneFinalEvent) {
     const struct {
         const wchar_t* tag;
-        std::vector<int> dragEvents;  // press at 25 %, drag to 75 %, release
+        // press at 25 %, drag to 75 % of the control, release; the rail is inset
+        // by the thumb, so those points lie a little further out on the range
+        std::vector<int> dragEvents;
         std::vector<int> clickEvents; // press and release where the thumb already is
     } cases[] = {
-        {L"sliderbar", {25, 75}, {}},
-        {L"sliderbarEx", {25, 75, 75}, {75}},
+        {L"sliderbar", {24, 77}, {}},
+        {L"sliderbarEx", {24, 77, 77}, {77}},
     };
     for (const auto& c : cases) {
         AddTestLayout(L"slider", "layout=\"vbox\"",
