@@ -3,6 +3,7 @@
 #include "kit/SApplication.h"
 #include "kit/program/ApplyThemeStyle.h"
 #include "kit/program/ResourceNames.h"
+#include "platform/sysbox/SystemBox.h"
 
 #include <cstring>
 
@@ -109,5 +110,10 @@ bool LoadLanguage(const SStringW& name1, const SStringW& type1, const SStringW& 
     bool second = InstallLanguage(type2 + L":" + name2, nullptr);
     app->UpdateFontsFromTranslator();
     app->RemoveResProvider(provider.get());
+    // Boxes shown without the kit (crash report, missing components) speak it too.
+    SetSystemBoxTranslation([](const std::wstring& text) {
+        SApplication* app = SApplication::Instance();
+        return app ? app->Translator().tr(text, L"text") : text;
+    });
     return first && second;
 }

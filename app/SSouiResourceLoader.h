@@ -42,7 +42,8 @@ private:
 // A provider over the program's own compiled resources.
 std::unique_ptr<SResProviderQrc> CreateExeResProvider();
 
-// Installs "type1:name1" as the current language and "type2:name2" beside it;
-// true only when both load.
+// Installs "type1:name1" as the current language and "type2:name2" beside it,
+// and has system boxes translated through them (context "text"); true only
+// when both load.
 bool LoadLanguage(const SStringW& name1, const SStringW& type1, const SStringW& name2,
                   const SStringW& type2);

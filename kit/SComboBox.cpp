@@ -4,8 +4,41 @@
 #include "kit/SHostWnd.h"
 
 #include <QComboBox>
+#include <QListView>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace {
+
+// The style sheet's drop-down part draws no arrow of its own, so the box
+// draws a chevron there: with nothing chosen it still reads as a list.
+class SArrowComboBox : public QComboBox {
+public:
+    static constexpr int kArrowArea = 24; // px at the right that open the list
+
+    explicit SArrowComboBox(QWidget* parent) : QComboBox(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QComboBox::paintEvent(event);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal half = std::max(3.0, height() / 8.0); // half the chevron's width
+        const QPointF centre(width() - kArrowArea / 2.0, height() / 2.0 + half / 4);
+        QPainterPath chevron;
+        chevron.moveTo(centre + QPointF(-half, -half / 2));
+        chevron.lineTo(centre + QPointF(0, half / 2));
+        chevron.lineTo(centre + QPointF(half, -half / 2));
+        p.setPen(QPen(isEnabled() ? QColor(0x6B, 0x72, 0x80) : QColor(0xC0, 0xC4, 0xCC), 1.6,
+                      Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(chevron);
+    }
+};
+
+} // namespace
 
 SComboBox::~SComboBox() {
     delete m_combo;
@@ -25,14 +58,21 @@ bool SComboBox::OnChildXml(pugi::xml_node node) {
 void SComboBox::OnHostAttached(SHostWnd* host) {
     if (!host || !host->Widget() || m_combo)
         return;
-    m_combo = new QComboBox(host->Widget());
+    m_combo = new SArrowComboBox(host->Widget());
+    // A list view lets the style sheet give the items their height and hover.
+    m_combo->setView(new QListView(m_combo));
     m_combo->setStyleSheet(QStringLiteral(
         "QComboBox{border:1px solid #d4d6dc;border-radius:4px;padding:0 "
-        "8px;background:#ffffff;color:#333333;}"
+        "28px 0 8px;background:#ffffff;color:#333333;}"
         "QComboBox:hover{border-color:#3b82f6;}"
-        "QComboBox::drop-down{border:none;width:22px;}"
-        "QComboBox QAbstractItemView{border:1px solid #d4d6dc;selection-background-color:#e8f0fe;"
-        "selection-color:#1f2937;background:#ffffff;outline:0;}"));
+        "QComboBox:disabled{background:#f5f6f8;color:#9ca3af;}"
+        "QComboBox::drop-down{border:none;width:24px;}"
+        "QComboBox::down-arrow{image:none;}"
+        "QComboBox QAbstractItemView{border:1px solid #d4d6dc;background:#ffffff;outline:0;"
+        "padding:2px;}"
+        "QComboBox QAbstractItemView::item{min-height:26px;padding:0 8px;color:#333333;}"
+        "QComboBox QAbstractItemView::item:hover{background:#eef4ff;}"
+        "QComboBox QAbstractItemView::item:selected{background:#e8f0fe;color:#1f2937;}"));
     QObject::connect(m_combo, qOverload<int>(&QComboBox::activated), m_combo,
                      [this](int index) { OnUserSelect(index); });
     SyncItems();

@@ -205,14 +205,29 @@ void SHostWnd::CenterWindow(HWND parent) {
         return;
     SHostWnd* p = FromHwnd(parent);
     QRect area = p && p->m_widget ? p->GetWindowRect() : QRect();
-    if (area.isEmpty()) {
-        QScreen* screen =
-            m_widget->screen() ? m_widget->screen() : QGuiApplication::primaryScreen();
-        area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    }
+    if (area.isEmpty())
+        area = ScreenArea();
+    if (area.isEmpty())
+        area = QRect(0, 0, 1024, 768);
     QRect r = GetWindowRect();
     r.moveCenter(area.center());
-    m_widget->move(r.topLeft());
+    m_widget->move(FitOnScreen(r).topLeft());
+}
+
+QRect SHostWnd::ScreenArea() const {
+    QScreen* screen =
+        m_widget && m_widget->screen() ? m_widget->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QRect SHostWnd::FitOnScreen(QRect rc) const {
+    const QRect area = ScreenArea();
+    if (area.isEmpty() || (rc.width() <= area.width() && rc.height() <= area.height()))
+        return rc; // tips and masks may reach past an edge on purpose
+    rc.setSize(rc.size().boundedTo(area.size()));
+    rc.moveLeft(std::clamp(rc.left(), area.left(), area.right() - rc.width() + 1));
+    rc.moveTop(std::clamp(rc.top(), area.top(), area.bottom() - rc.height() + 1));
+    return rc;
 }
 
 QRect SHostWnd::GetWindowRect() const {
@@ -221,9 +236,10 @@ QRect SHostWnd::GetWindowRect() const {
     return QRect(m_widget->pos(), m_widget->size());
 }
 
-void SHostWnd::MoveWindow(const QRect& rc) {
+void SHostWnd::MoveWindow(const QRect& wanted) {
     if (!m_widget)
         return;
+    const QRect rc = FitOnScreen(wanted);
     m_widget->move(rc.topLeft());
     if (!m_resizable)
         m_widget->setFixedSize(rc.size());
@@ -351,7 +367,11 @@ void SHostWnd::UpdateLayout() {
             size.setWidth(fitW ? want.width() : m_width.ToPx(m_scale));
         if (!m_widget->testAttribute(Qt::WA_Resized) || fitH)
             size.setHeight(fitH ? want.height() : m_height.ToPx(m_scale));
-        size = size.expandedTo(GetMinSize(m_scale));
+        const QRect fitted =
+            FitOnScreen(QRect(m_widget->pos(), size.expandedTo(GetMinSize(m_scale))));
+        size = fitted.size();
+        if (fitted.topLeft() != m_widget->pos())
+            m_widget->move(fitted.topLeft());
         if (size != m_widget->size())
             m_widget->resize(size);
         if (!m_resizable)

@@ -62,8 +62,12 @@ public:
     void Restore();
     void EnableWindow(bool enable);
     bool IsWindowEnabled() const;
+    // Centred on the owner or the screen; a window larger than the screen's
+    // free area is fitted into it.
     void CenterWindow(HWND parent = 0);
     QRect GetWindowRect() const;
+    // A rectangle larger than the screen's free area is shrunk to it and moved
+    // onto it; a smaller one is taken as it is.
     void MoveWindow(const QRect& rc);
     void SetWindowTitle(const SStringW& title);
     SStringW GetWindowTitle() const;
@@ -84,6 +88,12 @@ public:
     // as the suggested one; called when the window moves to another screen.
     void OnScreenChanged(QScreen* screen);
     QSize GetMinSize(int scale) const;
+    // The free area of the window's screen (less panels and task bars); empty
+    // without a screen.
+    QRect ScreenArea() const;
+    // rc shrunk to the free area and moved onto it when it is larger than the
+    // area; else rc.
+    QRect FitOnScreen(QRect rc) const;
     void RequestRelayout();
     void Invalidate();
     // Lays the tree out now (and fits a content-sized window).

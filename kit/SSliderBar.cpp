@@ -72,12 +72,22 @@ bool SSliderBar::SetAttribute(const SStringW& name, const SStringW& value, bool 
     return true;
 }
 
+QSize SSliderBar::ThumbSize() const {
+    const QSize s = m_skinThumb ? m_skinThumb->Size(GetScale()) : QSize();
+    return s.isEmpty() ? QSize(DpToPx(12, GetScale()), DpToPx(12, GetScale())) : s;
+}
+
+// The thumb's centre runs over the rail, its left edge from the client's left
+// to the client's right less the thumb.
+QRect SSliderBar::RailRect() const {
+    const QRect rail = SProgress::RailRect();
+    const int thumb = std::min(ThumbSize().width(), rail.width());
+    return QRect(rail.left() + (thumb - 1) / 2, rail.top(), rail.width() - thumb, rail.height());
+}
+
 QRect SSliderBar::ThumbRect() const {
-    QSize s = m_skinThumb ? m_skinThumb->Size(GetScale()) : QSize();
-    if (s.isEmpty())
-        s = QSize(DpToPx(12, GetScale()), DpToPx(12, GetScale()));
     QRect rail = RailRect();
-    QRect r(QPoint(0, 0), s);
+    QRect r(QPoint(0, 0), ThumbSize());
     r.moveCenter(QPoint(ValueToPos(m_value, rail), rail.center().y()));
     return r;
 }

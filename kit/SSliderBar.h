@@ -16,7 +16,7 @@ public:
 
 protected:
     void OnPaint(QPainter& p) override;
-    QRect RailRect() const;
+    virtual QRect RailRect() const;
     int ValueToPos(int value, const QRect& rail) const;
     std::shared_ptr<ISkin> m_skinBkgnd, m_skinPos;
     int m_min = 0, m_max = 100, m_value = 0;
@@ -33,9 +33,12 @@ public:
 
 protected:
     void OnPaint(QPainter& p) override;
+    // Inset by the thumb, so the thumb stays whole at both ends.
+    QRect RailRect() const override;
     void FirePos();
 
 private:
+    QSize ThumbSize() const;
     QRect ThumbRect() const;
     int PosToValue(int x) const;
     void MoveTo(const QPoint& pt);

@@ -202,6 +202,8 @@ bool SWindow::SetAttribute(const SStringW& name, const SStringW& value, bool loa
                                       : 0;
     else if (name == L"dotted")
         m_dotted = value != L"0";
+    else if (name == L"clipClient")
+        m_clipClient = value != L"0";
     else if (name == L"accel")
         m_accel = ToLower(value);
     else if (name == L"checked")
@@ -221,7 +223,11 @@ SStringW SWindow::GetAttribute(const SStringW& name) const {
 }
 
 void SWindow::SetWindowText(const SStringW& text) {
+    const bool changed = text != m_text;
     m_text = text;
+    // A box sized to its text grows with it ("0%" becoming "45%").
+    if (changed && (m_width.IsWrap() || m_height.IsWrap()))
+        RequestRelayout();
     Invalidate();
 }
 
@@ -350,8 +356,14 @@ void SWindow::Draw(QPainter& p) {
     p.save();
     p.setClipRect(m_rect, Qt::IntersectClip);
     OnPaint(p);
+    if (m_clipClient) {
+        p.save();
+        p.setClipRect(GetClientRect(), Qt::IntersectClip);
+    }
     for (auto& c : m_children)
         c->Draw(p);
+    if (m_clipClient)
+        p.restore();
     OnPaintOver(p);
     p.restore();
 }

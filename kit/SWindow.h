@@ -210,6 +210,7 @@ private:
     SStringW m_accel;
     bool m_visible = true;
     bool m_enabled = true;
+    bool m_clipClient = false; // children drawn inside the client rectangle only
     QRect m_rect;
     std::map<SStringW, SStringW> m_attrs;
 

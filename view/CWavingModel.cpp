@@ -7,8 +7,7 @@
 #include <cmath>
 
 void CWavingModel::UpdateScrollRange() {
-    const auto total =
-        SaturatingCast<std::int64_t>(static_cast<double>(m_doc.GetVirtualWidth()) + 1.0);
+    const auto total = SaturatingCast<std::int64_t>(m_doc.GetVirtualWidth() + 1.0);
     m_scroll.page = m_width;
     m_scroll.shown = m_width < total;
     if (m_scroll.shown) {
@@ -25,8 +24,7 @@ void CWavingModel::Resize(int clientWidth, int contentWidth) {
     m_width = clientWidth;
     m_doc.BuildBlocks(true, static_cast<float>(contentWidth));
     if (oldMax != 0) {
-        const double newMax =
-            std::trunc(static_cast<double>(m_doc.GetVirtualWidth()) + 0.9999) - 1.0;
+        const double newMax = std::trunc(m_doc.GetVirtualWidth() + 0.9999) - 1.0;
         const double scaled = static_cast<double>(m_scroll.pos) * std::max(0.0, newMax) / oldMax;
         m_scroll.pos = std::max<std::int64_t>(0, SaturatingCast<std::int64_t>(scaled));
     }

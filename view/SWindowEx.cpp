@@ -26,7 +26,7 @@ void SWindowEx::OnPaint(QPainter& p) {
     if (m_roundBkColor != CR_INVALID) {
         const qreal r = ToPx(m_round);
         QPainterPath path;
-        path.addRoundedRect(QRectF(GetClientRect()), r, r);
+        path.addRoundedRect(QRectF(GetWindowRect()), r, r); // the padding too
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(path, ToQColor(m_roundBkColor));

@@ -58,7 +58,6 @@ float CWaveDoc::GetMinZoom() const {
 void CWaveDoc::UpdateVirtualWidth() {
     const double frames = static_cast<double>(m_file.GetFrames());
     const double perBlock = std::max(1, m_file.GetSamplesPerBlock());
-    const double width =
-        m_zoom >= 1.0f ? frames / perBlock / m_zoom : frames / std::max(1.0, perBlock * m_zoom);
-    m_virtualWidth = static_cast<float>(width);
+    m_virtualWidth = m_zoom >= 1.0f ? frames / perBlock / m_zoom
+                                    : frames / std::max(1.0, m_file.FramesPerPixel(m_zoom));
 }

@@ -37,7 +37,7 @@ public:
     float GetMaxZoom() const { return CWaveFile::kMaxZoom; }
     // One frame per pixel.
     float GetMinZoom() const;
-    float GetVirtualWidth() const { return m_virtualWidth; }
+    double GetVirtualWidth() const { return m_virtualWidth; }
 
 private:
     void UpdateVirtualWidth();
@@ -47,5 +47,5 @@ private:
     std::int64_t m_selStart = 0;
     std::int64_t m_selEnd = 0;
     float m_zoom = CWaveFile::kMaxZoom; // peak blocks per pixel
-    float m_virtualWidth = 0.0f;        // pixels of the whole document at this zoom
+    double m_virtualWidth = 0.0;        // pixels of the whole document at this zoom
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -216,8 +217,19 @@ void CWaveFile::MergeIntoColumns(std::vector<CRangeSample>& columns, const std::
     }
 }
 
-std::pair<std::uint64_t, std::uint64_t> CWaveFile::PixelToFrames(double pixel, float zoom) const {
+// The zoom is a float, so at one frame per pixel it holds 1 / samples per block
+// only to float precision; hours of frames at one per pixel would put a frame
+// pixels away from where it was clicked. A product within float precision of
+// a whole number is that number.
+double CWaveFile::FramesPerPixel(float zoom) const {
     const double perPixel = static_cast<double>(m_samplesPerBlock) * zoom;
+    const double whole = std::round(perPixel);
+    const double slack = whole * std::numeric_limits<float>::epsilon();
+    return whole >= 1.0 && std::abs(perPixel - whole) <= slack ? whole : perPixel;
+}
+
+std::pair<std::uint64_t, std::uint64_t> CWaveFile::PixelToFrames(double pixel, float zoom) const {
+    const double perPixel = FramesPerPixel(zoom);
     const double first = std::max(0.0, perPixel * pixel);
     const double last = std::min(first + perPixel - 1, static_cast<double>(m_frames));
     return {SaturatingCast<std::uint64_t>(first), SaturatingCast<std::uint64_t>(last)};
@@ -225,11 +237,11 @@ std::pair<std::uint64_t, std::uint64_t> CWaveFile::PixelToFrames(double pixel, f
 
 std::pair<std::uint64_t, std::uint64_t> CWaveFile::FramesToPixels(std::uint64_t a, std::uint64_t b,
                                                                   float zoom) const {
-    const float perPixel = static_cast<float>(m_samplesPerBlock) * zoom;
-    if (perPixel <= 0.0f)
+    const double perPixel = FramesPerPixel(zoom);
+    if (perPixel <= 0.0)
         return {0, 0};
     auto toPixel = [&](std::uint64_t frame) {
-        return SaturatingCast<std::uint64_t>(static_cast<float>(frame) / perPixel + 0.9999f);
+        return SaturatingCast<std::uint64_t>(static_cast<double>(frame) / perPixel + 0.9999);
     };
     return {toPixel(a), toPixel(b)};
 }

@@ -48,6 +48,9 @@ public:
                     int count) const;
     // Virtual pixels from 0 that hold frames at zoom; columns from there on are {0, 0}.
     std::uint64_t CountColumns(float zoom) const;
+    // Frames one virtual pixel spans at zoom: samples per block x zoom, in double,
+    // with the zoom's float rounding taken out of whole numbers.
+    double FramesPerPixel(float zoom) const;
     // {first, last} frame of a virtual pixel.
     std::pair<std::uint64_t, std::uint64_t> PixelToFrames(double pixel, float zoom) const;
     // The virtual pixels of two frames.

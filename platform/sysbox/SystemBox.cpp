@@ -14,6 +14,7 @@ constexpr char kBoxProgram[] = "sysbox";
 
 std::mutex g_hookMutex;
 std::function<void(const std::wstring&, const std::wstring&)> g_hook; // guarded by g_hookMutex
+std::function<std::wstring(const std::wstring&)> g_translate;         // guarded by g_hookMutex
 
 // The box program beside the running executable; empty when that is unknown.
 std::string BoxProgramPath() {
@@ -35,18 +36,27 @@ void SetSystemBoxForTests(std::function<void(const std::wstring&, const std::wst
     g_hook = std::move(box);
 }
 
+void SetSystemBoxTranslation(std::function<std::wstring(const std::wstring&)> translate) {
+    std::lock_guard lock(g_hookMutex);
+    g_translate = std::move(translate);
+}
+
 void ShowSystemBox(const std::wstring& title, const std::wstring& text) {
     std::function<void(const std::wstring&, const std::wstring&)> hook;
+    std::function<std::wstring(const std::wstring&)> translate;
     {
         std::lock_guard lock(g_hookMutex);
         hook = g_hook;
+        translate = g_translate;
     }
+    const std::wstring shownTitle = translate ? translate(title) : title;
+    const std::wstring shownText = translate ? translate(text) : text;
     if (hook) {
-        hook(title, text);
+        hook(shownTitle, shownText);
         return;
     }
-    const std::string narrowTitle = EncodeUtf8(title);
-    const std::string narrowText = EncodeUtf8(text);
+    const std::string narrowTitle = EncodeUtf8(shownTitle);
+    const std::string narrowText = EncodeUtf8(shownText);
     if (!RunBoxProgram(narrowTitle, narrowText))
         std::fprintf(stderr, "%s: %s\n", narrowTitle.c_str(), narrowText.c_str());
 }

@@ -7,8 +7,14 @@
 #include <functional>
 #include <string>
 
-// Blocks until the box is closed.
+// Blocks until the box is closed. Title and text go through the installed
+// translation first.
 void ShowSystemBox(const std::wstring& title, const std::wstring& text);
+
+// The program's language for every later box, installed once its tables are
+// loaded; called from whatever thread shows a box. An empty function shows
+// the texts as given.
+void SetSystemBoxTranslation(std::function<std::wstring(const std::wstring&)> translate);
 
 // Tests record the boxes instead of showing them; an empty function shows them
 // again.

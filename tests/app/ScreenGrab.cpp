@@ -1,4 +1,5 @@
 #include "ScreenGrab.h"
+#include "kit/program/DpiScale.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -6,6 +7,8 @@
 #include <cstdlib>
 
 QString ScreenshotDir() {
+    if (const char* scale = std::getenv("TME_SCREENSHOT_SCALE"))
+        SetDpiPercentSource([percent = std::atoi(scale)](HWND) { return percent; });
     const char* dir = std::getenv("TME_SCREENSHOT_DIR");
     return dir ? QString::fromLocal8Bit(dir) : QString();
 }

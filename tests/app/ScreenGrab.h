@@ -4,7 +4,9 @@
 #include <QRect>
 #include <QString>
 
-// The folder the pictures go to; empty when none are wanted.
+// The folder the pictures go to; empty when none are wanted. When
+// TME_SCREENSHOT_SCALE names a scale in percent (150), windows take it as
+// their screen's DPI scale from then on.
 QString ScreenshotDir();
 // Saves what the screen shows in area as a PNG at path.
 bool SaveScreenArea(const QRect& area, const QString& path);

@@ -60,18 +60,18 @@ TEST_F(Screenshots, ToastOverAWindow) {
     toast->DestroyWindow();
 }
 
-TEST_F(Screenshots, ProgressAt37) {
+TEST_F(Screenshots, ProgressAt45) {
     SDlgProgress progress;
     ASSERT_NE(progress.Create(), 0u);
     progress.SetTipText(L"Being exported...");
-    progress.SetPercent(37);
-    Save(progress, QStringLiteral("progress_37"));
+    progress.SetPercent(45);
+    Save(progress, QStringLiteral("progress_45"));
 }
 
 TEST_F(Screenshots, GuidePages) {
     SDlgGuide guide;
     ASSERT_NE(guide.Create(), 0u);
-    guide.MoveWindow(QRect(40, 40, 1020, 670));
+    guide.MoveWindow(QRect(QPoint(40, 40), guide.GetWindowRect().size()));
     for (int page = 1; page <= SDlgGuide::kLastPage; ++page) {
         Save(guide, QStringLiteral("guide_page%1").arg(page));
         if (page < SDlgGuide::kLastPage)
@@ -84,6 +84,7 @@ TEST_F(Screenshots, GuidePages) {
 TEST_F(Screenshots, ExportDialogAfterOggWasChosen) {
     SDlgSave dlg(L"03:42", L"Morning podcast");
     ASSERT_NE(dlg.Create(), 0u);
+    Save(dlg, QStringLiteral("export_opened"));
     dlg.FindChildByName2<SComboBox>(L"type_cb")->SimulateUserSelect(2);
     Save(dlg, QStringLiteral("export_ogg"));
 }

@@ -216,6 +216,24 @@ TEST(CWaveFile, FramePixelAndTimeConversions) {
     ASSERT_TRUE(WaitUntil([&] { return !file.IsBuilding(); }));
 }
 
+// At the deepest zoom a float can hold 1 / samples per block only roughly;
+// hours of frames at one per pixel still map to and from their own pixel.
+TEST(CWaveFile, OneFramePerPixelIsExactOnLongFiles) {
+    constexpr std::uint64_t kHour = 3600ull * 44100;
+    const std::uint64_t pixels[] = {100'000'003, 150'000'007, 10 * kHour - 1};
+    for (int perBlock : {3, 7938, 79380}) {
+        CWaveFile file;
+        file.SetBlockInfo(44100, 2, 2, perBlock, L"", L"");
+        const float zoom = 1.0f / static_cast<float>(perBlock);
+        EXPECT_EQ(file.FramesPerPixel(zoom), 1.0) << perBlock;
+        for (std::uint64_t pixel : pixels) {
+            EXPECT_EQ(file.PixelToFrames(static_cast<double>(pixel), zoom).first, pixel)
+                << perBlock;
+            EXPECT_EQ(file.FramesToPixels(pixel, pixel, zoom).first, pixel) << perBlock;
+        }
+    }
+}
+
 // A quick second build withdraws the first job before it runs; a build without
 // a working file starts none, so nothing is left to clear the flag.
 TEST(CWaveDoc, ABuildAfterAWithdrawnJobNeverLeavesTheFlagSet) {

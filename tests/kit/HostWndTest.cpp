@@ -204,3 +204,24 @@ TEST(HostWndLayout, LayoutThatIncludesItselfFailsToLoadWithAReason) {
     ASSERT_NE(plain.Create(), 0u) << "the next layout loads as usual";
     EXPECT_TRUE(plain.FindChildByName(L"b"));
 }
+
+namespace {
+// A window larger than the screen's free area, at any scale, is shrunk to it
+// and kept on it; a smaller one goes where it is put (tips may reach past an edge).
+TEST(HostWindowFit, WindowsStayInsideTheScreensFreeArea) {
+    TestApp();
+    AddTestLayout(L"fit_huge", "", "", "width=\"3000\" height=\"2000\"");
+    for (int scale : {100, 150}) {
+        SHostWnd host(L"LAYOUT:fit_huge");
+        ASSERT_NE(host.Create(), 0u);
+        host.SetScale(scale);
+        const QRect area = host.ScreenArea();
+        ASSERT_FALSE(area.isEmpty());
+        EXPECT_EQ(host.GetWindowRect().size(), area.size()) << scale;
+        host.CenterWindow();
+        EXPECT_EQ(host.GetWindowRect(), area) << scale;
+        host.MoveWindow(QRect(area.left() - 40, area.top() - 30, area.width() + 200, 300));
+        EXPECT_EQ(host.GetWindowRect(), QRect(area.left(), area.top(), area.width(), 300)) << scale;
+    }
+}
+} // namespace

@@ -109,4 +109,23 @@ TEST_F(LayoutTest, WrapSizeMeasuresTextWithInsetAndHiddenChildrenTakeNoSpace) {
     EXPECT_EQ(t.size(), QSize(fm.horizontalAdvance("Hello") + 8, fm.height() + 4));
     EXPECT_EQ(RectOf(host, L"after").top(), t.bottom() + 1);
 }
+
+// "0%" becoming "45%" in a box sized to its text: the box grows at the next
+// layout pass, so the new text is not clipped.
+TEST_F(LayoutTest, ATextSizedToItsContentGrowsWithANewText) {
+    AddTestLayout(L"grow", "layout=\"hbox\"",
+                  "<text name=\"t\" size=\"-1,-1\">0%</text>"
+                  "<window name=\"after\" size=\"10,10\"/>",
+                  "width=\"300px\" height=\"100px\"");
+    SHostWnd host(L"LAYOUT:grow");
+    ASSERT_NE(host.Create(), 0u);
+    SWindow* text = host.FindChildByName(L"t");
+    const int before = RectOf(host, L"t").width();
+    text->SetWindowText(L"45%");
+    const QFontMetrics fm(text->GetFont());
+    EXPECT_TRUE(SpinUntil([&] { return text->GetWindowRect().width() > before; }));
+    EXPECT_EQ(text->GetWindowRect().width(), fm.horizontalAdvance("45%"));
+    EXPECT_EQ(host.FindChildByName(L"after")->GetWindowRect().left(),
+              text->GetWindowRect().right() + 1);
+}
 } // namespace

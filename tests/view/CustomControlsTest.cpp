@@ -131,11 +131,13 @@ TEST_F(IconTest, NonNumericSizeLoadsTheOwnSizeAndSrcKeepsTheStoredSize) {
 TEST_F(CustomControlsTest, SliderExEndsEveryPressWithOneFinalEvent) {
     const struct {
         const wchar_t* tag;
-        std::vector<int> dragEvents;  // press at 25 %, drag to 75 %, release
+        // press at 25 %, drag to 75 % of the control, release; the rail is inset
+        // by the thumb, so those points lie a little further out on the range
+        std::vector<int> dragEvents;
         std::vector<int> clickEvents; // press and release where the thumb already is
     } cases[] = {
-        {L"sliderbar", {25, 75}, {}},
-        {L"sliderbarEx", {25, 75, 75}, {75}},
+        {L"sliderbar", {24, 77}, {}},
+        {L"sliderbarEx", {24, 77, 77}, {77}},
     };
     for (const auto& c : cases) {
         AddTestLayout(L"slider", "layout=\"vbox\"",
@@ -209,6 +211,15 @@ TEST_F(WindowExTest, RoundTakesNamedDimensions) {
     EXPECT_NE(Render("windowex", "colorRoundBkgnd=\"#333333\""), plain) << "10 dp by default";
     SWindowEx w;
     EXPECT_FALSE(w.SetAttribute(L"round", L"@dim/no_such_size"));
+}
+
+// The padding keeps the children off the panel's edges: it lies inside the fill.
+TEST_F(WindowExTest, TheRoundedFillTakesInThePadding) {
+    const QImage img =
+        Render("windowex", "colorRoundBkgnd=\"#333333\" round=\"10\" padding=\"12\"");
+    EXPECT_EQ(img.pixel(2, img.height() / 2), qRgb(0x33, 0x33, 0x33));
+    EXPECT_EQ(img.pixel(img.width() - 3, img.height() / 2), qRgb(0x33, 0x33, 0x33));
+    EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0) << "corners are rounded off";
 }
 
 TEST_F(WindowExTest, WithoutRoundColourItPaintsWhatAWindowPaints) {

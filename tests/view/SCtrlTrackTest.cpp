@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -134,6 +135,47 @@ TEST_F(TrackCtrlTest, HorizontalScrollThatMovesNothingIsNotHandled) {
         EXPECT_EQ(track.OnScroll(false, s.code, s.pos), s.handled) << s.code << " " << s.pos;
         EXPECT_EQ(bar.pos, s.after) << s.code << " " << s.pos;
         EXPECT_EQ(track.GetScroll().pos, s.after) << s.code << " " << s.pos;
+    }
+}
+
+// Hours of audio at one frame per pixel: a click selects the clicked pixel's
+// frame and the selection line is drawn just left of that same pixel.
+TEST(TrackCtrl, ClickOnALongFileMarksTheClickedPixel) {
+    TestApp();
+    constexpr std::uint64_t kHour = 3600ull * 44100;
+    const struct {
+        std::uint64_t frames;
+        int samplesPerBlock; // as planned for a view about 1000 px wide
+        std::uint64_t pixel;
+    } cases[] = {
+        {kHour, 7938, 100'000'003},
+        {kHour, 7938, 150'000'007},
+        {10 * kHour, 79380, 10 * kHour - 1}, // the last frame
+    };
+    for (const auto& c : cases) {
+        SCtrlTrack track;
+        track.Move(QRect(0, 0, kWidth, kHeight)); // no document yet: no peak job
+        CTrackTestDoc file(c.frames, c.samplesPerBlock, 1.0f);
+        track.GetDoc().AssignKeepingOwners(file.doc);
+        track.GetDoc().SetZoom(track.GetDoc().GetMinZoom());
+        track.UpdateScrollRange();
+        ASSERT_EQ(track.GetScroll().max, static_cast<std::int64_t>(c.frames)) << c.pixel;
+        const auto pixel = static_cast<std::int64_t>(c.pixel);
+        track.OnScroll(false, SB_THUMBPOSITION, pixel - kWidth / 2); // clamped at the end
+        const auto x = static_cast<int>(pixel - track.GetScroll().pos);
+        ASSERT_GE(x, 1) << c.pixel;
+        ASSERT_LT(x, kWidth) << c.pixel;
+        track.OnLButtonDown(QPoint(x, kBelowRuler));
+        track.OnLButtonUp(QPoint(x, kBelowRuler));
+        EXPECT_EQ(track.GetDoc().GetSelStart(), static_cast<std::int64_t>(c.pixel));
+        QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        track.Draw(p);
+        for (int column = std::max(0, x - 12); column <= std::min(kWidth - 1, x + 12); ++column)
+            EXPECT_EQ(image.pixelColor(column, kBelowRuler) == Colour(SCtrlTrack::kLineColour),
+                      column == x - 1)
+                << c.pixel << " at column " << column;
     }
 }
 

@@ -14,7 +14,7 @@ protected:
         if (m_dir.isEmpty())
             GTEST_SKIP() << "TME_SCREENSHOT_DIR is not set";
         MainWindowTest::SetUp();
-        main.MoveWindow(QRect(40, 40, 1020, 670));
+        main.MoveWindow(QRect(QPoint(40, 40), main.GetWindowRect().size()));
         main.ShowWindow(true);
         ASSERT_TRUE(SpinUntil([&] { return main.Widget()->windowHandle()->isExposed(); }));
     }

@@ -13,6 +13,8 @@
 #include "view/CTrackNotifier.h"
 #include "view/SCtrlTrack.h"
 
+#include <QImage>
+#include <QPainter>
 #include <filesystem>
 #include <latch>
 
@@ -61,6 +63,30 @@ TEST_F(MainWindowTest, TrackNoticesRefreshTheFieldsOrReachTheTrack) {
     EXPECT_EQ(TimeFields(), (std::vector<SStringW>{L"00", L"01", L"00", L"00", L"03", L"00"}));
     main.SendMessage(UM_TRACK_NOTIFY, 0, reinterpret_cast<LPARAM>(track));
     EXPECT_GT(track->GetScroll().max, 0);
+}
+
+// The shipped layout, not a test layout, gives the track its look: ruler
+// labels in #BBBBBF at 10 px and the bar in the "_skin.scrollbar" skin.
+TEST_F(MainWindowTest, TheTrackTakesItsRulerLookAndBarSkinFromTheShippedLayout) {
+    SCtrlTrack* track = main.FindChildByName2<SCtrlTrack>(L"audiotrack");
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->GetScale(), 100);
+    EXPECT_EQ(ToQColor(track->GetTextColor()), QColor(0xBB, 0xBB, 0xBF));
+    EXPECT_EQ(track->GetFont().pixelSize(), 10);
+    EXPECT_EQ(track->GetAttribute(L"clipClient"), L"1");
+
+    ASSERT_TRUE(ImportTestFile());
+    for (int step = 0; step < 8 && !track->GetScroll().shown; ++step)
+        track->Zoom(1);
+    ASSERT_TRUE(track->GetScroll().shown);
+    const QRect whole = main.GetRoot()->GetWindowRect();
+    QImage image(whole.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    track->Draw(p);
+    p.end();
+    // The skin's thumb colour, not the kit's plain grey (200, 200, 205).
+    EXPECT_EQ(image.pixelColor(track->GetThumbRect().center()), QColor(0xC9, 0xCC, 0xD3));
 }
 
 TEST_F(MainWindowTest, CloseAsksOnlyWhileAudioIsOpenAndEmptiesTheTempFolder) {

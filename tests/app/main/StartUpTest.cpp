@@ -116,8 +116,8 @@ TEST_F(StartUpTest, TheMainWindowStartsOnlyWithItsAdvertisingComponent) {
         const wchar_t* box;
     } cases[] = {
         {TestProgramFolder(), true, nullptr},
-        {L"/nonexistent-folder/", false, L"提示|error:can't load adv,please reinstall"},
-        {TestLackingFolder(), false, L"提示|error:can't get adv function,,please reinstall"},
+        {L"/nonexistent-folder/", false, L"Tips|error:can't load adv,please reinstall"},
+        {TestLackingFolder(), false, L"Tips|error:can't get adv function,,please reinstall"},
     };
     for (const auto& c : cases) {
         boxes.clear();

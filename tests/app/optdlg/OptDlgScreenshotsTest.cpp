@@ -55,7 +55,7 @@ TEST_F(ScreenshotsOptionDialogs, EveryDialog) {
     SDlgChangeSpeed speed;
     Shoot(speed, "speed", [&] {
         Choose(speed, L"from_rpm_combo", 0);
-        Choose(speed, L"to_rpm_combo", 1);
+        Choose(speed, L"to_rpm_combo", 3); // "Not Available", the longest item
     });
     SDlgChangeTempo tempo(doc);
     Shoot(tempo, "tempo");

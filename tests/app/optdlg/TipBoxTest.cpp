@@ -74,8 +74,9 @@ TEST_F(TipBoxTest, CaptionsReplaceThePagesUnlessTheDefaultWords) {
     EXPECT_EQ(OnPage(own, L"btn_cancel")->GetWindowText(), L"No");
     SDlgTipH kept(2, L"Delete?", L"", L"Tips", L"确认", L"取消");
     ASSERT_NE(kept.Create(), 0u);
-    EXPECT_EQ(OnPage(kept, L"btn_ok")->GetWindowText(), L"确认");
-    EXPECT_EQ(OnPage(kept, L"btn_cancel")->GetWindowText(), L"取消");
+    // The page's own captions, through the English tables.
+    EXPECT_EQ(OnPage(kept, L"btn_ok")->GetWindowText(), L"OK");
+    EXPECT_EQ(OnPage(kept, L"btn_cancel")->GetWindowText(), L"Cancel");
 }
 
 TEST_F(TipBoxTest, ButtonsEndWithTheirCodes) {

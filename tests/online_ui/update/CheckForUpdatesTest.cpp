@@ -13,6 +13,10 @@
 #include <unistd.h>
 
 namespace {
+// The update check's Chinese texts through the English tables.
+const wchar_t kUpdateQuestion[] = L"A new version is available. Close the program and update now?";
+const wchar_t kLatest[] = L"You are using the latest version!";
+
 struct SpawnRecord {
     std::string path;
     std::vector<std::string> args;
@@ -87,8 +91,8 @@ TEST_F(CheckForUpdatesTest, AcceptedUpdateStartsTheUpdaterWithTheExactCommandLin
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].owner, CDlgStack::Instance()->GetOwnerWindow());
     EXPECT_EQ(boxes[0].title, L"Tips"); // "提示" through the English tables
-    EXPECT_EQ(boxes[0].line, L"检测到新版本，是否关闭软件并更新？");
-    EXPECT_EQ(boxes[0].ok, L"更新");
+    EXPECT_EQ(boxes[0].line, kUpdateQuestion);
+    EXPECT_EQ(boxes[0].ok, L"Update");
     EXPECT_TRUE(boxes[0].hasNo);
 
     ASSERT_EQ(m_spawner.spawned.size(), 1u);
@@ -122,11 +126,11 @@ TEST_F(CheckForUpdatesTest, VersionsAreComparedOrdinally) {
     };
     const Case cases[] = {
         {L"2.0.1", L"2.0.1", false, 0, L"", false},
-        {L"2.0.1", L"2.0.1", true, 1, L"当前已是最新版！", false},
-        {L"2.0.10", L"2.0.9", true, 1, L"当前已是最新版！", false},
-        {L"2.0.9", L"2.0.10", false, 1, L"检测到新版本，是否关闭软件并更新？", true},
-        {L"2.0.1.1", L"2.0.1", false, 1, L"检测到新版本，是否关闭软件并更新？", true},
-        {L"2.0", L"2.0.1", true, 1, L"当前已是最新版！", false},
+        {L"2.0.1", L"2.0.1", true, 1, kLatest, false},
+        {L"2.0.10", L"2.0.9", true, 1, kLatest, false},
+        {L"2.0.9", L"2.0.10", false, 1, kUpdateQuestion, true},
+        {L"2.0.1.1", L"2.0.1", false, 1, kUpdateQuestion, true},
+        {L"2.0", L"2.0.1", true, 1, kLatest, false},
     };
     for (const Case& c : cases) {
         boxes.clear();
@@ -145,7 +149,7 @@ TEST_F(CheckForUpdatesTest, LatestBoxHasOneConfirmButton) {
     Configure(L"2.0.1", L"2.0.1");
     EXPECT_FALSE(CheckForUpdates(HWND_DESKTOP, true));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].ok, L"确认");
+    EXPECT_EQ(boxes[0].ok, L"OK");
     EXPECT_FALSE(boxes[0].hasNo);
 }
 
@@ -181,8 +185,8 @@ TEST_F(CheckForUpdatesTest, MissingUpdaterGivesTheErrorNumberInABoxOwnedByThePar
     EXPECT_FALSE(CheckForUpdates(parent, true));
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].owner, parent);
-    EXPECT_EQ(boxes[1].line, L"Error:无法启动更新器,2");
-    EXPECT_EQ(boxes[1].ok, L"确认");
+    EXPECT_EQ(boxes[1].line, L"Error: the updater cannot be started (2).");
+    EXPECT_EQ(boxes[1].ok, L"OK");
     EXPECT_FALSE(boxes[1].hasNo);
 }
 
@@ -191,6 +195,6 @@ TEST_F(CheckForUpdatesTest, VersionInfoThatWouldAddSwitchesIsRefused) {
     EXPECT_FALSE(CheckForUpdates(HWND_DESKTOP, true));
     EXPECT_TRUE(m_spawner.spawned.empty());
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].line, L"Error:无法启动更新器,22");
+    EXPECT_EQ(boxes[1].line, L"Error: the updater cannot be started (22).");
 }
 } // namespace

@@ -1,0 +1,46 @@
+#include "KitTestApp.h"
+#include "kit/SControls.h"
+#include "kit/SHostWnd.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Pixels in the rectangle darker than the box's light background and border.
+int DarkPixels(const QImage& image, const QRect& area) {
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            dark += qGray(image.pixel(x, y)) < 170;
+    return dark;
+}
+
+// With nothing chosen the box still shows a drop-down arrow at its right, so a
+// person sees a list and not an empty text field.
+TEST(ComboBox, AnEmptySelectionStillShowsTheDropDownArrow) {
+    TestApp();
+    AddTestLayout(L"combo_look", "layout=\"vbox\"",
+                  "<combobox name=\"cb\" size=\"160,30\"><items><item text=\"MP3\"/>"
+                  "<item text=\"WAV\"/></items></combobox>");
+    SHostWnd host(L"LAYOUT:combo_look");
+    ASSERT_NE(host.Create(), 0u);
+    host.UpdateLayout();
+    auto* combo = host.FindChildByName2<SComboBox>(L"cb");
+    ASSERT_TRUE(combo && combo->ComboBox());
+    ASSERT_EQ(combo->GetCurSel(), -1);
+    const QImage empty = combo->ComboBox()->grab().toImage();
+    ASSERT_EQ(empty.size(), QSize(160, 30));
+    const QRect arrow(160 - 24, 4, 24, 22);
+    const QRect text(4, 4, 160 - 24 - 8, 22);
+    EXPECT_GT(DarkPixels(empty, arrow), 4) << "the arrow";
+    EXPECT_EQ(DarkPixels(empty, text), 0) << "no text is chosen";
+
+    combo->SetCurSel(1);
+    const QImage chosen = combo->ComboBox()->grab().toImage();
+    EXPECT_GT(DarkPixels(chosen, text), 4) << "the chosen item";
+    EXPECT_GT(DarkPixels(chosen, arrow), 4);
+}
+
+} // namespace
