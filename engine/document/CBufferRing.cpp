@@ -20,19 +20,11 @@ CBufferRing::Buffer* CBufferRing::TakeEmpty() {
 }
 
 void CBufferRing::PutFull(Buffer* buffer) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_full.push_back(buffer);
-    }
-    m_changed.notify_all();
+    Change([&] { m_full.push_back(buffer); });
 }
 
 void CBufferRing::Finish() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_finished = true;
-    }
-    m_changed.notify_all();
+    Change([&] { m_finished = true; });
 }
 
 CBufferRing::Buffer* CBufferRing::TakeFull() {
@@ -46,17 +38,17 @@ CBufferRing::Buffer* CBufferRing::TakeFull() {
 }
 
 void CBufferRing::PutEmpty(Buffer* buffer) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_empty.push_back(buffer);
-    }
-    m_changed.notify_all();
+    Change([&] { m_empty.push_back(buffer); });
 }
 
 void CBufferRing::Close() {
+    Change([&] { m_closed = true; });
+}
+
+void CBufferRing::Change(const std::function<void()>& change) {
     {
         std::lock_guard lock(m_mutex);
-        m_closed = true;
+        change();
     }
     m_changed.notify_all();
 }

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     void Close();
 
 private:
+    // Runs change under the lock, then wakes both sides.
+    void Change(const std::function<void()>& change);
+
     std::vector<Buffer> m_buffers;
     std::mutex m_mutex;
     std::condition_variable m_changed;
