@@ -26,6 +26,10 @@ protected:
     }
     // Shows the window, lets the X server draw it and saves what the screen shows there.
     void Save(SHostWnd& wnd, const QString& name, QRect area = {}) {
+        // The program centres these windows on their owner; here the screen
+        // stands in for one left where its scaling put it, partly off the screen.
+        if (area.isNull() && !wnd.ScreenArea().contains(wnd.GetWindowRect()))
+            wnd.CenterWindow();
         wnd.ShowWindow(true);
         ASSERT_TRUE(SpinUntil([&] { return wnd.Widget()->windowHandle()->isExposed(); }));
         Settle();
