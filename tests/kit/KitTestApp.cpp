@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -22,6 +23,23 @@ public:
 
 KitEnvironment* g_env =
     static_cast<KitEnvironment*>(::testing::AddGlobalTestEnvironment(new KitEnvironment));
+
+// Qt keeps the modifiers of the last key a test sent as held, and controls that
+// read them would see Ctrl down in the next test: every test ends with the keys
+// up, as a person's hand lifts.
+class KeysUpAfterEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        if (!qApp || QGuiApplication::keyboardModifiers() == Qt::NoModifier)
+            return;
+        QWidget target;
+        QKeyEvent keysUp(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
+        QApplication::sendEvent(&target, &keysUp);
+    }
+};
+const bool g_keysUp = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new KeysUpAfterEachTest);
+    return true;
+}();
 int g_argc = 1;
 char g_arg0[] = "kit_tests";
 char* g_argv[] = {g_arg0, nullptr};
