@@ -14,7 +14,7 @@ protected:
         if (m_dir.isEmpty())
             GTEST_SKIP() << "TME_SCREENSHOT_DIR is not set";
         MainWindowTest::SetUp();
-        main.MoveWindow(QRect(QPoint(40, 40), main.GetWindowRect().size()));
+        main.CenterWindow(); // at 150 % the window is as tall as the screen
         main.ShowWindow(true);
         ASSERT_TRUE(SpinUntil([&] { return main.Widget()->windowHandle()->isExposed(); }));
     }
