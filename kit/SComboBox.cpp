@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QListView>
+#include <QStyledItemDelegate>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSignalBlocker>
@@ -59,8 +60,10 @@ void SComboBox::OnHostAttached(SHostWnd* host) {
     if (!host || !host->Widget() || m_combo)
         return;
     m_combo = new SArrowComboBox(host->Widget());
-    // A list view lets the style sheet give the items their height and hover.
+    // A list view and a styled delegate let the style sheet give the items
+    // their padding, height and hover.
     m_combo->setView(new QListView(m_combo));
+    m_combo->setItemDelegate(new QStyledItemDelegate(m_combo));
     m_combo->setStyleSheet(QStringLiteral(
         "QComboBox{border:1px solid #d4d6dc;border-radius:4px;padding:0 "
         "28px 0 8px;background:#ffffff;color:#333333;}"
@@ -70,7 +73,9 @@ void SComboBox::OnHostAttached(SHostWnd* host) {
         "QComboBox::down-arrow{image:none;}"
         "QComboBox QAbstractItemView{border:1px solid #d4d6dc;background:#ffffff;outline:0;"
         "padding:2px;}"
-        "QComboBox QAbstractItemView::item{min-height:26px;padding:0 8px;color:#333333;}"
+        // Without a background of its own a plain item is drawn by the base style, unpadded.
+        "QComboBox QAbstractItemView::item{min-height:26px;padding:0 8px;color:#333333;"
+        "background:#ffffff;}"
         "QComboBox QAbstractItemView::item:hover{background:#eef4ff;}"
         "QComboBox QAbstractItemView::item:selected{background:#e8f0fe;color:#1f2937;}"));
     QObject::connect(m_combo, qOverload<int>(&QComboBox::activated), m_combo,
@@ -86,7 +91,13 @@ void SComboBox::SyncItems() {
     for (const SStringW& item : m_items)
         m_combo->addItem(ToQ(item));
     m_combo->setCurrentIndex(m_cur);
+    ApplyFont();
+}
+
+// The list opens in a window of its own, which the box's font does not reach.
+void SComboBox::ApplyFont() {
     m_combo->setFont(GetFont());
+    m_combo->view()->setFont(GetFont());
 }
 
 void SComboBox::OnHostGeometry() {
@@ -101,7 +112,7 @@ void SComboBox::OnHostGeometry() {
 
 void SComboBox::OnScaleChanged() {
     if (m_combo)
-        m_combo->setFont(GetFont());
+        ApplyFont();
     SWindow::OnScaleChanged();
 }
 

@@ -34,6 +34,7 @@ protected:
 
 private:
     void SyncItems();
+    void ApplyFont();
     void OnUserSelect(int index);
 
     QPointer<QComboBox> m_combo;
