@@ -223,28 +223,14 @@ public:
         });
     }
 
-    bench::Measure Cut() const {
-        const bench::Measure m = bench::RunOwnCpuInChild([this] {
-            CRecordingTarget target;
-            CActionHistory history;
-            return CutThroughHistory(target, history);
-        });
-        RemoveEditResult();
-        return m;
-    }
+    bench::Measure Cut() const { return TimeEdit(MakeCut(), m_info.sampleRate); }
 
     // The second cut, in the middle, pasted back over the same second: the
     // result is as long as the working file. Needs the clip of a cut.
     bench::Measure Paste() const {
-        const bench::Measure m = bench::RunOwnCpuInChild([this] {
-            CRecordingTarget target;
-            CActionHistory history;
-            auto paste = std::make_shared<CActionPaste>();
-            paste->clipPath = ClipPath();
-            return EditThroughHistory(target, history, paste, 0);
-        });
-        RemoveEditResult();
-        return m;
+        auto paste = std::make_shared<CActionPaste>();
+        paste->clipPath = ClipPath();
+        return TimeEdit(paste, 0);
     }
 
     // The child cuts first (untimed), so its peak memory is that of both.
@@ -252,7 +238,7 @@ public:
         const bench::Measure m = bench::RunOwnCpuInChild([this] {
             CRecordingTarget target;
             CActionHistory history;
-            if (CutThroughHistory(target, history).seconds < 0)
+            if (EditThroughHistory(target, history, MakeCut(), m_info.sampleRate).seconds < 0)
                 return bench::Span{};
             const bench::SpanTimer timer;
             const bool undone = history.Undo();
@@ -305,11 +291,22 @@ private:
 
     std::wstring ClipPath() const { return Utf8ToWide(Path("clip.pcm")); }
 
-    // The cut as the main window runs it.
-    bench::Span CutThroughHistory(CRecordingTarget& target, CActionHistory& history) const {
+    std::shared_ptr<IAction> MakeCut() const {
         auto cut = std::make_shared<CActionCut>();
         cut->clipPath = ClipPath();
-        return EditThroughHistory(target, history, cut, m_info.sampleRate);
+        return cut;
+    }
+
+    // The edit in a child of its own, which writes a result framesLost
+    // frames shorter than the working file.
+    bench::Measure TimeEdit(const std::shared_ptr<IAction>& edit, std::uint64_t framesLost) const {
+        const bench::Measure m = bench::RunOwnCpuInChild([&] {
+            CRecordingTarget target;
+            CActionHistory history;
+            return EditThroughHistory(target, history, edit, framesLost);
+        });
+        RemoveEditResult();
+        return m;
     }
 
     // An edit of the second in the middle as the main window runs it: a job
