@@ -92,7 +92,7 @@ ssize_t CKernelCopy::SplicePiece(std::uint64_t bytes) {
 
 bool CKernelCopy::OpenPipe() {
     if (m_pipe[0] >= 0)
-        return true;
+        return m_pipeBytes > 0;
     if (pipe2(m_pipe, O_CLOEXEC) != 0) {
         m_pipe[0] = m_pipe[1] = -1;
         return false;
