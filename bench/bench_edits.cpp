@@ -223,6 +223,7 @@ std::vector<Edit> Edits(const Bench& bench, double minutes) {
 
 int main(int argc, char** argv) {
     const double minutes = argc > 1 ? std::atof(argv[1]) : 10.0;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     Bench bench(static_cast<std::uint64_t>(minutes * 60 * kRate));
     if (!bench.Prepare()) {
         std::fprintf(stderr,
@@ -233,8 +234,11 @@ int main(int argc, char** argv) {
                 bench::PrivateKiB());
     bench::PrintHeader();
     const std::vector<Edit> edits = Edits(bench, minutes);
-    for (const Edit& edit : edits)
-        bench::PrintRow(edit.name + "/" + edit.peer, bench.RunOurs(edit), bench.RunPeer(edit));
+    for (const Edit& edit : edits) {
+        const auto [ours, peer] = bench::Compare(
+            runs, [&] { return bench.RunOurs(edit); }, [&] { return bench.RunPeer(edit); });
+        bench::PrintRow(edit.name + "/" + edit.peer, ours, peer);
+    }
     std::printf("\ncancel at the first progress message: time until the action has stopped\n");
     for (std::size_t i = 0; i < edits.size(); ++i) {
         if (edits[i].cancelable && (i == 0 || edits[i].name != edits[i - 1].name))

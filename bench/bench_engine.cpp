@@ -1,7 +1,8 @@
 // The engine's main road on any audio file, each step against a peer doing the
 // same work in the same run: import (ffmpeg decoding to s16le), peak build (cat
-// of the working file), a 1-second cut in the middle (cp of the working file),
-// its undo (no peer: it writes no file), export to wav (cp of the working file:
+// of the working file), a 1-second cut in the middle and a paste of it over
+// the same second (cp of the working file), the cut's undo (no peer: it writes
+// no file), export to wav (cp of the working file:
 // it is a header and the working file) and to each other format (ffmpeg
 // encoding the working file with the same settings). With --hours the working
 // files are generated instead, one of each length, and removed after.
@@ -11,6 +12,7 @@
 #include "engine/EngineMessages.h"
 #include "engine/actions/CActionCut.h"
 #include "engine/actions/CActionHistory.h"
+#include "engine/actions/CActionPaste.h"
 #include "engine/actions/CStateMessage.h"
 #include "engine/actions/CTaskEffect.h"
 #include "engine/codec/CAudioFormat.h"
@@ -221,14 +223,14 @@ public:
         });
     }
 
-    bench::Measure Cut() const {
-        const bench::Measure m = bench::RunOwnCpuInChild([this] {
-            CRecordingTarget target;
-            CActionHistory history;
-            return CutThroughHistory(target, history);
-        });
-        RemoveCutResult();
-        return m;
+    bench::Measure Cut() const { return TimeEdit(MakeCut(), m_info.sampleRate); }
+
+    // The second cut, in the middle, pasted back over the same second: the
+    // result is as long as the working file. Needs the clip of a cut.
+    bench::Measure Paste() const {
+        auto paste = std::make_shared<CActionPaste>();
+        paste->clipPath = ClipPath();
+        return TimeEdit(paste, 0);
     }
 
     // The child cuts first (untimed), so its peak memory is that of both.
@@ -236,7 +238,7 @@ public:
         const bench::Measure m = bench::RunOwnCpuInChild([this] {
             CRecordingTarget target;
             CActionHistory history;
-            if (CutThroughHistory(target, history).seconds < 0)
+            if (EditThroughHistory(target, history, MakeCut(), m_info.sampleRate).seconds < 0)
                 return bench::Span{};
             const bench::SpanTimer timer;
             const bool undone = history.Undo();
@@ -244,7 +246,7 @@ public:
             const bench::Span span = timer.Stop();
             return undone && record && record->path == m_info.workingPath ? span : bench::Span{};
         });
-        RemoveCutResult();
+        RemoveEditResult();
         return m;
     }
 
@@ -278,36 +280,55 @@ public:
     const std::string& Source() const { return m_source; }
 
 private:
-    // Each cut writes a new result, as the peer's cp does: emptying the last
+    // Each edit writes a new result, as the peer's cp does: emptying the last
     // one makes the file system write the new one out at its close.
-    void RemoveCutResult() const {
+    void RemoveEditResult() const {
         std::error_code ec;
-        fs::remove(CutPath(), ec);
-        fs::remove(CutPath() + ".block", ec);
+        fs::remove(EditPath(), ec);
+        fs::remove(EditPath() + ".block", ec);
     }
-    std::string CutPath() const { return Path("cut.pcm"); }
+    std::string EditPath() const { return Path("cut.pcm"); }
 
-    // The cut as the main window runs it: an edit job through the history whose
-    // result is posted to the window. Times the job; the peak build of the
-    // result that it starts is waited for untimed.
-    bench::Span CutThroughHistory(CRecordingTarget& target, CActionHistory& history) const {
-        history.SetImportedFile(m_info);
+    std::wstring ClipPath() const { return Utf8ToWide(Path("clip.pcm")); }
+
+    std::shared_ptr<IAction> MakeCut() const {
         auto cut = std::make_shared<CActionCut>();
-        cut->before.OpenPcm(m_info.workingPath, m_info.sampleRate, m_info.channels);
-        cut->sourcePath = m_info.workingPath;
-        cut->resultPath = Utf8ToWide(CutPath());
-        cut->clipPath = Utf8ToWide(Path("clip.pcm"));
-        cut->begin = m_info.decodedFrames / 2;
-        cut->end = cut->begin + m_info.sampleRate - 1;
-        cut->window = target.Handle();
+        cut->clipPath = ClipPath();
+        return cut;
+    }
+
+    // The edit in a child of its own, which writes a result framesLost
+    // frames shorter than the working file.
+    bench::Measure TimeEdit(const std::shared_ptr<IAction>& edit, std::uint64_t framesLost) const {
+        const bench::Measure m = bench::RunOwnCpuInChild([&] {
+            CRecordingTarget target;
+            CActionHistory history;
+            return EditThroughHistory(target, history, edit, framesLost);
+        });
+        RemoveEditResult();
+        return m;
+    }
+
+    // An edit of the second in the middle as the main window runs it: a job
+    // through the history whose result is posted to the window. Times the job;
+    // the peak build of the result that it starts is waited for untimed.
+    bench::Span EditThroughHistory(CRecordingTarget& target, CActionHistory& history,
+                                   const std::shared_ptr<IAction>& edit,
+                                   std::uint64_t framesLost) const {
+        history.SetImportedFile(m_info);
+        edit->before.OpenPcm(m_info.workingPath, m_info.sampleRate, m_info.channels);
+        edit->sourcePath = m_info.workingPath;
+        edit->resultPath = Utf8ToWide(EditPath());
+        edit->begin = m_info.decodedFrames / 2;
+        edit->end = edit->begin + m_info.sampleRate - 1;
+        edit->window = target.Handle();
         const bench::SpanTimer timer;
         history.SubmitTask(
-            true, std::make_shared<CTaskEffect>(target.Handle(), kViewWidth, cut, &history));
+            true, std::make_shared<CTaskEffect>(target.Handle(), kViewWidth, edit, &history));
         const bench::Span span = timer.Stop();
         const auto record = TakeResult(target, TASK_RESULT_EDIT);
         if (!record || record->status != STATE_DONE || history.GetCount() != 1 ||
-            record->doc.File().GetFrames() + m_info.sampleRate !=
-                std::uint64_t(m_info.decodedFrames))
+            record->doc.File().GetFrames() + framesLost != std::uint64_t(m_info.decodedFrames))
             return {};
         WaitForPeaks(record->doc);
         return span;
@@ -358,6 +379,11 @@ void RunEditsAndExports(const Session& s, int runs, const std::vector<std::strin
                        [&] {
                            return RunAndRemove({"cp", "--", working, copy}, copy);
                        }));
+    Row("paste 1 s", bench::Compare(
+                         runs, [&] { return s.Paste(); },
+                         [&] {
+                             return RunAndRemove({"cp", "--", working, copy}, copy);
+                         }));
     const bench::Measure undo = bench::Best(runs, [&] { return s.Undo(); });
     bench::PrintRow("undo", undo, std::nullopt);
     if (undo.ok)

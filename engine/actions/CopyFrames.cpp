@@ -1,11 +1,12 @@
 #include "engine/actions/CopyFrames.h"
 
+#include "engine/actions/CKernelCopy.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <vector>
 
@@ -56,11 +57,6 @@ std::uint64_t NextStep(std::uint64_t bytes, std::chrono::steady_clock::duration 
     const double seconds = std::max(std::chrono::duration<double>(took).count(), 1e-9);
     const double fit = static_cast<double>(bytes) * kStepSeconds / seconds;
     return static_cast<std::uint64_t>(std::clamp(fit, kFirstStepBytes, kLargestStepBytes));
-}
-
-bool KernelCopyUnsupported(int error) {
-    return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP ||
-           error == EBADF;
 }
 
 } // namespace
@@ -114,20 +110,18 @@ std::int64_t CopyFramesReporting(std::FILE* in, std::uint64_t startFrame, std::F
         return chunked();
 
     const std::uint64_t bytes = frames * frameBytes;
-    off_t inPos = static_cast<off_t>(startFrame * frameBytes);
+    const auto inPos = static_cast<off_t>(startFrame * frameBytes);
     // As cp does: a wider read-ahead where the input is not in the page cache.
     posix_fadvise(fileno(in), inPos, static_cast<off_t>(bytes), POSIX_FADV_SEQUENTIAL);
-    off_t outPos = outStart;
+    CKernelCopy kernel(fileno(in), inPos, fileno(out), outStart);
     std::uint64_t done = 0;
     auto step = static_cast<std::uint64_t>(kFirstStepBytes);
     while (done < bytes) {
         if (!going(done / frameBytes))
             return -1;
         const auto started = std::chrono::steady_clock::now();
-        const ssize_t n =
-            copy_file_range(fileno(in), &inPos, fileno(out), &outPos,
-                            static_cast<std::size_t>(std::min(bytes - done, step)), 0);
-        if (n < 0 && done == 0 && KernelCopyUnsupported(errno))
+        const ssize_t n = kernel.Move(std::min(bytes - done, step));
+        if (n < 0 && kernel.Unsupported())
             return chunked();
         if (n < 0)
             return -1;

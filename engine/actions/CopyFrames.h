@@ -32,8 +32,8 @@ std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,
 using CopyProgress = std::function<bool(std::uint64_t framesCopied)>;
 
 // The same without a callback, for copies that leave the bytes unchanged: the
-// kernel moves the data (copy_file_range) where it can, in steps sized to take
-// a few tens of milliseconds each (16 MiB at first, up to 1 GiB where the data
+// kernel moves the data (CKernelCopy) where it can, in steps sized to take a
+// few tens of milliseconds each (16 MiB at first, up to 1 GiB where the data
 // moves fast). keepGoing, when given, is asked before every step; false stops
 // the copy, which then returns -1.
 std::int64_t CopyFrames(std::FILE* in, std::uint64_t startFrame, std::FILE* out,

@@ -142,17 +142,43 @@ TEST_P(CopyFramesTest, WorksBeyondFourGiB) {
 
 INSTANTIATE_TEST_SUITE_P(KernelAndChunked, CopyFramesTest, ::testing::Bool());
 
+// From the start of the file the kernel copies ranges; one frame in, the copy
+// goes through a pipe.
 TEST(CopyFramesStop, AStopEndsTheKernelCopyWithinOneStep) {
     CTempDir dir;
     const std::uint64_t frames = 12u << 20; // 48 MiB of 4-byte frames
     WriteRamp(dir / "src.pcm", frames);
-    auto in = Open(dir / "src.pcm", "rb");
+    for (const std::uint64_t start : {0, 1}) {
+        auto in = Open(dir / "src.pcm", "rb");
+        auto out = Open(dir / "out.pcm", "wb");
+        int asked = 0;
+        EXPECT_EQ(
+            CopyFrames(in.get(), start, out.get(), kAllFrames, 4, [&] { return ++asked == 1; }),
+            -1);
+        EXPECT_EQ(asked, 2) << start;
+        out.reset();
+        EXPECT_LE(std::filesystem::file_size(dir.Path() / "out.pcm"), 16u << 20) << start;
+    }
+}
+
+// The kernel refuses a range copy between file systems of different kinds;
+// the copy then goes through a pipe.
+TEST(CopyFramesKernel, CopiesFromAnotherFileSystem) {
+    const std::filesystem::path shared = "/dev/shm";
+    if (!std::filesystem::is_directory(shared))
+        GTEST_SKIP() << "no /dev/shm";
+    CTempDir dir;
+    const std::filesystem::path source = shared / ("tme-copy-" + std::to_string(getpid()));
+    const std::uint64_t frames = 3u << 20;
+    WriteRamp(source.wstring(), frames);
+    auto in = Open(source.wstring(), "rb");
     auto out = Open(dir / "out.pcm", "wb");
-    int asked = 0;
-    EXPECT_EQ(CopyFrames(in.get(), 0, out.get(), kAllFrames, 4, [&] { return ++asked == 1; }), -1);
-    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(CopyFrames(in.get(), 1024, out.get(), kAllFrames, 4),
+              static_cast<std::int64_t>(frames - 1024));
     out.reset();
-    EXPECT_LE(std::filesystem::file_size(dir.Path() / "out.pcm"), 16u << 20);
+    in.reset();
+    std::filesystem::remove(source);
+    EXPECT_EQ(ReadRaw(dir / "out.pcm"), RampSamples(1024, frames - 1024));
 }
 
 // Progress hears the frames copied before every step, from 0, and a stop

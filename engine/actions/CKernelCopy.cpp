@@ -1,0 +1,110 @@
+#include "engine/actions/CKernelCopy.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+constexpr std::uint64_t kOutputGrid = 1 << 20;
+constexpr int kPipeBytes = 1 << 20;
+
+bool OnPageGrid(off_t pos) {
+    static const long page = sysconf(_SC_PAGESIZE);
+    return page > 0 && pos % page == 0;
+}
+
+bool KernelCannotMove(int error) {
+    return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP ||
+           error == EBADF;
+}
+
+} // namespace
+
+CKernelCopy::CKernelCopy(int in, off_t inPos, int out, off_t outPos)
+    : m_in(in), m_out(out), m_inPos(inPos), m_outPos(outPos),
+      m_splice(!OnPageGrid(inPos) || !OnPageGrid(outPos)) {}
+
+CKernelCopy::~CKernelCopy() {
+    for (const int fd : m_pipe)
+        if (fd >= 0)
+            close(fd);
+}
+
+ssize_t CKernelCopy::Move(std::uint64_t bytes) {
+    m_unsupported = false;
+    if (!m_splice) {
+        const ssize_t n = CopyRange(bytes);
+        if (n >= 0 || m_moved > 0 || !KernelCannotMove(errno))
+            return n;
+        m_splice = true;
+    }
+    return Splice(bytes);
+}
+
+ssize_t CKernelCopy::CopyRange(std::uint64_t bytes) {
+    // The kernel writes what it reads a pipe's worth at a time: ending every
+    // call on the grid keeps those writes on it.
+    const std::uint64_t past = (static_cast<std::uint64_t>(m_outPos) + bytes) % kOutputGrid;
+    if (bytes > past)
+        bytes -= past;
+    const ssize_t n = copy_file_range(m_in, &m_inPos, m_out, &m_outPos, bytes, 0);
+    if (n > 0)
+        m_moved += static_cast<std::uint64_t>(n);
+    return n;
+}
+
+ssize_t CKernelCopy::Splice(std::uint64_t bytes) {
+    if (!OpenPipe())
+        return Failed();
+    std::uint64_t moved = 0;
+    while (moved < bytes) {
+        const ssize_t n = SplicePiece(std::min(bytes - moved, m_pipeBytes));
+        if (n < 0)
+            return Failed();
+        if (n == 0)
+            break;
+        moved += static_cast<std::uint64_t>(n);
+    }
+    return static_cast<ssize_t>(moved);
+}
+
+ssize_t CKernelCopy::SplicePiece(std::uint64_t bytes) {
+    const ssize_t read =
+        splice(m_in, &m_inPos, m_pipe[1], nullptr, static_cast<std::size_t>(bytes), 0);
+    if (read <= 0)
+        return read;
+    for (ssize_t left = read; left > 0;) {
+        // Bytes left in the pipe are lost: the copy has failed.
+        const ssize_t n =
+            splice(m_pipe[0], nullptr, m_out, &m_outPos, static_cast<std::size_t>(left), 0);
+        if (n == 0)
+            errno = EIO;
+        if (n <= 0)
+            return -1;
+        left -= n;
+    }
+    m_moved += static_cast<std::uint64_t>(read);
+    return read;
+}
+
+bool CKernelCopy::OpenPipe() {
+    if (m_pipe[0] >= 0)
+        return m_pipeBytes > 0;
+    if (pipe2(m_pipe, O_CLOEXEC) != 0) {
+        m_pipe[0] = m_pipe[1] = -1;
+        return false;
+    }
+    // A smaller pipe than asked for still works, in smaller pieces.
+    fcntl(m_pipe[1], F_SETPIPE_SZ, kPipeBytes);
+    const int size = fcntl(m_pipe[1], F_GETPIPE_SZ);
+    m_pipeBytes = size > 0 ? static_cast<std::uint64_t>(size) : 0;
+    return m_pipeBytes > 0;
+}
+
+ssize_t CKernelCopy::Failed() {
+    m_unsupported = m_moved == 0 && (KernelCannotMove(errno) || m_pipeBytes == 0);
+    return -1;
+}
