@@ -13,7 +13,7 @@ namespace {
 // Each read stays in the reading core's cache until it is reduced.
 constexpr std::size_t kReadBytes = 1 << 17;
 static_assert(CPeakReducer::kChunkBytes % kReadBytes == 0, "a chunk is a whole number of reads");
-constexpr std::size_t kChunksAheadPerThread = 4;
+constexpr std::size_t kChunksAheadPerThread = 2;
 constexpr std::size_t kWriteRecords = 1 << 14; // 64 KiB per hand-on
 // Reading from the page cache is a copy bound by memory, which a few threads
 // share: more of them only take cores from the rest of the program.
@@ -26,8 +26,9 @@ unsigned ThreadsFor(std::uint64_t chunks) {
 }
 
 // Folds samples into the open block; each block that fills goes to records.
-void Fold(const std::int16_t* samples, std::size_t count, std::uint64_t blockSamples,
-          std::uint64_t& inBlock, CRangeSample& block, std::vector<CRangeSample>& records) {
+__attribute__((target_clones("avx2", "default"))) void
+Fold(const std::int16_t* samples, std::size_t count, std::uint64_t blockSamples,
+     std::uint64_t& inBlock, CRangeSample& block, std::vector<CRangeSample>& records) {
     for (std::size_t at = 0; at < count;) {
         const auto take =
             static_cast<std::size_t>(std::min<std::uint64_t>(blockSamples - inBlock, count - at));

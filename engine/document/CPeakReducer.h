@@ -21,7 +21,7 @@ public:
     // Takes what it is handed on; false stops the reduction.
     using Sink = std::function<bool(const CRangeSample* records, std::size_t count)>;
     // Bytes of the file each thread reads and reduces at a time.
-    static constexpr std::size_t kChunkBytes = 1 << 20;
+    static constexpr std::size_t kChunkBytes = 1 << 22;
 
     // in is read from its start, by offset when size (its bytes) is known,
     // else (a pipe) from its position on one thread. It stays open and

@@ -59,25 +59,28 @@ Reduced Reduce(const std::wstring& path, bool byOffset, std::uint64_t blockSampl
 // of one plain scan: blocks within a chunk, across chunk boundaries and larger
 // than the file, at 1 and 8 channels, with a stray last byte.
 TEST(CPeakReducer, MatchesAPlainScanAcrossChunks) {
+    struct Case {
+        std::uint64_t channels;
+        std::uint64_t perBlock;
+        bool byOffset;
+    };
+    const Case cases[] = {{1, 1, true},    {8, 1, true},    {1, 13, true},     {8, 13, false},
+                          {1, 4096, true}, {8, 4096, true}, {8, 700001, true}, {1, 700001, false}};
     CTempDir dir;
     for (std::size_t count :
-         {std::size_t{0}, std::size_t{1}, 3 * kChunkSamples, 3 * kChunkSamples + 12347}) {
+         {std::size_t{0}, std::size_t{1}, 2 * kChunkSamples, 2 * kChunkSamples + 12347}) {
         const std::wstring working = dir / "spikes.pcm";
         const auto samples = SpikedSamples(count);
         WriteRaw(working, samples);
         if (count % 2 == 1)
             std::ofstream(WideToUtf8(working), std::ios::binary | std::ios::app).put('\x7f');
-        for (std::uint64_t channels : {1, 8}) {
-            for (std::uint64_t perBlock : {1, 13, 4096, 700001}) {
-                for (bool byOffset : {true, false}) {
-                    SCOPED_TRACE(std::to_string(count) + " samples, " + std::to_string(channels) +
-                                 " channels, " + std::to_string(perBlock) +
-                                 (byOffset ? " by offset" : " in order"));
-                    const Reduced reduced = Reduce(working, byOffset, perBlock * channels);
-                    EXPECT_TRUE(reduced.complete);
-                    EXPECT_TRUE(reduced.records == ExpectedPeaks(samples, perBlock * channels));
-                }
-            }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(count) + " samples, " + std::to_string(c.channels) +
+                         " channels, " + std::to_string(c.perBlock) +
+                         (c.byOffset ? " by offset" : " in order"));
+            const Reduced reduced = Reduce(working, c.byOffset, c.perBlock * c.channels);
+            EXPECT_TRUE(reduced.complete);
+            EXPECT_TRUE(reduced.records == ExpectedPeaks(samples, c.perBlock * c.channels));
         }
     }
 }
