@@ -52,6 +52,15 @@ CPeakReducer::CPeakReducer(CRawFile& in, const std::uint64_t* size, std::uint64_
                  : std::numeric_limits<std::uint64_t>::max()) {}
 
 bool CPeakReducer::Run(std::stop_token stop, const Sink& sink) {
+    std::vector<std::thread> threads = StartThreads(stop);
+    const bool complete = HandOn(stop, sink, threads.empty());
+    Close();
+    for (std::thread& thread : threads)
+        thread.join();
+    return complete;
+}
+
+std::vector<std::thread> CPeakReducer::StartThreads(std::stop_token stop) {
     // A pipe gives its bytes in order only: one thread reads it all.
     const unsigned wanted = m_byOffset ? ThreadsFor(m_end) : 1;
     m_ahead = kChunksAheadPerThread * std::max(1u, wanted);
@@ -60,39 +69,33 @@ bool CPeakReducer::Run(std::stop_token stop, const Sink& sink) {
         while (threads.size() < wanted)
             threads.emplace_back(&CPeakReducer::Work, this, stop);
     } catch (const std::system_error&) {
-        // Fewer threads to spare: the ones started do the work, or this one.
+        // Fewer threads to spare: the ones started do the work, or the caller's.
     }
-    const bool alone = threads.empty();
+    return threads;
+}
+
+bool CPeakReducer::HandOn(std::stop_token stop, const Sink& sink, bool alone) {
     std::vector<std::byte> buffer;
     std::vector<CRangeSample> out;
-    bool complete = false;
     for (std::uint64_t index = 0;; ++index) {
         if (alone)
             ReduceNext(stop, buffer);
-        Chunk chunk = Take(index, stop);
+        const Chunk chunk = Take(index, stop);
         if (chunk.failed)
-            break;
-        if (chunk.continues && !out.empty() && !chunk.records.empty()) {
-            out.back().Merge(chunk.records.front());
-            out.insert(out.end(), chunk.records.begin() + 1, chunk.records.end());
-        } else {
-            out.insert(out.end(), chunk.records.begin(), chunk.records.end());
-        }
-        if (chunk.ends) {
-            complete = sink(out.data(), out.size());
-            break;
-        }
+            return false;
+        auto from = chunk.records.begin();
+        if (chunk.continues && !out.empty() && from != chunk.records.end())
+            out.back().Merge(*from++);
+        out.insert(out.end(), from, chunk.records.end());
+        if (chunk.ends)
+            return sink(out.data(), out.size());
         // The last record stays: the next chunk may continue its block.
         if (out.size() > kWriteRecords) {
             if (!sink(out.data(), out.size() - 1))
-                break;
+                return false;
             out.erase(out.begin(), out.end() - 1);
         }
     }
-    Close();
-    for (std::thread& thread : threads)
-        thread.join();
-    return complete;
 }
 
 void CPeakReducer::Work(std::stop_token stop) {

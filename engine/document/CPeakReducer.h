@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <stop_token>
+#include <thread>
 #include <vector>
 
 class CRawFile;
@@ -44,6 +45,12 @@ private:
         bool failed = false;
     };
 
+    // As many threads as are worth it and can start; none leaves the work to
+    // the caller's thread.
+    std::vector<std::thread> StartThreads(std::stop_token stop);
+    // Takes the chunks in order and hands their records on; alone, this
+    // thread reduces each one first.
+    bool HandOn(std::stop_token stop, const Sink& sink, bool alone);
     // Claims the next chunk and reduces it; false when there is none to claim.
     bool ReduceNext(std::stop_token stop, std::vector<std::byte>& buffer);
     Chunk Reduce(std::uint64_t index, std::stop_token stop, std::vector<std::byte>& buffer);
