@@ -1,10 +1,9 @@
 #include "engine/document/CTaskExtraBlock.h"
 
+#include "engine/document/CPeakReducer.h"
 #include "engine/document/CRangeSample.h"
 #include "engine/document/CRawFile.h"
-#include "engine/document/CReadAhead.h"
 
-#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -17,11 +16,6 @@ struct CTaskExtraBlock::FileGate {
 };
 
 namespace {
-
-// Reads of 512 KiB, a few ahead: each stays in the cache until its records are made.
-constexpr std::size_t kReadBytes = 1 << 19;
-constexpr std::size_t kReadsAhead = 4;
-constexpr std::size_t kWriteRecords = 1 << 14; // 64 KiB per write
 
 // Holds a peak file's gate for one job; a stop request ends the wait without it.
 class GateHold {
@@ -128,50 +122,17 @@ bool CTaskExtraBlock::Build() {
     return out.Close() && complete;
 }
 
-// Streams the working file in large reads, read ahead on another thread while
-// the records of the last read are made; a block may span reads.
+// A regular file is read by offset on a few threads; anything else in order.
 bool CTaskExtraBlock::Extract(CRawFile& in, CRawFile& out) {
     const std::uint64_t blockSamples =
         static_cast<std::uint64_t>(m_samplesPerBlock) * static_cast<std::uint64_t>(m_channels);
-    CReadAhead reads(in, kReadBytes, kReadsAhead);
-    std::vector<CRangeSample> records;
-    records.reserve(kWriteRecords);
-    CRangeSample block;
-    std::uint64_t inBlock = 0;
-    auto flush = [&] {
-        if (!out.Write(records.data(), records.size() * sizeof(CRangeSample)))
+    std::uint64_t size = 0;
+    const bool regular = CRawFile::SizeOf(m_workingPath, size);
+    CPeakReducer reducer(in, regular ? &size : nullptr, blockSamples);
+    return reducer.Run(m_stop.get_token(), [&](const CRangeSample* records, std::size_t count) {
+        if (!out.Write(records, count * sizeof(CRangeSample)))
             return false;
-        m_bytesWritten += records.size() * sizeof(CRangeSample);
-        records.clear();
+        m_bytesWritten += count * sizeof(CRangeSample);
         return true;
-    };
-    while (!m_stop.stop_requested()) {
-        const std::byte* data = nullptr;
-        const std::int64_t got = reads.Next(data);
-        if (got < 0)
-            return false;
-        const auto* samples = reinterpret_cast<const std::int16_t*>(data);
-        const std::size_t count = static_cast<std::size_t>(got) / sizeof(std::int16_t);
-        for (std::size_t at = 0; at < count;) {
-            std::size_t take = static_cast<std::size_t>(
-                std::min<std::uint64_t>(blockSamples - inBlock, count - at));
-            block.Merge(SummariseSamples(samples + at, take));
-            at += take;
-            inBlock += take;
-            if (inBlock == blockSamples) {
-                records.push_back(block);
-                block = {};
-                inBlock = 0;
-            }
-        }
-        if (records.size() >= kWriteRecords && !flush())
-            return false;
-        if (static_cast<std::size_t>(got) < kReadBytes) {
-            if (inBlock > 0)
-                records.push_back(block); // the shorter last block
-            return flush();
-        }
-    }
-    flush();
-    return false;
+    });
 }
