@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::uint64_t kOutputGrid = 1 << 20;
 constexpr int kPipeBytes = 1 << 20;
 
 bool OnPageGrid(off_t pos) {
@@ -45,11 +44,6 @@ ssize_t CKernelCopy::Move(std::uint64_t bytes) {
 }
 
 ssize_t CKernelCopy::CopyRange(std::uint64_t bytes) {
-    // The kernel writes what it reads a pipe's worth at a time: ending every
-    // call on the grid keeps those writes on it.
-    const std::uint64_t past = (static_cast<std::uint64_t>(m_outPos) + bytes) % kOutputGrid;
-    if (bytes > past)
-        bytes -= past;
     const ssize_t n = copy_file_range(m_in, &m_inPos, m_out, &m_outPos, bytes, 0);
     if (n > 0)
         m_moved += static_cast<std::uint64_t>(n);

@@ -1,11 +1,11 @@
 #pragma once
 // Moves bytes from one open file to another inside the kernel, never through
 // user memory. Where both positions lie on the page grid it uses
-// copy_file_range (a file system that shares blocks then copies nothing) and
-// ends each call on a MiB of the output, so that the page cache of the output
-// is filled in large pieces. Elsewhere, or between file systems the kernel
-// copy refuses, it splices through a pipe of its own, whose large writes keep
-// those pieces large too: the kernel copy would write them page by page.
+// copy_file_range in calls as large as asked (a file system that shares blocks
+// then copies nothing). Elsewhere, or between file systems the kernel copy
+// refuses, it splices through a pipe of its own, whose large writes fill the
+// output's page cache in large pieces: the kernel copy would write them page
+// by page.
 #include <cstdint>
 #include <sys/types.h>
 
