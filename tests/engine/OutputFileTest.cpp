@@ -3,6 +3,7 @@
 #include "CodecTestUtil.h"
 #include "engine/codec/CAudioCodec.h"
 #include "engine/codec/ExportErrors.h"
+#include "foundation/EndedPid.h"
 #include "foundation/SmallTmpfs.h"
 #include "foundation/TextConvert.h"
 
@@ -31,15 +32,6 @@ std::string Repeat(const std::string& piece, size_t times) {
     for (size_t i = 0; i < times; ++i)
         text += piece;
     return text;
-}
-
-// A process id that no process holds any more.
-pid_t EndedPid() {
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
 }
 
 std::string HostName() {

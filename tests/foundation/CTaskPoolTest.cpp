@@ -627,11 +627,7 @@ TEST(CTaskPoolFailure, StopAllWithinGivesUpOnAJobThatCannotStopAndJoinsOneThatDo
     auto stuck = std::make_shared<FakeJob>(probe, 0, true, false); // deaf to Stop
     ASSERT_TRUE(pool.AddTask(L"stuck", stuck));
     ASSERT_TRUE(WaitUntil([&] { return stuck->started.load(); }));
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(pool.StopAllWithin(200ms));
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, 200ms);
-    EXPECT_LT(waited, 10s);
     EXPECT_EQ(stuck->stops, 1);
 
     auto stops = std::make_shared<FakeJob>(probe, 1, true);

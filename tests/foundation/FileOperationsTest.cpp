@@ -1,15 +1,15 @@
 // Copies and moves onto another file system, where a rename cannot do the work.
 #include "foundation/FileOperations.h"
 #include "ScratchFolder.h"
+#include "SmallTmpfs.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -21,23 +21,16 @@ std::wstring Wide(const std::string& path) {
     return std::wstring(path.begin(), path.end()); // test paths are ASCII
 }
 
-// A tmpfs of the given size mounted inside the scratch folder for one test.
+// A tmpfs of the given size for one test: another file system than the scratch folder's.
 class CrossFileSystemTest : public testing::Test {
 protected:
-    void Mount(const std::string& size) {
-        fs::create_directories(m_scratch.Path("mnt"));
-        const std::string options = "size=" + size + ",mode=0755";
-        if (mount("tmpfs", m_scratch.Path("mnt").c_str(), "tmpfs", 0, options.c_str()) != 0)
-            GTEST_SKIP() << "cannot mount a tmpfs here (needs root or CAP_SYS_ADMIN): "
-                         << std::strerror(errno);
-        m_mounted = true;
-    }
-    void TearDown() override {
-        if (m_mounted)
-            umount2(m_scratch.Path("mnt").c_str(), MNT_DETACH);
+    void Mount(std::size_t bytes) {
+        m_disk.emplace(bytes);
+        if (!m_disk->Mounted())
+            GTEST_SKIP() << CSmallTmpfs::kCannotMount;
     }
     std::string Local(const std::string& name) const { return m_scratch.Path(name); }
-    std::string Mounted(const std::string& name) const { return m_scratch.Path("mnt/" + name); }
+    std::string Mounted(const std::string& name) const { return m_disk->Path() + "/" + name; }
     static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -55,7 +48,7 @@ protected:
     }
 
     ScratchFolder m_scratch;
-    bool m_mounted = false;
+    std::optional<CSmallTmpfs> m_disk;
 };
 
 // Watches a file's size from another thread while an operation runs.
@@ -88,7 +81,7 @@ const std::string kNew(4 * 1024 * 1024, 'n');
 } // namespace
 
 TEST_F(CrossFileSystemTest, CopyAndMoveOntoAnotherFileSystemReplaceWholeFilesOnly) {
-    Mount("64m");
+    Mount(64 << 20);
     for (const bool move : {false, true}) {
         SCOPED_TRACE(move ? "move" : "copy");
         Write(Local("take.wav"), kNew);
@@ -108,7 +101,7 @@ TEST_F(CrossFileSystemTest, CopyAndMoveOntoAnotherFileSystemReplaceWholeFilesOnl
 }
 
 TEST_F(CrossFileSystemTest, FoldersMoveAndMergeAcrossFileSystems) {
-    Mount("64m");
+    Mount(64 << 20);
     Write(Local("album/a.wav"), "new a");
     Write(Local("album/inner/b.wav"), "new b");
     fs::create_symlink("a.wav", Local("album/link.wav"));
@@ -125,7 +118,7 @@ TEST_F(CrossFileSystemTest, FoldersMoveAndMergeAcrossFileSystems) {
 }
 
 TEST_F(CrossFileSystemTest, FullTargetFileSystemLeavesOldTargetsAndSourcesIntact) {
-    Mount("256k");
+    Mount(256 << 10);
     const std::string big(1024 * 1024, 'n');
     Write(Mounted("take.wav"), kOld);
     Write(Mounted("album/take.wav"), kOld);

@@ -1,4 +1,5 @@
 #include "platform/files/FileWrite.h"
+#include "foundation/EndedPid.h"
 #include "foundation/ScratchFolder.h"
 #include "platform/files/FileCopy.h"
 
@@ -33,20 +34,9 @@ TEST(ReplaceFileContents, KeepsPermissionsAndLinksAndLeavesNoTempFile) {
     EXPECT_FALSE(ReplaceFileContents(scratch.Path("missing/config.ini"), "x"));
 }
 
-namespace {
-// The id of a process that has ended (and been reaped).
-pid_t GonePid() {
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
-} // namespace
-
 TEST(ReplaceFileContents, RemovesOnlyTempFilesOfItsNameWhoseProcessIsGone) {
     ScratchFolder scratch;
-    const std::string gone = std::to_string(GonePid());
+    const std::string gone = std::to_string(EndedPid());
     const std::string live = std::to_string(getpid());
     const std::vector<std::string> stale = {"settings.ini." + gone + "-0.tmp",
                                             "settings.ini." + gone + "-17.tmp"};

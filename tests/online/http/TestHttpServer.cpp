@@ -240,7 +240,7 @@ bool TestHttpServer::Answer(TestConnection& connection, const TestRequest& reque
         head += line + "\r\n";
     head += "Content-Length: " + std::to_string(reply.body.size() * reply.repeat) + "\r\n";
     head += WantsClose(request) ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
-    if (request.method == "HEAD")
+    if (request.method == "HEAD" || reply.repeat == 0)
         return connection.Write(head);
     size_t first = std::min(reply.stallAfterBytes, reply.body.size());
     if (!connection.Write(head + reply.body.substr(0, first)))
