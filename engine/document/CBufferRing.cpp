@@ -15,7 +15,6 @@ CBufferRing::Buffer* CBufferRing::TakeEmpty() {
     Buffer* buffer = m_empty.front();
     m_empty.pop_front();
     buffer->used = 0;
-    buffer->failed = false;
     return buffer;
 }
 

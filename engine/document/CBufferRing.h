@@ -15,7 +15,6 @@ public:
     struct Buffer {
         std::vector<std::byte> data;
         std::size_t used = 0; // bytes of data that hold something
-        bool failed = false;  // the filling side could not fill it
     };
 
     CBufferRing(std::size_t count, std::size_t bytes);
