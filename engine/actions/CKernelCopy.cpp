@@ -1,5 +1,7 @@
 #include "engine/actions/CKernelCopy.h"
 
+#include "platform/files/FileCopy.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,11 +15,6 @@ constexpr int kPipeBytes = 1 << 20;
 bool OnPageGrid(off_t pos) {
     static const long page = sysconf(_SC_PAGESIZE);
     return page > 0 && pos % page == 0;
-}
-
-bool KernelCannotMove(int error) {
-    return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP ||
-           error == EBADF;
 }
 
 } // namespace
@@ -36,7 +33,7 @@ ssize_t CKernelCopy::Move(std::uint64_t bytes) {
     m_unsupported = false;
     if (!m_splice) {
         const ssize_t n = CopyRange(bytes);
-        if (n >= 0 || m_moved > 0 || !KernelCannotMove(errno))
+        if (n >= 0 || m_moved > 0 || !KernelCopyUnsupported(errno))
             return n;
         m_splice = true;
     }
@@ -99,6 +96,6 @@ bool CKernelCopy::OpenPipe() {
 }
 
 ssize_t CKernelCopy::Failed() {
-    m_unsupported = m_moved == 0 && (KernelCannotMove(errno) || m_pipeBytes == 0);
+    m_unsupported = m_moved == 0 && (KernelCopyUnsupported(errno) || m_pipeBytes == 0);
     return -1;
 }

@@ -7,17 +7,18 @@
 #include <unistd.h>
 #include <vector>
 
+bool KernelCopyUnsupported(int error) {
+    // EBADF: a descriptor the kernel copy refuses, such as one opened for appending.
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
+           error == EBADF;
+}
+
 namespace {
 
 constexpr std::size_t kKernelChunk = 64 * 1024 * 1024;
 constexpr std::size_t kBufferBytes = 256 * 1024;
 
 enum class ECopy { kDone, kFailed, kUnsupported };
-
-// errno values by which a kernel copy says it cannot join these two files.
-bool KernelCopyUnsupported(int error) {
-    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
-}
 
 // Runs step, which moves one chunk as a read or write call would report it,
 // until the end. Unsupported only when it failed before moving anything, so

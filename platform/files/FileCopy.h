@@ -7,3 +7,7 @@
 // read or write error such as a full disk; what was written by then stays, for
 // the caller to remove.
 bool CopyFileData(int from, int to);
+
+// Whether errno from a kernel copy (copy_file_range, sendfile, splice) says it
+// cannot join these two files, so that reading and writing them should be tried.
+bool KernelCopyUnsupported(int error);
