@@ -95,6 +95,26 @@ TEST_P(CopyFramesTest, UnalignedOffsetsOverManyStepsCopyExactly) {
     EXPECT_TRUE(std::equal(copied.begin() + 1, copied.end(), source.begin() + kFirst * kChannels));
 }
 
+// A page-sized header puts the output on the page grid but a page away from
+// the input on the large-page grid (the wav export), or alike on it.
+TEST_P(CopyFramesTest, PageAlignedPositionsCopyExactlyWhetherOrNotTheyLineUp) {
+    const std::uint64_t frames = 3u << 20;
+    WriteRamp(dir / "src.pcm", frames);
+    const std::vector<char> header(4096, 'h');
+    for (const std::uint64_t start : {0u, 1024u}) {
+        auto in = Open(dir / "src.pcm", "rb");
+        auto out = Open(dir / "out.pcm", "wb");
+        ASSERT_EQ(std::fwrite(header.data(), 1, header.size(), out.get()), header.size());
+        EXPECT_EQ(Copy(in.get(), start, out.get(), kAllFrames, 4),
+                  static_cast<std::int64_t>(frames - start));
+        out.reset();
+        const auto copied = ReadRaw(dir / "out.pcm");
+        const auto expected = RampSamples(start, frames - start);
+        ASSERT_EQ(copied.size(), header.size() / 2 + expected.size()) << start;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), copied.begin() + 2048)) << start;
+    }
+}
+
 TEST_P(CopyFramesTest, NeverCopiesHalfAFrame) {
     auto samples = RampSamples(0, 10);
     samples.push_back(1); // a dangling sample of an eleventh frame
