@@ -3,8 +3,6 @@
 #include "platform/files/FileCopy.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,33 +12,16 @@ namespace {
 
 constexpr int kPipeBytes = 1 << 20;
 
-// The largest pages the page cache gives a file.
-constexpr off_t kLargePageBytes = 2 << 20;
-
 bool OnPageGrid(off_t pos) {
     static const long page = sysconf(_SC_PAGESIZE);
     return page > 0 && pos % page == 0;
-}
-
-// ext4 copies through the page cache; where the two positions sit differently
-// on the large-page grid (a wav header before the data), its copy_file_range
-// takes about half as long again as a splice. File systems that share blocks
-// instead copy nothing at all, so they keep copy_file_range.
-bool SplitsLargePages(off_t inPos, int out, off_t outPos) {
-    struct statfs fs {};
-    return (inPos - outPos) % kLargePageBytes != 0 && fstatfs(out, &fs) == 0 &&
-           fs.f_type == EXT4_SUPER_MAGIC;
-}
-
-bool UseCopyRange(off_t inPos, int out, off_t outPos) {
-    return OnPageGrid(inPos) && OnPageGrid(outPos) && !SplitsLargePages(inPos, out, outPos);
 }
 
 } // namespace
 
 CKernelCopy::CKernelCopy(int in, off_t inPos, int out, off_t outPos)
     : m_in(in), m_out(out), m_inPos(inPos), m_outPos(outPos),
-      m_splice(!UseCopyRange(inPos, out, outPos)) {}
+      m_splice(!OnPageGrid(inPos) || !OnPageGrid(outPos)) {}
 
 CKernelCopy::~CKernelCopy() {
     for (const int fd : m_pipe)

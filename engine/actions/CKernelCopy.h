@@ -1,8 +1,8 @@
 #pragma once
 // Moves bytes from one open file to another inside the kernel, never through
-// user memory. Where both positions lie on the page grid (on ext4, also alike
-// on its large-page grid) it uses copy_file_range in calls as large as asked (a
-// file system that shares blocks then copies nothing). Elsewhere, or between file systems the kernel copy
+// user memory. Where both positions lie on the page grid it uses
+// copy_file_range in calls as large as asked (a file system that shares blocks
+// then copies nothing). Elsewhere, or between file systems the kernel copy
 // refuses, it splices through a pipe of its own, whose large writes fill the
 // output's page cache in large pieces: the kernel copy would write them page
 // by page.
