@@ -205,10 +205,16 @@ void CMainDlg::OnClose() {
         m_player.Pause();
         m_player.Stop();
     }
+    // The window goes at once; waiting for a job to stop happens behind it.
+    ShowWindow(false);
+    if (m_progress)
+        m_progress->ShowWindow(false);
     // A job blocked in a system call (a hung network mount) would keep the
     // process alive after its window is gone: it gets a bounded time.
     const bool jobsEnded = m_history.StopAllWithin(Shutdown().grace);
-    DeleteFolderFiles(GetTempDir());
+    // A job still running may still write there; the next start sweeps it.
+    if (jobsEnded)
+        DeleteFolderFiles(GetTempDir());
     DestroyWindow();
     if (!jobsEnded)
         EndProcess(kExitClosed);
