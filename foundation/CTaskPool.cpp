@@ -44,20 +44,18 @@ bool CTaskPool::StopAll(bool join) {
 }
 
 bool CTaskPool::StopAllWithin(std::chrono::milliseconds limit) {
-    constexpr auto kPollInterval = std::chrono::milliseconds(10);
     StopAll(false);
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!AllWorkersFinished()) {
-        if (std::chrono::steady_clock::now() >= until)
+    {
+        std::unique_lock lock(m_workersMutex);
+        // Every worker says when it ends, so the wait wakes at the last one.
+        if (!m_workerEnded.wait_for(lock, limit, [this] { return AllWorkersFinished(); }))
             return false;
-        std::this_thread::sleep_for(kPollInterval);
     }
     JoinWorkers();
     return true;
 }
 
 bool CTaskPool::AllWorkersFinished() const {
-    std::lock_guard lock(m_workersMutex);
     return std::all_of(m_workers.begin(), m_workers.end(),
                        [](const auto& worker) { return worker->finished; });
 }
@@ -202,6 +200,7 @@ void CTaskPool::WorkerProc(Worker* self) {
     NotifyCounts(ended);
     std::lock_guard lock(m_workersMutex);
     self->finished = true;
+    m_workerEnded.notify_all();
 }
 
 void CTaskPool::RunJobs() {

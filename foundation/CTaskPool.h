@@ -7,6 +7,7 @@
 #include "platform/messages/Messages.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -110,6 +111,7 @@ private:
     void Park(ITask& job);
     void NotifyCounts(CStateUtil counts);
     void JoinWorkers();
+    // The caller holds m_workersMutex.
     bool AllWorkersFinished() const;
     void JoinFinishedWorkers();
     static void JoinWorker(std::unique_ptr<Worker> worker);
@@ -117,6 +119,7 @@ private:
 
     mutable std::mutex m_workersMutex;
     std::vector<std::unique_ptr<Worker>> m_workers;
+    std::condition_variable m_workerEnded; // with m_workersMutex
     CThreadCounter m_counter;
     JNVector<std::wstring, std::shared_ptr<ITask>> m_tasks;
     mutable std::mutex m_tasksMutex;

@@ -83,7 +83,9 @@ std::wstring CSettingsProvider::ConfigValue(const std::wstring& key) const {
 }
 
 std::wstring CSettingsProvider::ProductPageUrl() const {
-    return Product().productPage;
+    // Every link and button that shows or opens it then leads somewhere.
+    const std::wstring& page = Product().productPage;
+    return IsOpenableWebAddress(page) ? page : kProductPageAddress;
 }
 
 std::wstring CSettingsProvider::InstalledVersion() const {

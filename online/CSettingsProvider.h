@@ -42,6 +42,8 @@ public:
     // [Config] key; empty for none, except "jcurl", the help page, which
     // defaults to kHelpPageAddress.
     std::wstring ConfigValue(const std::wstring& key) const;
+    // The settings' product page when it is an http or https address, else
+    // kProductPageAddress.
     std::wstring ProductPageUrl() const;
     std::wstring InstalledVersion() const;
     std::wstring VersionInfoText() const;

@@ -167,8 +167,12 @@ void CMainDlg::OnInitDialog() {
     m_dropTarget = std::make_unique<CDropTarget>(this);
     const int dropArea = SApplication::Instance()->NamedIds().NameToId(L"imgcanvas_target1");
     RegisterDropTargetTree(*this, FindChildByID(dropArea), m_dropTarget.get());
-    // While a queued job runs its cover takes the clicks, and this the keys.
-    m_keyFilter = std::make_unique<CCoverKeyFilter>([this] { return m_history.IsBusy(); });
+    // While the progress cover is up it takes the clicks, and this the keys:
+    // until a result it waits for is handled, even with the pool idle. Before
+    // a queued job's first progress puts it up, no key acts on the audio that
+    // the job replaces either.
+    m_keyFilter = std::make_unique<CCoverKeyFilter>(
+        [this] { return IsCovered() || m_history.IsBusy(); });
     if (QWidget* widget = Widget())
         widget->installEventFilter(m_keyFilter.get());
     if (m_track)
@@ -201,10 +205,16 @@ void CMainDlg::OnClose() {
         m_player.Pause();
         m_player.Stop();
     }
+    // The window goes at once; waiting for a job to stop happens behind it.
+    ShowWindow(false);
+    if (m_progress)
+        m_progress->ShowWindow(false);
     // A job blocked in a system call (a hung network mount) would keep the
     // process alive after its window is gone: it gets a bounded time.
     const bool jobsEnded = m_history.StopAllWithin(Shutdown().grace);
-    DeleteFolderFiles(GetTempDir());
+    // A job still running may still write there; the next start sweeps it.
+    if (jobsEnded)
+        DeleteFolderFiles(GetTempDir());
     DestroyWindow();
     if (!jobsEnded)
         EndProcess(kExitClosed);

@@ -58,10 +58,7 @@ void SPartBottom::Init() {
 }
 
 void SPartBottom::SubscribeButtons() {
-    OnClick(m_web, [] {
-        const std::wstring page = CSettingsProvider::Instance().ProductPageUrl();
-        OpenWebAddress(page.empty() ? kProductPageAddress : page);
-    });
+    OnClick(m_web, [] { OpenWebAddress(CSettingsProvider::Instance().ProductPageUrl()); });
     OnClick(m_customer, [] {
         CSettingsProvider::Instance().OpenProductSite(L"Tallowmere Audio Editor", L"pc_button", 0,
                                                       kApplicationSiteAddress);

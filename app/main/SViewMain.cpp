@@ -86,6 +86,7 @@ void SViewMain::ShowProgress(int percent, bool show) {
         }
         m_progress->SetPercent(percent);
     }
+    m_covered = show;
     // Relaid out only when it changes: progress comes a hundred times a job.
     const wchar_t* cover = show ? L"-2,-2" : L"0,0";
     if (m_cover && m_cover->GetAttribute(L"size") != cover)

@@ -28,6 +28,8 @@ public:
     void InitControls();
     // show: the progress window at percent and the cover over the window; else both go.
     void ShowProgress(int percent, bool show);
+    // Whether ShowProgress left the cover over the window.
+    bool IsCovered() const { return m_covered; }
     // "Being imported...", "Being processed...", "Being exported...".
     void SetProgressTip(const SStringW& tip);
     SDlgProgress* GetProgressWindow() const { return m_progress.get(); }
@@ -75,4 +77,6 @@ protected:
 
 private:
     void WriteTimeFields(int first, std::uint64_t frames, int rate);
+
+    bool m_covered = false;
 };

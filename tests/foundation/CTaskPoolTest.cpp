@@ -639,3 +639,23 @@ TEST(CTaskPoolFailure, StopAllWithinGivesUpOnAJobThatCannotStopAndJoinsOneThatDo
     EXPECT_TRUE(stops->ended);
     EXPECT_FALSE(pool.IsBusy());
 }
+
+TEST(CTaskPoolFailure, StopAllWithinWaitsForTheLastWorkerToEndHoweverLateItEnds) {
+    Probe probe;
+    CTaskPool pool(2);
+    auto prompt = std::make_shared<FakeJob>(probe, 0, true);
+    auto late = std::make_shared<FakeJob>(probe, 1, true, false); // ends only when let go
+    ASSERT_TRUE(pool.AddTask(L"prompt", prompt));
+    ASSERT_TRUE(pool.AddTask(L"late", late));
+    ASSERT_TRUE(WaitUntil([&] { return prompt->started && late->started; }));
+    // Let go from elsewhere once asked to stop, after the wait has begun.
+    std::thread letGo([&] {
+        WaitUntil([&] { return late->stops == 1 && prompt->ended; });
+        late->Release();
+    });
+    EXPECT_TRUE(pool.StopAllWithin(24h));
+    letGo.join();
+    EXPECT_TRUE(prompt->ended);
+    EXPECT_TRUE(late->ended);
+    EXPECT_FALSE(pool.IsBusy());
+}

@@ -1,5 +1,6 @@
 #include "online/CSettingsProvider.h"
 #include "foundation/ScratchFolder.h"
+#include "foundation/TextConvert.h"
 #include "online/MachineCode.h"
 #include "platform/RecordingShellSpawner.h"
 #include "platform/files/TextRecode.h"
@@ -55,6 +56,16 @@ TEST_F(CSettingsProviderTest, ReadsTheValuesTheFileGives) {
     EXPECT_EQ(provider.ConfigValue(L"ForceUpdate"), L"1");
     EXPECT_EQ(provider.ConfigValue(L"jcurl"), L"https://help.example/");
     EXPECT_EQ(provider.GetValue(L"path"), L"/home/a/\u97f3\u4e50/");
+}
+
+TEST_F(CSettingsProviderTest, AProductPageThatLeadsNowhereGivesTheMakersPage) {
+    for (const wchar_t* page :
+         {L"", L"www.tallowmere.example", L"file:///etc/passwd", L"javascript:alert(1)",
+          L"https:///no-host", L"https://p.example/a page"}) {
+        SCOPED_TRACE(WideToUtf8(page));
+        WriteIni(std::wstring(L"[Product]\r\nProductPage=") + page + L"\r\n");
+        EXPECT_EQ(CSettingsProvider(IniPath()).ProductPageUrl(), kProductPageAddress);
+    }
 }
 
 TEST_F(CSettingsProviderTest, ProductDataIsReadOnceAndKeptWhenTheFileChanges) {

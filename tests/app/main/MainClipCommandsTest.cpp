@@ -90,10 +90,14 @@ protected:
     }
     std::uint64_t FileFrames() { return main.Document()->File().GetFrames(); }
     void Key(Qt::Key key) {
+        SendKey(key);
+        ASSERT_TRUE(WaitIdle());
+    }
+    // Ctrl and the key, pressed before anything the command posted is handled.
+    void SendKey(Qt::Key key) {
         const QString text(QChar(char16_t(key - Qt::Key_A + 1)));
         QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, text);
         QApplication::sendEvent(main.Widget(), &press);
-        ASSERT_TRUE(WaitIdle());
     }
     void Press(const wchar_t* button) {
         Click(button);
@@ -129,6 +133,20 @@ TEST_F(MainClipCommandsTest, CutRemovesTheSelectionAndCtrlZCtrlYUndoAndRedoIt) {
     Key(Qt::Key_Y);
     EXPECT_EQ(FileFrames(), 352800u);
     EXPECT_EQ(main.History().GetIndex(), 0);
+}
+
+TEST_F(MainClipCommandsTest, ASecondCutPressedBeforeTheFirstIsShownDoesNothingUnderItsCover) {
+    // The second would work from the audio the first has just replaced.
+    SendKey(Qt::Key_X);
+    ASSERT_TRUE(ProgressShown());
+    ASSERT_FALSE(main.History().IsBusy());
+    SendKey(Qt::Key_X);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(main.History().GetCount(), 1);
+    EXPECT_EQ(FileFrames(), 352800u);
+    EXPECT_EQ(Working(),
+              Join(Frames(original, 0, kSelStart), Frames(original, kSelEnd + 1, kTestFrames)));
+    EXPECT_FALSE(ProgressShown());
 }
 
 TEST_F(MainClipCommandsTest, CopyThenPasteOverTheSameSelectionGivesTheSameAudio) {

@@ -1,10 +1,11 @@
 // The main window against things that are not audio files, full disks and jobs
 // that never end: each says why it failed, and the editor goes on or closes.
-#include "MainWindowFixture.h"
-#include "app/FileDialogs.h"
+#include "MainCommandFixture.h"
+#include "app/SDlgProgress.h"
 #include "engine/actions/ActionFile.h"
 #include "engine/actions/CStateMessage.h"
 #include "engine/codec/ExportErrors.h"
+#include "foundation/ProgramFolders.h"
 #include "foundation/SmallTmpfs.h"
 #include "foundation/TextConvert.h"
 #include "kit/KitTestApp.h"
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,16 +25,22 @@ using namespace std::chrono_literals;
 const SStringW kReadFailed =
     L"Failed to read the file, please contact customer service if you need help";
 
-struct OneFileDialog : IFileDialogs {
-    explicit OneFileDialog(std::wstring file) : m_file(std::move(file)) {
-        SetFileDialogsForTests(this);
+// Stands for a job blocked in a system call unless it stops when asked; notes
+// whether anything of the window was still shown when it was asked.
+class WatchedJob : public BlockingTask {
+public:
+    WatchedJob(CMainDlg& window, bool stops) : m_window(window), m_stops(stops) {}
+    void Stop() override {
+        shownAtStop =
+            m_window.IsWindowVisible() || m_window.GetProgressWindow()->IsWindowVisible();
+        if (m_stops)
+            release.count_down();
     }
-    ~OneFileDialog() override { SetFileDialogsForTests(nullptr); }
-    std::vector<std::wstring> OpenFiles(const Filters&, bool) override { return {m_file}; }
-    std::wstring PickFolder(const std::wstring&) override { return {}; }
+    std::optional<bool> shownAtStop;
 
 private:
-    std::wstring m_file;
+    CMainDlg& m_window;
+    bool m_stops;
 };
 
 CStateMessage* Record(int status, const std::wstring& message) {
@@ -45,12 +53,24 @@ CStateMessage* Record(int status, const std::wstring& message) {
 
 } // namespace
 
-class MainHostileInputTest : public MainWindowTest {
+class MainHostileInputTest : public MainCommandTest {
 protected:
     void TearDown() override {
         CMainDlg::SetShutdownForTests(0ms, nullptr);
-        MainWindowTest::TearDown();
+        MainCommandTest::TearDown();
     }
+    // The window and its progress shown, a file of the job's in the temp
+    // folder, and the job running.
+    std::shared_ptr<WatchedJob> RunJob(bool stops) {
+        main.ShowWindow(true);
+        main.ShowProgress(0, true);
+        std::ofstream(WideToUtf8(JobFile())) << "frames";
+        auto job = std::make_shared<WatchedJob>(main, stops);
+        main.History().AddTask(L"job", job);
+        job->started.wait();
+        return job;
+    }
+    static std::wstring JobFile() { return GetTempDir() + L"job.pcm"; }
     // Closes the main window as its close button does; the code the process
     // was ended with when a job held it up.
     std::optional<int> Close(std::chrono::milliseconds grace) {
@@ -64,7 +84,7 @@ protected:
 TEST_F(MainHostileInputTest, APipeChosenToOpenIsRefusedAtOnceAndTheEditorGoesOn) {
     const std::string pipe = data.Path("pipe.wav");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    OneFileDialog dialog(Utf8ToWide(pipe));
+    files.answer = {Utf8ToWide(pipe)};
     Click(L"btn_addFile1");
     if (!WaitIdle()) {
         const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK); // lets the open go
@@ -79,12 +99,21 @@ TEST_F(MainHostileInputTest, APipeChosenToOpenIsRefusedAtOnceAndTheEditorGoesOn)
     EXPECT_FALSE(IsWindow(main.GetHwnd()));
 }
 
-TEST_F(MainHostileInputTest, ClosingEndsTheProcessWhenAJobCannotStop) {
-    auto stuck = std::make_shared<BlockingTask>();
-    main.History().AddTask(L"stuck", stuck);
-    stuck->started.wait();
-    EXPECT_EQ(Close(200ms), 0);
+TEST_F(MainHostileInputTest, ClosingHidesTheWindowFirstAndEmptiesTheTempFolderOnceJobsStop) {
+    auto job = RunJob(true);
+    EXPECT_FALSE(Close(1h).has_value()) << "the job stopped in time";
+    EXPECT_EQ(job->shownAtStop, false) << "the window went before the wait";
     EXPECT_FALSE(IsWindow(main.GetHwnd()));
+    EXPECT_TRUE(std::filesystem::is_empty(WideToUtf8(GetTempDir())));
+}
+
+TEST_F(MainHostileInputTest, ClosingEndsTheProcessWhenAJobCannotStop) {
+    auto stuck = RunJob(false);
+    EXPECT_EQ(Close(200ms), 0);
+    EXPECT_EQ(stuck->shownAtStop, false) << "the window went before the wait";
+    EXPECT_FALSE(IsWindow(main.GetHwnd()));
+    EXPECT_TRUE(std::filesystem::exists(WideToUtf8(JobFile())))
+        << "the job may still write there; the next start sweeps it";
     stuck->release.count_down(); // so that the test can join it
 }
 
