@@ -3,6 +3,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/TextConvert.h"
 #include "foundation/TextSplit.h"
+#include "platform/files/FileWrite.h"
 #include "platform/ini/ProfileIni.h"
 
 #include <cerrno>
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <cwchar>
 #include <limits>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -46,10 +49,24 @@ std::wstring FormatDouble(double value) {
     return Utf8ToWide(std::string(buffer, result.ptr));
 }
 
+// Saves never look for what a killed run left: once per file and process is
+// enough.
+void RemoveStaleTempFilesOnce(const std::string& path) {
+    static std::mutex sweptMutex;
+    static std::set<std::string> swept; // guarded by sweptMutex
+    {
+        std::lock_guard lock(sweptMutex);
+        if (!swept.insert(path).second)
+            return;
+    }
+    RemoveStaleTempFiles(path);
+}
+
 } // namespace
 
 int CFileIni::SetFile(const wchar_t* path) {
     m_path = path ? path : L"";
+    RemoveStaleTempFilesOnce(WideToUtf8(m_path));
     if (PathExists(m_path))
         return 1;
     FILE* file = std::fopen(WideToUtf8(m_path).c_str(), "wb");

@@ -12,6 +12,8 @@ public:
 
     // 1 when the file exists; otherwise creates it holding only the UTF-16LE
     // byte-order mark and returns 0, or the error number when it cannot be made.
+    // The first time the process sets a path, the temp files that saves of it
+    // in an ended process left are removed (RemoveStaleTempFiles).
     int SetFile(const wchar_t* path);
     void UseAppSection() { m_section = L"App"; }
     void SetSection(const std::wstring& section) { m_section = section; }

@@ -65,6 +65,7 @@ bool WriteEntry(const std::wstring& path, const EntryFields& fields, mode_t mode
             text += key + L"=" + Doubled(value, L'\\') + L"\n";
     }
     const std::string narrowPath = WideToUtf8(path);
+    RemoveStaleTempFiles(narrowPath);
     return ReplaceFileContents(narrowPath, WideToUtf8(text)) &&
            chmod(narrowPath.c_str(), mode) == 0;
 }

@@ -7,9 +7,7 @@
 
 int CActionPaste::Do() {
     // An empty selection just past the last frame appends the clip.
-    const bool atEnd = begin == end && begin >= 0 &&
-                       static_cast<std::uint64_t>(begin) == SourceFrames() && HasSource();
-    if (!atEnd && !CheckSelectionInSource())
+    if (!CheckSelectionInSource(true))
         return Fail();
     // A clip of another format is pasted converted, beside the result.
     const std::wstring converted = resultPath + L".clip";

@@ -28,9 +28,10 @@ bool CEditAction::CanRun() {
 }
 
 bool CEditAction::CanInsert() {
-    if (!m_running.load() || !HasUsableFormat() || !HasSource())
+    std::uint64_t frames = 0;
+    if (!m_running.load() || !HasUsableFormat() || !MeasureSource(frames))
         return false;
-    return (begin >= 0 && SourceFrames() >= static_cast<std::uint64_t>(begin)) ||
+    return (begin >= 0 && frames >= static_cast<std::uint64_t>(begin)) ||
            Refuse(L"The insert position lies past the end of the audio.");
 }
 

@@ -19,8 +19,6 @@ bool CTaskEffect::Run() {
         return false;
     }
     if (!hasResult) {
-        if (!m_cancelled.load())
-            m_action->ExplainFailure();
         PostStateMessage(m_window, TASK_RESULT_EDIT, nullptr);
         return false;
     }
@@ -37,7 +35,7 @@ bool CTaskEffect::Run() {
 
 void CTaskEffect::OnRunFailed(const std::wstring& reason) {
     ITask::OnRunFailed(reason);
-    m_action->Abandon(reason);
+    m_action->Fail(reason);
     if (IsWindow(m_window))
         PostStateMessage(m_window, TASK_RESULT_EDIT, nullptr);
 }

@@ -3,6 +3,8 @@
 #include "engine/actions/ActionFile.h"
 #include "engine/actions/CopyFrames.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 // Closes the result; removes it unless everything before and the close worked.
@@ -13,10 +15,17 @@ bool Finish(FilePtr& out, const std::wstring& result, bool ok) {
     return ok;
 }
 
-// begin .. end lies inside the file, which holds whole frames of frameBytes.
-bool IsInside(const std::wstring& path, unsigned frameBytes, std::uint64_t begin,
-              std::uint64_t end) {
-    return frameBytes > 0 && begin <= end && end < FileSizeOf(path) / frameBytes;
+// Whole frames of frameBytes in the open file; 0 when there is none. Measured
+// on what is open, not looked up again by name.
+std::uint64_t FramesIn(std::FILE* file, unsigned frameBytes) {
+    struct stat info {};
+    if (!file || frameBytes == 0 || fstat(fileno(file), &info) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(info.st_size) / frameBytes;
+}
+
+bool IsInside(std::FILE* file, unsigned frameBytes, std::uint64_t begin, std::uint64_t end) {
+    return begin <= end && end < FramesIn(file, frameBytes);
 }
 
 } // namespace
@@ -24,9 +33,9 @@ bool IsInside(const std::wstring& path, unsigned frameBytes, std::uint64_t begin
 bool SpliceCut(const std::wstring& source, const std::wstring& result, const std::wstring& clip,
                const ClipFormat& format, std::uint64_t begin, std::uint64_t end) {
     const unsigned frameBytes = static_cast<unsigned>(format.channels) * 2;
-    if (!IsInside(source, frameBytes, begin, end))
-        return false;
     FilePtr in = OpenFile(source, "rb");
+    if (!IsInside(in.get(), frameBytes, begin, end))
+        return false;
     // The clip goes first: renaming files right after a large result is
     // written waits for the file system to write it out. A failure brings the
     // earlier clip back; on success it goes, its space freed in the background.
@@ -45,9 +54,9 @@ bool SpliceCut(const std::wstring& source, const std::wstring& result, const std
 
 bool SpliceKeep(const std::wstring& source, const std::wstring& result, unsigned frameBytes,
                 std::uint64_t begin, std::uint64_t end) {
-    if (!IsInside(source, frameBytes, begin, end))
-        return false;
     FilePtr in = OpenFile(source, "rb");
+    if (!IsInside(in.get(), frameBytes, begin, end))
+        return false;
     FilePtr out = OpenFile(result, "wb");
     const bool ok =
         in && out && CopyFrames(in.get(), begin, out.get(), end - begin + 1, frameBytes) >= 0;
@@ -58,11 +67,12 @@ bool SpliceReplace(const std::wstring& source, const std::wstring& result,
                    const std::wstring& insert, unsigned frameBytes, std::uint64_t begin,
                    std::uint64_t end, std::uint64_t& pasted,
                    const std::function<bool()>& keepGoing) {
-    // An empty selection at the very end appends the insert.
-    const bool atEnd = begin == end && begin == FileSizeOf(source) / frameBytes;
-    if (!atEnd && !IsInside(source, frameBytes, begin, end))
-        return false;
     FilePtr in = OpenFile(source, "rb");
+    // An empty selection at the very end appends the insert.
+    const bool atEnd =
+        in && frameBytes > 0 && begin == end && begin == FramesIn(in.get(), frameBytes);
+    if (!atEnd && !IsInside(in.get(), frameBytes, begin, end))
+        return false;
     FilePtr clip = OpenFile(insert, "rb");
     FilePtr out = OpenFile(result, "wb");
     std::int64_t copied = -1;

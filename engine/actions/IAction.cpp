@@ -2,6 +2,7 @@
 
 #include "engine/actions/ActionFile.h"
 #include "engine/actions/CStateMessage.h"
+#include "engine/document/CRawFile.h"
 
 int IAction::Cancel() {
     m_running.store(false);
@@ -19,11 +20,6 @@ int IAction::Redo() {
 int IAction::Discard() {
     RemoveFile(resultPath);
     return 0;
-}
-
-void IAction::Abandon(const std::wstring& reason) {
-    m_errorText = reason;
-    Fail();
 }
 
 void IAction::ExplainFailure() {
@@ -50,22 +46,23 @@ void IAction::OpenResultAsAfter() {
     after.OpenPcm(resultPath, before.File().GetRate(), before.File().GetChannels());
 }
 
-std::uint64_t IAction::SourceFrames() const {
-    return FrameBytes() ? FileSizeOf(sourcePath) / FrameBytes() : 0;
-}
-
-bool IAction::CheckSelectionInSource() {
-    if (!HasValidSelection())
-        return Refuse(L"No frames of the audio are selected.");
-    if (!HasSource())
-        return false;
-    if (static_cast<std::uint64_t>(end) >= SourceFrames())
-        return Refuse(L"The selection reaches past the end of the audio.");
+bool IAction::MeasureSource(std::uint64_t& frames) {
+    std::uint64_t bytes = 0;
+    if (!CRawFile::SizeOf(sourcePath, bytes))
+        return Refuse(L"The working file of the audio is missing.");
+    frames = FrameBytes() ? bytes / FrameBytes() : 0;
     return true;
 }
 
-bool IAction::HasSource() {
-    return PathExists(sourcePath) || Refuse(L"The working file of the audio is missing.");
+bool IAction::CheckSelectionInSource(bool appendable) {
+    if (!HasValidSelection())
+        return Refuse(L"No frames of the audio are selected.");
+    std::uint64_t frames = 0;
+    if (!MeasureSource(frames))
+        return false;
+    const bool appends = appendable && begin == end && static_cast<std::uint64_t>(begin) == frames;
+    return appends || static_cast<std::uint64_t>(end) < frames ||
+           Refuse(L"The selection reaches past the end of the audio.");
 }
 
 bool IAction::Refuse(const std::wstring& reason) {

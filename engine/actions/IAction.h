@@ -25,13 +25,11 @@ public:
     virtual int Redo();
     // Deletes the result file.
     virtual int Discard();
-    // Ends a Do that was broken off by an exception: deletes the result file
-    // and keeps reason as the error text.
-    void Abandon(const std::wstring& reason);
-    // After a Do that failed without a reason and was not cancelled: when the
-    // volume of the temp files cannot hold another copy of the source (every
-    // edit writes one), the want of room becomes the error text.
-    void ExplainFailure();
+    // Ends a Do that failed, or was broken off by an exception: deletes the
+    // result file and returns -1. A run that was not cancelled always leaves a
+    // reason: the one given, one kept before, the want of room, or that the
+    // audio could not be read or written.
+    int Fail(const std::wstring& reason = {});
 
     bool IsRunning() const { return m_running.load(); }
     // Why Do failed, for the user; empty when it did not or has no more to say.
@@ -51,19 +49,16 @@ protected:
     bool HasValidSelection() const { return begin >= 0 && end >= begin; }
     // A valid selection whose frames all lie in the source file; otherwise
     // false with the reason kept. An end past the source is refused, not cut
-    // short: the caller hands over the frames it means.
-    bool CheckSelectionInSource();
-    // The source file exists; otherwise false with the reason kept.
-    bool HasSource();
-    std::uint64_t SourceFrames() const;
+    // short: the caller hands over the frames it means. With appendable, the
+    // empty selection just past the last frame is taken too.
+    bool CheckSelectionInSource(bool appendable = false);
+    // The source's length in whole frames; false, with the reason kept, when
+    // the source file is missing.
+    bool MeasureSource(std::uint64_t& frames);
     // Bytes of one frame of the before state (channels x 2).
     unsigned FrameBytes() const;
     // after = before, re-opened on the result file with the before state's format.
     void OpenResultAsAfter();
-    // Deletes the result file and returns -1. A run that was not cancelled
-    // always leaves a reason: the one given, one kept before, the want of room,
-    // or that the audio could not be read or written.
-    int Fail(const std::wstring& reason = {});
     // Keeps the reason and returns false.
     bool Refuse(const std::wstring& reason);
 
@@ -71,5 +66,9 @@ protected:
     std::wstring m_errorText;
 
 private:
+    // After a Do that failed without a reason and was not cancelled: when the
+    // volume of the temp files cannot hold another copy of the source (every
+    // edit writes one), the want of room becomes the error text.
+    void ExplainFailure();
     int PostState(const CWaveDoc& doc, int kind);
 };

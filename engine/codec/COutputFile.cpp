@@ -1,12 +1,11 @@
 #include "engine/codec/COutputFile.h"
 
-#include <algorithm>
+#include "platform/files/StaleFiles.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -60,38 +59,6 @@ std::string CutUtf8(const std::string& text, size_t max) {
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
         --end;
     return text.substr(0, end);
-}
-
-// The number ending text after its last '-'; -1 when there is none, and text
-// keeps what came before.
-long TakeNumber(std::string_view& text) {
-    constexpr size_t kMaxDigits = 9;
-    const size_t dash = text.rfind('-');
-    if (dash == std::string_view::npos)
-        return -1;
-    const std::string_view digits = text.substr(dash + 1);
-    if (digits.empty() || digits.size() > kMaxDigits ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return -1;
-    text = text.substr(0, dash);
-    return std::stol(std::string(digits));
-}
-
-// The process that wrote a hidden name of this host, or 0 when name is not one.
-pid_t PartOwner(std::string_view name, const std::string& host) {
-    if (name.size() < 2 || name[0] != '.' || !name.ends_with(kPartSuffix))
-        return 0;
-    name.remove_suffix(kPartSuffix.size());
-    const std::string hostTag = "." + host;
-    const long number = TakeNumber(name);
-    const long pid = number < 0 ? -1 : TakeNumber(name);
-    if (pid <= 0 || name.size() <= hostTag.size() + 1 || !name.ends_with(hostTag))
-        return 0;
-    return static_cast<pid_t>(pid);
-}
-
-bool HasEnded(pid_t pid) {
-    return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 } // namespace
@@ -148,21 +115,8 @@ bool COutputFile::OpenNamed() {
 }
 
 void COutputFile::RemoveStaleParts() const {
-    const std::string folder = FolderOf(m_final);
-    const std::string host = HostName();
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return;
-    while (const dirent* entry = readdir(dir)) {
-        const pid_t owner = PartOwner(entry->d_name, host);
-        struct stat st;
-        // Only plain files of this user: a name alone proves nothing.
-        if (owner > 0 && HasEnded(owner) &&
-            fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(st.st_mode) && st.st_uid == geteuid())
-            unlinkat(dirfd(dir), entry->d_name, 0);
-    }
-    closedir(dir);
+    RemoveStaleFiles(FolderOf(m_final),
+                     {".", true, "." + HostName() + "-", std::string(kPartSuffix)});
 }
 
 // An unnamed file gets a hidden name first: a link cannot replace an existing

@@ -4,8 +4,8 @@
 // has no name until then (O_TMPFILE), so a killed export leaves nothing; elsewhere
 // it is written under a hidden temp name beside the final one:
 //   .<final name, cut to fit>.<host>-<pid>-<n>.part
-// Such names of this host whose process has ended are what a killed export
-// left; the next export to that folder removes them.
+// Such files of this host and user whose process has ended are what a killed
+// export left; the next export to that folder removes them (RemoveStaleFiles).
 #include <cstdint>
 #include <string>
 
@@ -38,7 +38,8 @@ private:
     static int WritePacket(void* opaque, uint8_t* data, int size);
     static int64_t Seek(void* opaque, int64_t offset, int whence);
     bool OpenNamed();
-    // Removes the hidden files that killed exports of this host left in the folder.
+    // Removes the hidden files that killed exports of this host and user left in
+    // the folder.
     void RemoveStaleParts() const;
     bool LinkUnnamed();
     // Calls create with fresh hidden names beside the final one while it fails

@@ -8,6 +8,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+bool RegularSize(bool statted, const struct stat& info, std::uint64_t& size) {
+    if (!statted || !S_ISREG(info.st_mode))
+        return false;
+    size = static_cast<std::uint64_t>(info.st_size);
+    return true;
+}
+
+} // namespace
+
 CRawFile::~CRawFile() {
     Close();
 }
@@ -71,8 +82,10 @@ bool CRawFile::Write(const void* data, std::size_t bytes) {
 
 bool CRawFile::SizeOf(const std::wstring& path, std::uint64_t& size) {
     struct stat info {};
-    if (path.empty() || ::stat(WideToUtf8(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    size = static_cast<std::uint64_t>(info.st_size);
-    return true;
+    return RegularSize(!path.empty() && ::stat(WideToUtf8(path).c_str(), &info) == 0, info, size);
+}
+
+bool CRawFile::Size(std::uint64_t& size) const {
+    struct stat info {};
+    return RegularSize(m_fd >= 0 && ::fstat(m_fd, &info) == 0, info, size);
 }

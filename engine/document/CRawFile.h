@@ -25,6 +25,8 @@ public:
 
     // Size of a regular file; false when there is none at path.
     static bool SizeOf(const std::wstring& path, std::uint64_t& size);
+    // The same for the open file: false when it is not a regular file.
+    bool Size(std::uint64_t& size) const;
 
 private:
     bool Open(const std::wstring& path, int flags);

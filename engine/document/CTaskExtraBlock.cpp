@@ -127,7 +127,7 @@ bool CTaskExtraBlock::Extract(CRawFile& in, CRawFile& out) {
     const std::uint64_t blockSamples =
         static_cast<std::uint64_t>(m_samplesPerBlock) * static_cast<std::uint64_t>(m_channels);
     std::uint64_t size = 0;
-    const bool regular = CRawFile::SizeOf(m_workingPath, size);
+    const bool regular = in.Size(size);
     CPeakReducer reducer(in, regular ? &size : nullptr, blockSamples);
     return reducer.Run(m_stop.get_token(), [&](const CRangeSample* records, std::size_t count) {
         if (!out.Write(records, count * sizeof(CRangeSample)))

@@ -45,7 +45,7 @@ int CActionNoiseReduction::Do() {
 bool CActionNoiseReduction::Run(const std::wstring& floatPath, const std::wstring& mergePath) {
     const int rate = before.File().GetRate();
     const int channels = before.File().GetChannels();
-    if (!CheckSelectionInSource() || !HasUsableFormat())
+    if (!CanRun())
         return false;
     const auto keepGoing = KeepGoing();
     if (!ConvertRawPcm(sourcePath, rate, channels, kS16, floatPath, rate, channels, kFloat,

@@ -42,7 +42,7 @@ int CActionNyquist::Do() {
     PostProgress(0);
     const Paths paths{TempPath(L"trans"), TempPath(L"transResample"), TempPath(L"NyOut"),
                       TempPath(L"TransleNyOut"), GetTempDir() + L"error.txt"};
-    const bool ok = m_running.load() && Process(paths) && m_running.load();
+    const bool ok = Process(paths) && m_running.load();
     for (const std::wstring* path :
          {&paths.trans, &paths.transResample, &paths.nyOut, &paths.transleNyOut})
         RemoveFile(*path);
@@ -54,8 +54,8 @@ int CActionNyquist::Do() {
 
 bool CActionNyquist::Process(const Paths& paths) {
     std::wstring folder = programFolder;
-    if (!CheckSelectionInSource() || !HasUsableFormat() || mediaInfo.channels < 1 ||
-        mediaInfo.sampleRate <= 0 || (folder.empty() && !GetExeFolder(folder)))
+    if (!CanRun() || mediaInfo.channels < 1 || mediaInfo.sampleRate <= 0 ||
+        (folder.empty() && !GetExeFolder(folder)))
         return false;
     // Without the interpreter's library there is no voice removal: a failed edit.
     const std::wstring library = folder + L"Nyquist";

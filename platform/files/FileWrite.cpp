@@ -1,11 +1,11 @@
 #include "platform/files/FileWrite.h"
 
+#include "platform/files/StaleFiles.h"
+
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -42,34 +42,6 @@ std::string TempStem(const std::string& name) {
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
         --cut;
     return name.substr(0, cut);
-}
-
-bool AllDigits(const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
-
-// The process id of a name "<stem>.<pid>-<n>.tmp", or 0 for any other name.
-pid_t TempOwner(const std::string& entry, const std::string& stem) {
-    const std::string head = stem + ".";
-    const std::size_t tail = sizeof(kTempExtension) - 1;
-    if (entry.size() <= head.size() + tail || entry.compare(0, head.size(), head) != 0 ||
-        entry.compare(entry.size() - tail, tail, kTempExtension) != 0)
-        return 0;
-    const std::string numbers = entry.substr(head.size(), entry.size() - head.size() - tail);
-    const std::size_t dash = numbers.find('-');
-    if (dash == std::string::npos || !AllDigits(numbers.substr(0, dash)) ||
-        !AllDigits(numbers.substr(dash + 1)) || dash > 9)
-        return 0;
-    return static_cast<pid_t>(std::stol(numbers.substr(0, dash)));
-}
-
-bool ProcessIsGone(pid_t pid) {
-    return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-bool IsPlainFileIn(int folderFd, const char* name) {
-    struct stat info;
-    return fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
 }
 
 bool KeepMode(int fd, const std::string& path) {
@@ -128,22 +100,12 @@ bool CommitTempFile(int fd, const std::string& temp, const std::string& path, bo
 }
 
 void RemoveStaleTempFiles(const std::string& path) {
-    const SPathParts parts = SplitPath(path);
-    std::unique_ptr<DIR, int (*)(DIR*)> folder(
-        opendir(parts.folder.empty() ? "." : parts.folder.c_str()), closedir);
-    if (!folder)
-        return;
-    const std::string stem = TempStem(parts.name);
-    while (const dirent* entry = readdir(folder.get())) {
-        if (ProcessIsGone(TempOwner(entry->d_name, stem)) &&
-            IsPlainFileIn(dirfd(folder.get()), entry->d_name))
-            unlinkat(dirfd(folder.get()), entry->d_name, 0);
-    }
+    const SPathParts parts = SplitPath(LinkTarget(path));
+    RemoveStaleFiles(parts.folder, {TempStem(parts.name), false, ".", kTempExtension});
 }
 
 bool ReplaceFileContents(const std::string& linkOrPath, std::string_view bytes) {
     const std::string path = LinkTarget(linkOrPath);
-    RemoveStaleTempFiles(path);
     std::string temp;
     int fd = CreateTempBeside(path, temp);
     if (fd < 0)

@@ -19,15 +19,15 @@ int CreateTempBeside(const std::string& path, std::string& temp, mode_t mode = 0
 // renames it over path. False when filled is false or any step fails; temp is
 // then removed and path untouched. fd is closed in every case.
 bool CommitTempFile(int fd, const std::string& temp, const std::string& path, bool filled);
-// Removes the temp files of path's naming left by processes that are gone (a
-// run killed mid-save); those of a live process and every other name stay.
+// Removes the temp files that saves of path (of the file it names, when it is
+// a link) left in a process now ended, as RemoveStaleFiles does; those of a
+// live process or another user and every other name stay.
 void RemoveStaleTempFiles(const std::string& path);
 
 // Writes bytes to a new file in path's folder, flushes it to the disk and
 // renames it over path, so path holds either its old or its new content, even
 // after a full disk or a crash. The new file keeps the old one's permission
 // bits; when path is a link, the file it names is replaced and the link stays.
-// Temp files of earlier saves of path whose process is gone are removed first.
 // False when any step fails; the old file is then untouched and no temp file is
-// left.
+// left. Temp files a killed run left are not looked for: RemoveStaleTempFiles.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes);

@@ -85,6 +85,10 @@ TEST_F(FrameSpliceTest, FailuresLeaveNoResult) {
     EXPECT_FALSE(
         SpliceReplace(dir / "src.pcm", dir / "out.pcm", dir / "none.pcm", 4, 0, 10, pasted));
     EXPECT_FALSE(FileExists(dir / "out.pcm"));
+    // A format without channels has no frames, not even at the end to append to.
+    EXPECT_FALSE(
+        SpliceReplace(dir / "src.pcm", dir / "out.pcm", dir / "src.pcm", 0, 0, 0, pasted));
+    EXPECT_FALSE(FileExists(dir / "out.pcm"));
     EXPECT_FALSE(
         SpliceCut(dir / "src.pcm", dir / "no/such/out.pcm", dir / "copy.pcm", kStereo, 0, 10));
     // A stopped edit leaves no result either.

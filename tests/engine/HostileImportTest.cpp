@@ -1,6 +1,7 @@
 // Files and disks that work against the editor: streams no part can process,
 // things that are not files, a temp folder that fills up, an edit that throws.
 #include "CodecTestUtil.h"
+#include "DocumentTestUtil.h"
 #include "EditActionTestUtil.h"
 #include "engine/actions/ActionFile.h"
 #include "engine/actions/CActionChangeSound.h"
@@ -23,7 +24,6 @@
 #include <future>
 #include <new>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -95,7 +95,7 @@ TEST(HostileImport, OnlyRegularFilesAreOpenedAndNothingBlocks) {
     for (const std::wstring& source : {dir / "pipe.wav", dir / "folder.wav", std::wstring(L"/dev/zero")}) {
         SCOPED_TRACE(Narrow(source));
         auto import = std::async(std::launch::async, [&] { return Import(source, dir / "w.pcm"); });
-        if (import.wait_for(20s) != std::future_status::ready) {
+        if (!WaitUntil([&] { return import.wait_for(0s) == std::future_status::ready; })) {
             // A writer lets the blocked open go, so the test can end.
             const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
             import.wait();
@@ -153,11 +153,10 @@ TEST_F(HostileEditTest, AnEditThatThrowsFailsWithItsReasonAndThePoolGoesOn) {
     CTaskPool pool;
     pool.AddTask(L"0", std::make_shared<CTaskEffect>(target.Handle(), 800, action, nullptr));
     pool.AddTask(L"1", std::make_shared<CTaskEffect>(target.Handle(), 800, volume, nullptr));
-    const auto until = std::chrono::steady_clock::now() + 30s;
-    while (target.Messages(UM_TASK_RESULT).size() < 2 && std::chrono::steady_clock::now() < until) {
+    ASSERT_TRUE(WaitUntil([&] {
         target.Pump();
-        std::this_thread::sleep_for(1ms);
-    }
+        return target.Messages(UM_TASK_RESULT).size() >= 2;
+    }));
     auto results = target.Messages(UM_TASK_RESULT);
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0].lParam, 0) << "no result for the edit that threw";

@@ -1,4 +1,5 @@
 #include "foundation/CFileIni.h"
+#include "EndedPid.h"
 #include "ScratchFolder.h"
 #include "engine/FileSizeLimit.h"
 #include "platform/ini/ProfileIni.h"
@@ -7,6 +8,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -156,6 +158,22 @@ TEST_F(CFileIniTest, SaveThatCannotCompleteKeepsTheOldFileByteForByte) {
     auto entries = std::filesystem::directory_iterator(m_scratch.Path());
     EXPECT_EQ(std::distance(begin(entries), end(entries)), 1) << "a temp file was left";
     EXPECT_EQ(ini.ReadInt(L"guide"), 1);
+}
+
+TEST_F(CFileIniTest, TempFilesOfAKilledSaveGoWhenTheFileIsFirstSetNotAtEverySave) {
+    const std::string gone = "config.ini." + std::to_string(EndedPid()) + "-0.tmp";
+    const std::string live = "config.ini." + std::to_string(getpid()) + "-0.tmp";
+    m_scratch.WriteFile(gone, "x");
+    m_scratch.WriteFile(live, "x");
+    CFileIni ini = OpenOn("config.ini");
+    EXPECT_FALSE(std::filesystem::exists(m_scratch.Path(gone)));
+    EXPECT_TRUE(std::filesystem::exists(m_scratch.Path(live)));
+
+    m_scratch.WriteFile(gone, "x");
+    EXPECT_TRUE(ini.WriteInt(L"guide", 1));
+    CFileIni again = OpenOn("config.ini");
+    EXPECT_TRUE(again.WriteInt(L"guide", 2));
+    EXPECT_TRUE(std::filesystem::exists(m_scratch.Path(gone))) << "swept again";
 }
 
 } // namespace

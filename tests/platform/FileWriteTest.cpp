@@ -34,7 +34,7 @@ TEST(ReplaceFileContents, KeepsPermissionsAndLinksAndLeavesNoTempFile) {
     EXPECT_FALSE(ReplaceFileContents(scratch.Path("missing/config.ini"), "x"));
 }
 
-TEST(ReplaceFileContents, RemovesOnlyTempFilesOfItsNameWhoseProcessIsGone) {
+TEST(RemoveStaleTempFiles, RemovesOnlyOwnTempFilesOfItsNameWhoseProcessIsGone) {
     ScratchFolder scratch;
     const std::string gone = std::to_string(EndedPid());
     const std::string live = std::to_string(getpid());
@@ -50,14 +50,20 @@ TEST(ReplaceFileContents, RemovesOnlyTempFilesOfItsNameWhoseProcessIsGone) {
     for (const auto& name : kept)
         scratch.WriteFile(name, "x");
     fs::create_directories(scratch.Path("settings.ini." + gone + "-5.tmp"));
+    // Another user's file of the same naming, where this user may make it another's.
+    const std::string others = "settings.ini." + gone + "-9.tmp";
+    scratch.WriteFile(others, "x");
+    const bool madeOthers = chown(scratch.Path(others).c_str(), 65534, 65534) == 0;
+    // Reached through a link, the sweep looks beside the file it names.
+    fs::create_symlink(scratch.Path("settings.ini"), scratch.Path("link.ini"));
 
-    ASSERT_TRUE(ReplaceFileContents(scratch.Path("settings.ini"), "new"));
+    RemoveStaleTempFiles(scratch.Path("link.ini"));
     for (const auto& name : stale)
         EXPECT_FALSE(fs::exists(scratch.Path(name))) << name;
     for (const auto& name : kept)
         EXPECT_TRUE(fs::exists(scratch.Path(name))) << name;
     EXPECT_TRUE(fs::is_directory(scratch.Path("settings.ini." + gone + "-5.tmp")));
-    EXPECT_EQ(scratch.ReadFile("settings.ini"), "new");
+    EXPECT_EQ(fs::exists(scratch.Path(others)), madeOthers);
 }
 
 TEST(ReplaceFileContents, NameAtTheFileSystemLimitStillSaves) {
