@@ -110,7 +110,7 @@ QImage SApplication::LoadImage(const SStringW& resName, int scale) {
 
 void SApplication::LoadSkins(pugi::xml_node skinNode) {
     for (pugi::xml_node def : skinNode.children()) {
-        auto skin = CreateSkinByName(Utf8ToWide(def.name()));
+        auto skin = CreateSkin(Utf8ToWide(def.name()));
         SStringW name = Attr(def, "name");
         if (skin && !name.empty() && skin->Load(def))
             m_skins[name] = skin;
@@ -254,18 +254,7 @@ SStringW SApplication::DefaultFontFace() const {
 }
 
 void SApplication::RegisterFactory(const SStringW& tag, Factory factory) {
-    m_registered.push_back(ToLower(tag));
-    m_factories[m_registered.back()] = std::move(factory);
-}
-
-void SApplication::RegisterSkinFactory(const SStringW& tag, SkinFactory factory) {
-    m_registered.push_back(ToLower(tag));
-    m_skinFactories[m_registered.back()] = std::move(factory);
-}
-
-std::shared_ptr<ISkin> SApplication::CreateSkinByName(const SStringW& tag) const {
-    auto it = m_skinFactories.find(ToLower(tag));
-    return it == m_skinFactories.end() ? CreateSkin(tag) : it->second();
+    m_factories[ToLower(tag)] = std::move(factory);
 }
 
 SWindow* SApplication::CreateWindowByName(const SStringW& tag) const {

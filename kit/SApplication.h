@@ -26,7 +26,6 @@ class SWindow;
 class SApplication {
 public:
     using Factory = std::function<SWindow*()>;
-    using SkinFactory = std::function<std::shared_ptr<ISkin>()>;
 
     // Switches Qt's own high-DPI scaling off: the kit scales by its dp rules.
     SApplication(int& argc, char** argv);
@@ -91,19 +90,9 @@ public:
     }
     // Tags are compared without regard to case; null for an unknown tag.
     SWindow* CreateWindowByName(const SStringW& tag) const;
-    // Skin definitions under tag are made by factory; the kit's own skin tags
-    // are known without registration.
-    void RegisterSkinFactory(const SStringW& tag, SkinFactory factory);
-    template <class T> void RegisterSkinClass() {
-        RegisterSkinFactory(T::GetClassName(), [] { return std::make_shared<T>(); });
-    }
-    // The lower-case tags of the control and skin factories in the order they
-    // were registered (a tag registered again appears again).
-    const std::vector<SStringW>& RegisteredClasses() const { return m_registered; }
 
 private:
     void RegisterBaseControls();
-    std::shared_ptr<ISkin> CreateSkinByName(const SStringW& tag) const;
 
     std::unique_ptr<QApplication> m_qapp;
     bool m_running = false;
@@ -119,8 +108,6 @@ private:
     std::map<SStringW, SLayoutSize> m_dims;
     std::map<SStringW, SAttributes> m_objDefaults;
     std::map<SStringW, Factory> m_factories;
-    std::map<SStringW, SkinFactory> m_skinFactories;
-    std::vector<SStringW> m_registered;
     SStringW m_defFontFace = L"Arial";
     SStringW m_langFontFace; // the language tables' rule, empty when they have none
     int m_defFontSize = 14;

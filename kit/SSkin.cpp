@@ -3,6 +3,7 @@
 #include "foundation/TextConvert.h"
 #include "kit/SApplication.h"
 #include "kit/SLayoutSize.h"
+#include "kit/SSkinGif.h"
 
 #include <QPainterPath>
 #include <algorithm>
@@ -34,7 +35,8 @@ void FillRound(QPainter& p, const QRectF& rc, int radius, SColor fill, SColor bo
 }
 } // namespace
 
-std::shared_ptr<ISkin> CreateSkin(const SStringW& type) {
+std::shared_ptr<ISkin> CreateSkin(const SStringW& tag) {
+    const SStringW type = ToLower(tag);
     if (type == L"imglist")
         return std::make_shared<SSkinImgList>();
     if (type == L"imgframe")
@@ -45,6 +47,8 @@ std::shared_ptr<ISkin> CreateSkin(const SStringW& type) {
         return std::make_shared<SSkinShadow>();
     if (type == L"scrollbar")
         return std::make_shared<SSkinScrollbar>();
+    if (type == SSkinGif::GetClassName())
+        return std::make_shared<SSkinGif>();
     return nullptr;
 }
 

@@ -91,4 +91,6 @@ private:
                          RGBA(140, 140, 148, 255)};
 };
 
-std::shared_ptr<ISkin> CreateSkin(const SStringW& type);
+// A skin of a definition's tag: "imglist", "imgframe", "colorrect", "shadow",
+// "scrollbar" or "gif", in any case; null for any other.
+std::shared_ptr<ISkin> CreateSkin(const SStringW& tag);
