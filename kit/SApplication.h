@@ -66,9 +66,17 @@ public:
     SStringW ResolveString(const SStringW& text) const;
     // Named dimensions: <dim><name value="10dp"/>...</dim>.
     void LoadDims(pugi::xml_node dimNode);
-    // A layout size as SLayoutSize::Parse reads it (in the default unit), or a
-    // named dimension given as "@dim/name" or a bare name; false for neither.
+    // Every size the kit reads passes here: a layout size as SLayoutSize::Parse
+    // reads it, a bare number in numberUnit, or a named dimension given as
+    // "@dim/name" or a bare name. False for neither, leaving out unchanged.
+    bool ResolveLayoutSize(const SStringW& text, SLayoutSize::Unit numberUnit,
+                           SLayoutSize& out) const;
+    // The same with bare numbers in the default unit.
     bool ResolveLayoutSize(const SStringW& text, SLayoutSize& out) const;
+    // count sizes separated by ',' ("l,t,r,b"), or one size for all of them;
+    // false, leaving out unchanged, when any does not resolve.
+    bool ResolveLayoutSizes(const SStringW& text, SLayoutSize::Unit numberUnit, SLayoutSize* out,
+                            int count) const;
 
     // The program's definitions: default font and text colour, layout unit,
     // object defaults, skins, styles. False when the resource does not load.
@@ -76,7 +84,8 @@ public:
     SLayoutSize::Unit DefaultUnit() const { return m_defUnit; }
     SColor DefaultTextColor() const { return m_defTextColor; }
     const SAttributes* ObjectDefaults(const SStringW& tag) const;
-    // Font from "face:X,size:14,bold:1" at a scale; missing fields come from the default.
+    // Font from "face:X,size:14,bold:1" at a scale; missing fields come from the
+    // default. The size is in dp or a named dimension.
     QFont GetFont(const SStringW& desc, int scale) const;
     // Applies the installed language tables' "default" font rule; it holds over
     // the definitions' default font whichever of the two loads last.
@@ -93,6 +102,7 @@ public:
 
 private:
     void RegisterBaseControls();
+    void ReadFontSize(const SStringW& text, SLayoutSize& size) const;
 
     std::unique_ptr<QApplication> m_qapp;
     bool m_running = false;
