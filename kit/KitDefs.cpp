@@ -25,21 +25,6 @@ std::vector<SStringW> SplitText(const SStringW& text, wchar_t sep) {
     }
 }
 
-bool ParseQuad(const SStringW& text, int out[4]) {
-    auto parts = SplitText(text, L',');
-    if (parts.size() != 1 && parts.size() != 4)
-        return false;
-    for (size_t i = 0; i < 4; ++i) {
-        const SStringW& p = parts[parts.size() == 1 ? 0 : i];
-        wchar_t* end = nullptr;
-        long v = std::wcstol(p.c_str(), &end, 10);
-        if (end == p.c_str())
-            return false;
-        out[i] = static_cast<int>(v);
-    }
-    return true;
-}
-
 bool ParseColor(const SStringW& text, SColor& out) {
     if (text.size() != 7 && text.size() != 9)
         return false;

@@ -72,5 +72,3 @@ std::vector<SStringW> SplitText(const SStringW& text, wchar_t sep);
 int ParseInteger(const SStringW& text);
 // An attribute's truth: false for "0" or "false" (any case), true otherwise.
 bool ParseBoolAttr(const SStringW& value);
-// Reads four comma-separated integers ("l,t,r,b"); a single value fills all four.
-bool ParseQuad(const SStringW& text, int out[4]);

@@ -110,7 +110,7 @@ QImage SApplication::LoadImage(const SStringW& resName, int scale) {
 
 void SApplication::LoadSkins(pugi::xml_node skinNode) {
     for (pugi::xml_node def : skinNode.children()) {
-        auto skin = CreateSkinByName(Utf8ToWide(def.name()));
+        auto skin = CreateSkin(Utf8ToWide(def.name()));
         SStringW name = Attr(def, "name");
         if (skin && !name.empty() && skin->Load(def))
             m_skins[name] = skin;
@@ -180,14 +180,32 @@ void SApplication::LoadDims(pugi::xml_node dimNode) {
     }
 }
 
-bool SApplication::ResolveLayoutSize(const SStringW& text, SLayoutSize& out) const {
-    if (SLayoutSize::Parse(text, m_defUnit, out))
+bool SApplication::ResolveLayoutSize(const SStringW& text, SLayoutSize::Unit numberUnit,
+                                     SLayoutSize& out) const {
+    if (SLayoutSize::Parse(text, numberUnit, out))
         return true;
     const SStringW name = text.rfind(L"@dim/", 0) == 0 ? SStringW(text.substr(5)) : text;
     auto it = m_dims.find(name);
     if (it == m_dims.end())
         return false;
     out = it->second;
+    return true;
+}
+
+bool SApplication::ResolveLayoutSize(const SStringW& text, SLayoutSize& out) const {
+    return ResolveLayoutSize(text, m_defUnit, out);
+}
+
+bool SApplication::ResolveLayoutSizes(const SStringW& text, SLayoutSize::Unit numberUnit,
+                                      SLayoutSize* out, int count) const {
+    const std::vector<SStringW> parts = SplitText(text, L',');
+    if (int(parts.size()) != count && parts.size() != 1)
+        return false;
+    std::vector<SLayoutSize> sizes(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        if (!ResolveLayoutSize(parts[parts.size() == 1 ? 0 : i], numberUnit, sizes[i]))
+            return false;
+    std::copy(sizes.begin(), sizes.end(), out);
     return true;
 }
 
@@ -218,9 +236,17 @@ const SAttributes* SApplication::ObjectDefaults(const SStringW& tag) const {
     return it == m_objDefaults.end() ? nullptr : &it->second;
 }
 
+void SApplication::ReadFontSize(const SStringW& text, SLayoutSize& size) const {
+    // A font's bare number is in dp whatever the layouts' unit; a size that
+    // names no size keeps the one before.
+    SLayoutSize read;
+    if (ResolveLayoutSize(text, SLayoutSize::kDp, read) && read.IsSpecified())
+        size = read;
+}
+
 QFont SApplication::GetFont(const SStringW& desc, int scale) const {
     SStringW face = DefaultFontFace();
-    int size = m_defFontSize;
+    SLayoutSize size{float(m_defFontSize), SLayoutSize::kDp};
     bool bold = false, italic = false, underline = false;
     for (const SStringW& field : SplitText(desc, L',')) {
         auto kv = SplitText(field, L':');
@@ -229,7 +255,7 @@ QFont SApplication::GetFont(const SStringW& desc, int scale) const {
         if (kv[0] == L"face")
             face = kv[1];
         else if (kv[0] == L"size")
-            size = std::max(1, static_cast<int>(std::wcstol(kv[1].c_str(), nullptr, 10)));
+            ReadFontSize(kv[1], size);
         else if (kv[0] == L"bold")
             bold = kv[1] != L"0";
         else if (kv[0] == L"italic")
@@ -238,7 +264,7 @@ QFont SApplication::GetFont(const SStringW& desc, int scale) const {
             underline = kv[1] != L"0";
     }
     QFont font(ResolveFontFamily(ToQ(face)));
-    font.setPixelSize(std::max(1, DpToPx(size, scale)));
+    font.setPixelSize(std::max(1, size.ToPx(scale)));
     font.setBold(bold);
     font.setItalic(italic);
     font.setUnderline(underline);
@@ -254,18 +280,7 @@ SStringW SApplication::DefaultFontFace() const {
 }
 
 void SApplication::RegisterFactory(const SStringW& tag, Factory factory) {
-    m_registered.push_back(ToLower(tag));
-    m_factories[m_registered.back()] = std::move(factory);
-}
-
-void SApplication::RegisterSkinFactory(const SStringW& tag, SkinFactory factory) {
-    m_registered.push_back(ToLower(tag));
-    m_skinFactories[m_registered.back()] = std::move(factory);
-}
-
-std::shared_ptr<ISkin> SApplication::CreateSkinByName(const SStringW& tag) const {
-    auto it = m_skinFactories.find(ToLower(tag));
-    return it == m_skinFactories.end() ? CreateSkin(tag) : it->second();
+    m_factories[ToLower(tag)] = std::move(factory);
 }
 
 SWindow* SApplication::CreateWindowByName(const SStringW& tag) const {

@@ -26,7 +26,6 @@ class SWindow;
 class SApplication {
 public:
     using Factory = std::function<SWindow*()>;
-    using SkinFactory = std::function<std::shared_ptr<ISkin>()>;
 
     // Switches Qt's own high-DPI scaling off: the kit scales by its dp rules.
     SApplication(int& argc, char** argv);
@@ -67,9 +66,17 @@ public:
     SStringW ResolveString(const SStringW& text) const;
     // Named dimensions: <dim><name value="10dp"/>...</dim>.
     void LoadDims(pugi::xml_node dimNode);
-    // A layout size as SLayoutSize::Parse reads it (in the default unit), or a
-    // named dimension given as "@dim/name" or a bare name; false for neither.
+    // Every size the kit reads passes here: a layout size as SLayoutSize::Parse
+    // reads it, a bare number in numberUnit, or a named dimension given as
+    // "@dim/name" or a bare name. False for neither, leaving out unchanged.
+    bool ResolveLayoutSize(const SStringW& text, SLayoutSize::Unit numberUnit,
+                           SLayoutSize& out) const;
+    // The same with bare numbers in the default unit.
     bool ResolveLayoutSize(const SStringW& text, SLayoutSize& out) const;
+    // count sizes separated by ',' ("l,t,r,b"), or one size for all of them;
+    // false, leaving out unchanged, when any does not resolve.
+    bool ResolveLayoutSizes(const SStringW& text, SLayoutSize::Unit numberUnit, SLayoutSize* out,
+                            int count) const;
 
     // The program's definitions: default font and text colour, layout unit,
     // object defaults, skins, styles. False when the resource does not load.
@@ -77,7 +84,8 @@ public:
     SLayoutSize::Unit DefaultUnit() const { return m_defUnit; }
     SColor DefaultTextColor() const { return m_defTextColor; }
     const SAttributes* ObjectDefaults(const SStringW& tag) const;
-    // Font from "face:X,size:14,bold:1" at a scale; missing fields come from the default.
+    // Font from "face:X,size:14,bold:1" at a scale; missing fields come from the
+    // default. The size is in dp or a named dimension.
     QFont GetFont(const SStringW& desc, int scale) const;
     // Applies the installed language tables' "default" font rule; it holds over
     // the definitions' default font whichever of the two loads last.
@@ -91,19 +99,10 @@ public:
     }
     // Tags are compared without regard to case; null for an unknown tag.
     SWindow* CreateWindowByName(const SStringW& tag) const;
-    // Skin definitions under tag are made by factory; the kit's own skin tags
-    // are known without registration.
-    void RegisterSkinFactory(const SStringW& tag, SkinFactory factory);
-    template <class T> void RegisterSkinClass() {
-        RegisterSkinFactory(T::GetClassName(), [] { return std::make_shared<T>(); });
-    }
-    // The lower-case tags of the control and skin factories in the order they
-    // were registered (a tag registered again appears again).
-    const std::vector<SStringW>& RegisteredClasses() const { return m_registered; }
 
 private:
     void RegisterBaseControls();
-    std::shared_ptr<ISkin> CreateSkinByName(const SStringW& tag) const;
+    void ReadFontSize(const SStringW& text, SLayoutSize& size) const;
 
     std::unique_ptr<QApplication> m_qapp;
     bool m_running = false;
@@ -119,8 +118,6 @@ private:
     std::map<SStringW, SLayoutSize> m_dims;
     std::map<SStringW, SAttributes> m_objDefaults;
     std::map<SStringW, Factory> m_factories;
-    std::map<SStringW, SkinFactory> m_skinFactories;
-    std::vector<SStringW> m_registered;
     SStringW m_defFontFace = L"Arial";
     SStringW m_langFontFace; // the language tables' rule, empty when they have none
     int m_defFontSize = 14;

@@ -91,13 +91,13 @@ HWND SHostWnd::Create(HWND owner) {
 bool SHostWnd::InitFromXml(pugi::xml_node node) {
     if (!node)
         return false;
-    SLayoutSize::Unit unit = SApplication::Instance()->DefaultUnit();
+    const SApplication* app = SApplication::Instance();
     m_trCtx = AttrW(node, "trCtx");
     m_title = TranslateText(AttrW(node, "title"));
-    SLayoutSize::Parse(AttrW(node, "width"), unit, m_width);
-    SLayoutSize::Parse(AttrW(node, "height"), unit, m_height);
-    SLayoutSize::Parse(AttrW(node, "minWidth"), unit, m_minWidth);
-    SLayoutSize::Parse(AttrW(node, "minHeight"), unit, m_minHeight);
+    app->ResolveLayoutSize(AttrW(node, "width"), m_width);
+    app->ResolveLayoutSize(AttrW(node, "height"), m_height);
+    app->ResolveLayoutSize(AttrW(node, "minWidth"), m_minWidth);
+    app->ResolveLayoutSize(AttrW(node, "minHeight"), m_minHeight);
     m_translucent = node.attribute("translucent").as_bool(false);
     m_resizable = node.attribute("resizable").as_bool(false);
     // Without a compositor the window is drawn opaque, its shadow on a plain frame.

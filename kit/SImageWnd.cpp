@@ -62,11 +62,12 @@ void SImageWnd::DrawSkin(QPainter& p, bool keepAspect) {
 bool SIconWnd::SetAttribute(const SStringW& name, const SStringW& value, bool loading) {
     if (name == L"src") {
         m_src = value;
-        LoadIcon(m_src, m_sizeDp ? DpToPx(m_sizeDp, GetScale()) : 0);
+        ReloadIcon();
     } else if (name == L"iconSize") {
-        m_sizeDp = static_cast<int>(std::wcstol(value.c_str(), nullptr, 10));
+        m_iconSize = kZeroDp;
+        SApplication::Instance()->ResolveLayoutSize(value, SLayoutSize::kDp, m_iconSize);
         if (!m_src.empty())
-            LoadIcon(m_src, DpToPx(m_sizeDp, GetScale()));
+            ReloadIcon();
     } else {
         return SWindow::SetAttribute(name, value, loading);
     }
@@ -83,6 +84,10 @@ bool SIconWnd::LoadIcon(const SStringW& resName, int sizePx) {
     return !img.isNull();
 }
 
+void SIconWnd::ReloadIcon() {
+    LoadIcon(m_src, m_iconSize.ToPx(GetScale()));
+}
+
 void SIconWnd::SetIcon(const QImage& icon) {
     m_icon = icon;
     Invalidate();
@@ -95,7 +100,7 @@ QSize SIconWnd::GetDesiredSize(int wLimit, int hLimit) const {
 
 void SIconWnd::OnScaleChanged() {
     if (!m_src.empty())
-        LoadIcon(m_src, m_sizeDp ? DpToPx(m_sizeDp, GetScale()) : 0);
+        ReloadIcon();
     SWindow::OnScaleChanged();
 }
 

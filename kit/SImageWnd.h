@@ -53,7 +53,10 @@ protected:
     void OnPaint(QPainter& p) override;
 
 private:
+    // Loads the icon of "src" at "iconSize" (0 for the resource's own size).
+    void ReloadIcon();
+
     QImage m_icon;
     SStringW m_src;
-    int m_sizeDp = 0;
+    SLayoutSize m_iconSize = kZeroDp; // a bare number is dp
 };

@@ -20,5 +20,7 @@ struct SLayoutSize {
     static bool Parse(const SStringW& text, Unit defUnit, SLayoutSize& out);
 };
 
+constexpr SLayoutSize kZeroDp{0.f, SLayoutSize::kDp};
+
 // dp -> px at a scale in percent.
 int DpToPx(int dp, int scale);

@@ -18,12 +18,12 @@ bool SMCListView::InitFromXml(pugi::xml_node node) {
     pugi::xml_node tmpl = node.child("template");
     if (tmpl) {
         m_template.append_copy(tmpl);
-        SLayoutSize::Unit unit = SApplication::Instance()->DefaultUnit();
-        SLayoutSize::Parse(Utf8ToWide(tmpl.attribute("itemHeight").as_string("0")), unit,
-                           m_itemHeight);
+        const SApplication* app = SApplication::Instance();
+        app->ResolveLayoutSize(Utf8ToWide(tmpl.attribute("itemHeight").as_string("0")),
+                               m_itemHeight);
         if (tmpl.attribute("defHeight"))
-            SLayoutSize::Parse(Utf8ToWide(tmpl.attribute("defHeight").as_string()), unit,
-                               m_defHeight);
+            app->ResolveLayoutSize(Utf8ToWide(tmpl.attribute("defHeight").as_string()),
+                                   m_defHeight);
     }
     SWindow::InitFromXml(node);
     for (const auto& child : Children())
@@ -47,11 +47,11 @@ bool SMCListView::InitFromXml(pugi::xml_node node) {
 }
 
 bool SMCListView::SetAttribute(const SStringW& name, const SStringW& value, bool loading) {
-    SLayoutSize::Unit unit = SApplication::Instance()->DefaultUnit();
+    const SApplication* app = SApplication::Instance();
     if (name == L"headerHeight") {
-        SLayoutSize::Parse(value, unit, m_headerHeight);
+        app->ResolveLayoutSize(value, m_headerHeight);
     } else if (name == L"dividerSize") {
-        SLayoutSize::Parse(value, unit, m_dividerSize);
+        app->ResolveLayoutSize(value, m_dividerSize);
         m_rowTopsStale = true; // the gap is part of every row's offset
     } else if (name == L"hscrollshow") {
         m_hscrollShow = ParseBoolAttr(value);

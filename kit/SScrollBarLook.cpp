@@ -8,7 +8,7 @@ bool SScrollBarLook::SetAttribute(const SStringW& name, const SStringW& value) {
     if (name == L"sbSkin")
         m_skin = SApplication::Instance()->GetSkin(value);
     else if (name == L"sbWidth")
-        return SLayoutSize::Parse(value, SApplication::Instance()->DefaultUnit(), m_width);
+        return SApplication::Instance()->ResolveLayoutSize(value, m_width);
     else
         return false;
     return true;

@@ -3,6 +3,7 @@
 #include "foundation/TextConvert.h"
 #include "kit/SApplication.h"
 #include "kit/SLayoutSize.h"
+#include "kit/SSkinGif.h"
 
 #include <QPainterPath>
 #include <algorithm>
@@ -20,6 +21,10 @@ SColor ColorAttr(pugi::xml_node n, const char* name, SColor def) {
     return c;
 }
 
+void SizeAttr(pugi::xml_node n, const char* name, SLayoutSize& inOut) {
+    SApplication::Instance()->ResolveLayoutSize(Attr(n, name), SLayoutSize::kDp, inOut);
+}
+
 void FillRound(QPainter& p, const QRectF& rc, int radius, SColor fill, SColor border) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -34,7 +39,8 @@ void FillRound(QPainter& p, const QRectF& rc, int radius, SColor fill, SColor bo
 }
 } // namespace
 
-std::shared_ptr<ISkin> CreateSkin(const SStringW& type) {
+std::shared_ptr<ISkin> CreateSkin(const SStringW& tag) {
+    const SStringW type = ToLower(tag);
     if (type == L"imglist")
         return std::make_shared<SSkinImgList>();
     if (type == L"imgframe")
@@ -45,6 +51,8 @@ std::shared_ptr<ISkin> CreateSkin(const SStringW& type) {
         return std::make_shared<SSkinShadow>();
     if (type == L"scrollbar")
         return std::make_shared<SSkinScrollbar>();
+    if (type == SSkinGif::GetClassName())
+        return std::make_shared<SSkinGif>();
     return nullptr;
 }
 
@@ -80,7 +88,8 @@ void SSkinImgList::Draw(QPainter& p, const QRect& rc, int state, int scale) cons
 }
 
 bool SSkinImgFrame::Load(pugi::xml_node node) {
-    ParseQuad(Attr(node, "margin"), m_margin);
+    SApplication::Instance()->ResolveLayoutSizes(Attr(node, "margin"), SLayoutSize::kDp, m_margin,
+                                                 4);
     return SSkinImgList::Load(node);
 }
 
@@ -90,7 +99,7 @@ void SSkinImgFrame::Draw(QPainter& p, const QRect& rc, int state, int scale) con
         return;
     int m[4];
     for (int i = 0; i < 4; ++i)
-        m[i] = DpToPx(m_margin[i], scale);
+        m[i] = m_margin[i].ToPx(scale);
     int xs[4] = {0, m[0], img.width() - m[2], img.width()};
     int ys[4] = {0, m[1], img.height() - m[3], img.height()};
     int xd[4] = {rc.left(), rc.left() + m[0], rc.right() + 1 - m[2], rc.right() + 1};
@@ -110,25 +119,25 @@ bool SSkinColorRect::Load(pugi::xml_node node) {
     m_fill[2] = ColorAttr(node, "pushdown", m_fill[1]);
     m_fill[3] = ColorAttr(node, "disable", m_fill[0]);
     m_border = ColorAttr(node, "border", CR_INVALID);
-    m_round = node.attribute("round").as_int(0);
+    SizeAttr(node, "round", m_round);
     return true;
 }
 
 void SSkinColorRect::Draw(QPainter& p, const QRect& rc, int state, int scale) const {
-    FillRound(p, rc, DpToPx(m_round, scale), m_fill[state >= 0 && state < 4 ? state : 0], m_border);
+    FillRound(p, rc, m_round.ToPx(scale), m_fill[state >= 0 && state < 4 ? state : 0], m_border);
 }
 
 bool SSkinShadow::Load(pugi::xml_node node) {
-    m_width = node.attribute("width").as_int(m_width);
-    m_round = node.attribute("round").as_int(m_round);
+    SizeAttr(node, "width", m_width);
+    SizeAttr(node, "round", m_round);
     m_body = ColorAttr(node, "body", m_body);
     m_shadow = ColorAttr(node, "color", m_shadow);
     return true;
 }
 
 void SSkinShadow::Draw(QPainter& p, const QRect& rc, int, int scale) const {
-    int w = DpToPx(m_width, scale);
-    int round = DpToPx(m_round, scale);
+    int w = m_width.ToPx(scale);
+    int round = m_round.ToPx(scale);
     QColor c = ToQColor(m_shadow);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -147,7 +156,7 @@ void SSkinShadow::Draw(QPainter& p, const QRect& rc, int, int scale) const {
 }
 
 bool SSkinScrollbar::Load(pugi::xml_node node) {
-    m_width = node.attribute("width").as_int(m_width);
+    SizeAttr(node, "width", m_width);
     m_rail = ColorAttr(node, "rail", m_rail);
     m_thumb[0] = ColorAttr(node, "thumb", m_thumb[0]);
     m_thumb[1] = ColorAttr(node, "thumbHover", m_thumb[1]);
@@ -156,7 +165,7 @@ bool SSkinScrollbar::Load(pugi::xml_node node) {
 }
 
 QSize SSkinScrollbar::Size(int scale) const {
-    return {DpToPx(m_width, scale), DpToPx(m_width, scale)};
+    return {m_width.ToPx(scale), m_width.ToPx(scale)};
 }
 
 void SSkinScrollbar::DrawRail(QPainter& p, const QRect& rc, int) const {

@@ -1,8 +1,10 @@
 #pragma once
 // Skins: how a control's background or part is drawn, by state
 // (0 normal, 1 hover, 2 pushed, 3 disabled; check controls add 4 more for checked).
+// Sizes in skin definitions (round, width, margin) are dp numbers or named dimensions.
 #include "foundation/SString.h"
 #include "kit/KitDefs.h"
+#include "kit/SLayoutSize.h"
 
 #include <QImage>
 #include <QPainter>
@@ -43,7 +45,7 @@ public:
     void Draw(QPainter& p, const QRect& rc, int state, int scale) const override;
 
 private:
-    int m_margin[4] = {0, 0, 0, 0};
+    SLayoutSize m_margin[4] = {kZeroDp, kZeroDp, kZeroDp, kZeroDp};
 };
 
 // Flat fill by state, with optional border and rounded corners.
@@ -57,7 +59,7 @@ public:
 private:
     SColor m_fill[4] = {CR_INVALID, CR_INVALID, CR_INVALID, CR_INVALID};
     SColor m_border = CR_INVALID;
-    int m_round = 0;
+    SLayoutSize m_round = kZeroDp;
 };
 
 // A soft drop shadow around a filled, rounded body; the shadow takes "width" dp
@@ -69,8 +71,8 @@ public:
     QSize Size(int) const override { return {}; }
 
 private:
-    int m_width = 7;
-    int m_round = 6;
+    SLayoutSize m_width{7, SLayoutSize::kDp};
+    SLayoutSize m_round{6, SLayoutSize::kDp};
     SColor m_body = RGBA(255, 255, 255, 255);
     SColor m_shadow = RGBA(0, 0, 0, 60);
 };
@@ -85,10 +87,12 @@ public:
     int States() const override { return 3; }
 
 private:
-    int m_width = 8;
+    SLayoutSize m_width{8, SLayoutSize::kDp};
     SColor m_rail = CR_INVALID;
     SColor m_thumb[3] = {RGBA(200, 200, 205, 255), RGBA(168, 168, 175, 255),
                          RGBA(140, 140, 148, 255)};
 };
 
-std::shared_ptr<ISkin> CreateSkin(const SStringW& type);
+// A skin of a definition's tag: "imglist", "imgframe", "colorrect", "shadow",
+// "scrollbar" or "gif", in any case; null for any other.
+std::shared_ptr<ISkin> CreateSkin(const SStringW& tag);

@@ -117,24 +117,12 @@ SWindow::Gravity ParseGravity(const SStringW& v) {
         return SWindow::kEnd;
     return SWindow::kStart;
 }
-
-bool ParseSizes(const SStringW& v, SLayoutSize* out, int count) {
-    auto parts = SplitText(v, L',');
-    if (int(parts.size()) != count && parts.size() != 1)
-        return false;
-    SLayoutSize::Unit unit = SApplication::Instance()->DefaultUnit();
-    for (int i = 0; i < count; ++i)
-        if (!SLayoutSize::Parse(parts[parts.size() == 1 ? 0 : i], unit, out[i]))
-            return false;
-    return true;
-}
 } // namespace
 
 bool SWindow::SetAttribute(const SStringW& name, const SStringW& value, bool loading) {
     SApplication* app = SApplication::Instance();
     m_attrs[name] = value;
     bool known = true;
-    SLayoutSize::Unit unit = app->DefaultUnit();
     if (name == L"name")
         m_name = value;
     else if (name == L"id")
@@ -151,31 +139,31 @@ bool SWindow::SetAttribute(const SStringW& name, const SStringW& value, bool loa
         m_enabled = value != L"0" && value != L"false";
     else if (name == L"size") {
         SLayoutSize wh[2];
-        if ((known = ParseSizes(value, wh, 2)))
+        if ((known = app->ResolveLayoutSizes(value, app->DefaultUnit(), wh, 2)))
             m_width = wh[0], m_height = wh[1];
     } else if (name == L"width")
-        known = SLayoutSize::Parse(value, unit, m_width);
+        known = app->ResolveLayoutSize(value, m_width);
     else if (name == L"height")
-        known = SLayoutSize::Parse(value, unit, m_height);
+        known = app->ResolveLayoutSize(value, m_height);
     else if (name == L"minWidth")
-        known = SLayoutSize::Parse(value, unit, m_minWidth);
+        known = app->ResolveLayoutSize(value, m_minWidth);
     else if (name == L"minHeight")
-        known = SLayoutSize::Parse(value, unit, m_minHeight);
+        known = app->ResolveLayoutSize(value, m_minHeight);
     else if (name == L"extend")
-        known = ParseSizes(value, m_extend, 4);
+        known = app->ResolveLayoutSizes(value, app->DefaultUnit(), m_extend, 4);
     else if (name == L"extend_left" || name == L"extend_top" || name == L"extend_right" ||
              name == L"extend_bottom") {
         int i = name == L"extend_left"    ? 0
                 : name == L"extend_top"   ? 1
                 : name == L"extend_right" ? 2
                                           : 3;
-        known = SLayoutSize::Parse(value, unit, m_extend[i]);
+        known = app->ResolveLayoutSize(value, m_extend[i]);
     } else if (name == L"padding")
-        known = ParseSizes(value, m_padding, 4);
+        known = app->ResolveLayoutSizes(value, app->DefaultUnit(), m_padding, 4);
     else if (name == L"inset")
-        known = ParseSizes(value, m_inset, 4);
+        known = app->ResolveLayoutSizes(value, app->DefaultUnit(), m_inset, 4);
     else if (name == L"interval")
-        known = SLayoutSize::Parse(value, unit, m_interval);
+        known = app->ResolveLayoutSize(value, m_interval);
     else if (name == L"pos")
         m_pos = SplitText(value, L',');
     else if (name == L"weight")

@@ -18,7 +18,7 @@ QSize MakeSize(bool horz, int main, int cross) {
 }
 
 // One coordinate of "pos": "n" from the start edge, "-n" from the end edge, "|n" from the centre.
-int PosCoord(const SStringW& item, int start, int end, int scale, SLayoutSize::Unit unit) {
+int PosCoord(const SStringW& item, int start, int end, int scale) {
     if (item.empty())
         return start;
     wchar_t mode = item[0];
@@ -27,7 +27,7 @@ int PosCoord(const SStringW& item, int start, int end, int scale, SLayoutSize::U
     if (negative)
         ++at;
     SLayoutSize size;
-    if (!SLayoutSize::Parse(SStringW(item.substr(at)), unit, size))
+    if (!SApplication::Instance()->ResolveLayoutSize(SStringW(item.substr(at)), size))
         return start;
     int px = negative ? -size.ToPx(scale) : size.ToPx(scale);
     if (mode == L'-')
@@ -67,7 +67,6 @@ QSize SWindow::MeasureChildren(int wLimit, int hLimit) const {
     if (m_layout != kAbsolute)
         return MeasureLinear(wLimit, hLimit, m_layout == kHBox);
     QSize total(0, 0);
-    SLayoutSize::Unit unit = SApplication::Instance()->DefaultUnit();
     for (auto& c : m_children) {
         if (!c->m_visible)
             continue;
@@ -76,8 +75,8 @@ QSize SWindow::MeasureChildren(int wLimit, int hLimit) const {
         QSize s = c->GetDesiredSize(-1, -1);
         int x = 0, y = 0;
         if (c->m_pos.size() >= 2) {
-            x = PosCoord(c->m_pos[0], 0, 0, GetScale(), unit);
-            y = PosCoord(c->m_pos[1], 0, 0, GetScale(), unit);
+            x = PosCoord(c->m_pos[0], 0, 0, GetScale());
+            y = PosCoord(c->m_pos[1], 0, 0, GetScale());
         }
         total = total.expandedTo(QSize(std::max(0, x) + ext[0] + s.width() + ext[2],
                                        std::max(0, y) + ext[1] + s.height() + ext[3]));
@@ -169,7 +168,6 @@ void SWindow::LayoutLinear(const QRect& rc, bool horz) {
 }
 
 void SWindow::LayoutAbsolute(const QRect& rc) {
-    SLayoutSize::Unit unit = SApplication::Instance()->DefaultUnit();
     for (auto& c : m_children) {
         if (!c->m_visible) {
             c->Move(QRect());
@@ -181,12 +179,12 @@ void SWindow::LayoutAbsolute(const QRect& rc) {
         int scale = GetScale();
         int x = inner.left(), y = inner.top();
         if (c->m_pos.size() >= 2) {
-            x = PosCoord(c->m_pos[0], inner.left(), inner.right() + 1, scale, unit);
-            y = PosCoord(c->m_pos[1], inner.top(), inner.bottom() + 1, scale, unit);
+            x = PosCoord(c->m_pos[0], inner.left(), inner.right() + 1, scale);
+            y = PosCoord(c->m_pos[1], inner.top(), inner.bottom() + 1, scale);
         }
         if (c->m_pos.size() >= 4) {
-            int x2 = PosCoord(c->m_pos[2], inner.left(), inner.right() + 1, scale, unit);
-            int y2 = PosCoord(c->m_pos[3], inner.top(), inner.bottom() + 1, scale, unit);
+            int x2 = PosCoord(c->m_pos[2], inner.left(), inner.right() + 1, scale);
+            int y2 = PosCoord(c->m_pos[3], inner.top(), inner.bottom() + 1, scale);
             c->Move(QRect(x, y, std::max(0, x2 - x), std::max(0, y2 - y)));
             continue;
         }

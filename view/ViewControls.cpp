@@ -2,7 +2,6 @@
 
 #include "kit/SApplication.h"
 #include "kit/SGifPlayer.h"
-#include "kit/SSkinGif.h"
 #include "view/CSliderBarEx.h"
 #include "view/SCaptionEx.h"
 #include "view/SCtrlIConEx.h"
@@ -14,8 +13,7 @@
 #include "view/SWindowEx.h"
 
 void RegisterViewControls(SApplication& app) {
-    // The kit's gif skin and player come first.
-    app.RegisterSkinClass<SSkinGif>();
+    // The kit's gif player comes first; its gif skin needs no registration.
     app.RegisterWindowClass<SGifPlayer>();
     app.RegisterWindowClass<SImageWndEx>();
     app.RegisterWindowClass<SCtrlIConEx>();

@@ -43,7 +43,6 @@ QRgb Centre(const ISkin& skin, int state) {
 class GifTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestApp()->RegisterSkinClass<SSkinGif>();
         TestApp()->RegisterWindowClass<SGifPlayer>();
         TestResources().Add(L"gif", L"two_frames", TwoFrameGif());
         pugi::xml_document doc;

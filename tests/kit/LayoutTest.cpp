@@ -43,6 +43,63 @@ protected:
     }
 };
 
+// The words of a layout below, as named sizes or as their values.
+std::string SpellSizes(std::string text, bool named) {
+    const std::pair<std::string, std::string> words[] = {
+        {"HOST", named ? "@dim/d_host" : "300dp"}, {"SIDE", named ? "@dim/d_side" : "40dp"},
+        {"THIN", named ? "@dim/d_thin" : "10px"},  {"BARE", named ? "d_thin" : "10px"},
+        {"GAP", named ? "@dim/d_gap" : "4px"},     {"PAD", named ? "@dim/d_pad" : "5dp"}};
+    for (const auto& [word, value] : words)
+        for (size_t at = text.find(word); at != std::string::npos; at = text.find(word))
+            text.replace(at, word.size(), value);
+    return text;
+}
+
+// Named sizes keep their own unit: the same layout written with "@dim/" names
+// (or bare names) and with the values lies out alike at every scale.
+TEST_F(LayoutTest, NamedDimensionsServeEverySizeALayoutReads) {
+    pugi::xml_document dims;
+    dims.load_string("<dim><d_host value=\"300dp\"/><d_side value=\"40dp\"/><d_thin "
+                     "value=\"10px\"/><d_pad value=\"5dp\"/><d_gap value=\"4px\"/></dim>");
+    TestApp()->LoadDims(dims.child("dim"));
+    const std::string body = "<window name=\"a\" size=\"SIDE,THIN\" extend=\"0,0,0,GAP\"/>"
+                             "<window name=\"b\" width=\"SIDE\" height=\"BARE\"/>"
+                             "<window name=\"c\" size=\"-2,-2\" layout=\"absolute\">"
+                             "<window name=\"d\" pos=\"GAP,-SIDE\" size=\"THIN,THIN\"/></window>";
+    for (bool named : {true, false})
+        AddTestLayout(named ? L"dims_named" : L"dims_plain",
+                      SpellSizes("layout=\"vbox\" padding=\"PAD\"", named), SpellSizes(body, named),
+                      SpellSizes("width=\"HOST\" height=\"200px\"", named));
+    SHostWnd named(L"LAYOUT:dims_named"), plain(L"LAYOUT:dims_plain");
+    ASSERT_NE(named.Create(), 0u);
+    ASSERT_NE(plain.Create(), 0u);
+    for (int scale : {100, 150}) {
+        named.SetScale(scale);
+        plain.SetScale(scale);
+        for (const wchar_t* name : {L"a", L"b", L"c", L"d"})
+            EXPECT_EQ(RectOf(named, name), RectOf(plain, name)) << name << " at " << scale;
+        EXPECT_EQ(named.GetRoot()->GetWindowRect(), plain.GetRoot()->GetWindowRect()) << scale;
+    }
+    // At 150 %: 5 dp padding is 8 px, 40 dp is 60 px, the px sizes stay.
+    EXPECT_EQ(RectOf(named, L"a"), QRect(8, 8, 60, 10));
+    EXPECT_EQ(RectOf(named, L"b"), QRect(8, 22, 60, 10));
+    EXPECT_EQ(named.GetRoot()->GetWindowRect().width(), 450);
+}
+
+TEST(Application, FontSizesAreDpOrNamedDimensions) {
+    pugi::xml_document dims;
+    dims.load_string("<dim><f_px value=\"20px\"/><f_dp value=\"12dp\"/></dim>");
+    TestApp()->LoadDims(dims.child("dim"));
+    const int plain = TestApp()->GetFont(L"", 150).pixelSize();
+    const std::pair<const wchar_t*, int> cases[] = {
+        {L"size:14", 21},   {L"size:@dim/f_px", 20},    {L"size:@dim/f_dp,bold:1", 18},
+        {L"size:f_dp", 18}, {L"size:@dim/none", plain}, {L"size:wide", plain},
+    };
+    for (const auto& [desc, px] : cases)
+        EXPECT_EQ(TestApp()->GetFont(desc, 150).pixelSize(), px)
+            << QString::fromWCharArray(desc).toStdString();
+}
+
 TEST_F(LayoutTest, VerticalBoxPlacesFixedFillAndWeightedChildren) {
     AddTestLayout(L"vbox", "layout=\"vbox\" padding=\"10,10,10,10\"",
                   "<window name=\"a\" size=\"-2,40px\" extend=\"0,0,0,5px\"/>"

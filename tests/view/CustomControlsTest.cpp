@@ -27,6 +27,7 @@ protected:
     }
 };
 
+// Every tag the view registers, the kit's gif player among them.
 TEST_F(CustomControlsTest, TagsInAnyCaseMakeControlsWithTheirIsClassChains) {
     const struct {
         const wchar_t* tag;
@@ -45,6 +46,8 @@ TEST_F(CustomControlsTest, TagsInAnyCaseMakeControlsWithTheirIsClassChains) {
         {L"ImgEx", L"imgex", {L"imgex", L"img", L"window"}, L"icon"},
         {L"Header2", L"header2", {L"header2", L"header", L"window"}, L"img"},
         {L"MCListViewEx", L"mclistviewex", {L"mclistviewex", L"mclistview", L"window"}, L"header"},
+        {L"GifPlayer", L"gifplayer", {L"gifplayer", L"window"}, L"img"},
+        {L"audiotrack", L"audioTrack", {L"audiotrack", L"waving", L"window"}, L"scrollview"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<SWindow> w(TestApp()->CreateWindowByName(c.tag));
@@ -54,16 +57,6 @@ TEST_F(CustomControlsTest, TagsInAnyCaseMakeControlsWithTheirIsClassChains) {
             EXPECT_TRUE(w->IsClass(name)) << c.tag << " is " << name;
         EXPECT_FALSE(w->IsClass(c.isNot)) << c.tag;
     }
-}
-
-TEST_F(CustomControlsTest, StartUpRegistersTheGifSkinAndPlayerFirstThenTheViewsControls) {
-    const std::size_t before = TestApp()->RegisteredClasses().size();
-    RegisterViewControls(*TestApp());
-    const std::vector<SStringW>& all = TestApp()->RegisteredClasses();
-    const std::vector<SStringW> added(all.begin() + std::ptrdiff_t(before), all.end());
-    EXPECT_EQ(added, (std::vector<SStringW>{L"gif", L"gifplayer", L"imgex", L"iconex", L"part",
-                                            L"captionex", L"mclistviewex", L"header2",
-                                            L"sliderbarex", L"audiotrack", L"windowex"}));
 }
 
 // A press on a logo or a rounded panel inside a caption drags the window; one
