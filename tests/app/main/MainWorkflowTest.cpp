@@ -387,8 +387,9 @@ TEST_F(MainWorkflowTest, EveryCommandOnEverySelection) {
          [this] {
              EXPECT_TRUE(Command(L"btn_noise", Press(L"btn_GetPro")));
              ASSERT_TRUE(WaitIdle());
-             if (toasts.empty())
+             if (toasts.empty()) {
                  EXPECT_TRUE(Command(L"btn_noise", Press(L"btn_Reduce")));
+             }
          },
          ExpectNoiseReduced, true},
     };
@@ -401,7 +402,8 @@ TEST_F(MainWorkflowTest, EveryCommandOnEverySelection) {
     for (const Edit& edit : edits)
         for (const auto& [shapeName, shape] : shapes) {
             SCOPED_TRACE(std::string(edit.name) + " on " + shapeName);
-            Given g{source};
+            Given g;
+            g.source = source;
             if (edit.copiesTheStart)
                 CopyTheStart(g);
             Make(shape);
