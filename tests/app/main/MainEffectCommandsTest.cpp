@@ -388,3 +388,59 @@ TEST_F(MainEffectCommandsTest, KeysDoNothingUnderTheProgressCover) {
     EXPECT_EQ(main.History().GetCount(), 0);
     EXPECT_TRUE(Working() == before);
 }
+
+TEST_F(MainEffectCommandsTest, AnEditThatFailsOrIsCancelledKeepsTheRedoStep) {
+    ImportAndSelect();
+    data.WriteFile("notes.wav", std::string(5000, 'x')); // a name that promises audio
+    const std::wstring notAudio = data.WidePath("notes.wav");
+    // Confirmed while a job holds the pool, the edit waits behind it and is
+    // cancelled from the progress window before it starts.
+    std::shared_ptr<BlockingTask> holder;
+    const auto heldUp = [&holder, this](SHostWnd& dlg) {
+        holder = std::make_shared<BlockingTask>();
+        main.History().AddTask(L"holder", holder);
+        holder->started.wait();
+        TypeAndConfirm(L"percent_edit", L"100")(dlg);
+    };
+    const struct {
+        const char* name;
+        const wchar_t* button;
+        Answer answer;
+        const wchar_t* toast; // what the user is told, empty for nothing
+    } cases[] = {
+        {"insert a file that is not audio", L"btn_insert_audio", ChooseFile(files, notAudio),
+         L"Processing failed!|The audio file cannot be decoded.|icon_fail"},
+        {"mix a file that is not audio", L"btn_mix", ChooseFile(files, notAudio),
+         L"Processing failed!|The audio file cannot be decoded.|icon_fail"},
+        {"a rate change cancelled", L"btn_changespeed", heldUp, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LeaveARedoStep();
+        const Samples halved = [&] {
+            Click(L"btn_redo");
+            EXPECT_TRUE(WaitIdle());
+            const Samples redone = Working();
+            Click(L"btn_undo");
+            EXPECT_TRUE(WaitIdle());
+            return redone;
+        }();
+        toasts.clear();
+        ASSERT_TRUE(Command(c.button, c.answer));
+        if (holder) {
+            main.GetProgressWindow()->FindChildByName(L"btn_cancel")->FireCommand();
+            holder->release.count_down();
+        }
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(toasts, c.toast[0] ? std::vector<SStringW>{c.toast} : std::vector<SStringW>{});
+        EXPECT_EQ(Working(), tone) << "the audio is as it was";
+        if (!holder) // the withdrawn edit never ran, so nothing of it hides the progress
+            EXPECT_FALSE(main.GetProgressWindow()->IsWindowVisible());
+        ASSERT_TRUE(main.History().CanRedo());
+        Click(L"btn_redo");
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(Working(), halved) << "the undone edit comes back";
+        Click(L"btn_undo");
+        ASSERT_TRUE(WaitIdle());
+    }
+}
