@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 constexpr std::int64_t kSelStart = 88200;
@@ -443,4 +445,52 @@ TEST_F(MainEffectCommandsTest, AnEditThatFailsOrIsCancelledKeepsTheRedoStep) {
         Click(L"btn_undo");
         ASSERT_TRUE(WaitIdle());
     }
+}
+
+TEST_F(MainEffectCommandsTest, AKeyPressedJustAsAnEditEndsActsOnItsResult) {
+    const std::pair<const char*, Qt::Key> keys[] = {{"cut", Qt::Key_X}, {"trim", Qt::Key_S}};
+    ImportAndSelect();
+    for (const auto& [name, key] : keys) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Command(L"btn_changesound", TypeAndConfirm(L"pencent", L"50")));
+        // The edit has ended and posted its result, which the window has not yet taken.
+        while (main.History().IsBusy())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const Samples halved = ReadSamples(main.History().GetCurrentPath());
+        ASSERT_NE(halved, tone);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier,
+                        QString(QChar(char16_t(key - Qt::Key_A + 1))));
+        QApplication::sendEvent(main.Widget(), &press);
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(main.History().GetCount(), 2);
+        Click(L"btn_undo");
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(Working(), halved) << "the key's edit was made on the edit before it";
+        Click(L"btn_init");
+        ASSERT_TRUE(WaitIdle());
+        ASSERT_EQ(Working(), tone);
+        Select(kSelStart, kSelEnd);
+    }
+}
+
+TEST_F(MainEffectCommandsTest, ANoiseProfileOfAnotherRateIsRefusedWithItsReason) {
+    ImportAndSelect();
+    ASSERT_TRUE(Command(L"btn_noise", Press(L"btn_GetPro")));
+    ASSERT_TRUE(WaitIdle());
+    // The same tones at half the rate: the profile's frequencies are not this audio's.
+    ASSERT_TRUE(WriteToneWav(data.Path("half.wav"), kTestFrames / 2, kTestRate / 2, 2));
+    files.answer = {data.WidePath("half.wav")};
+    Click(L"btn_addFile");
+    ASSERT_TRUE(WaitIdle());
+    const Samples half = Working();
+    ASSERT_EQ(Frames(half), kTestFrames / 2);
+    Select(0, std::int64_t(kTestFrames / 2) - 1);
+    toasts.clear();
+    ASSERT_TRUE(Command(L"btn_noise", Press(L"btn_Reduce")));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(toasts, std::vector<SStringW>{
+                          L"Processing failed!|The noise profile was taken from audio of another "
+                          L"sample rate: get the noise profile again from this audio.|icon_fail"});
+    EXPECT_EQ(Working(), half);
+    EXPECT_EQ(main.History().GetCount(), 0);
 }
