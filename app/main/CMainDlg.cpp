@@ -144,6 +144,7 @@ bool CMainDlg::OnFireEvent(EventArgs& evt) {
     if (evt.id == EVT_CMD) {
         auto it = clicks.find(evt.nameFrom);
         if (it != clicks.end()) {
+            TakeEndedJobsResults();
             it->second(*this, evt.nameFrom);
             return true;
         }
@@ -155,6 +156,13 @@ bool CMainDlg::OnFireEvent(EventArgs& evt) {
         return true;
     }
     return SViewMain::OnFireEvent(evt);
+}
+
+void CMainDlg::TakeEndedJobsResults() {
+    // A job posts its result and then ends: with the pool idle, every result
+    // is already queued, and a click or key that came in between acts on it.
+    if (!m_history.IsBusy())
+        PumpMessages(GetHwnd());
 }
 
 void CMainDlg::OnInitDialog() {

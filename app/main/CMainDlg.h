@@ -101,6 +101,9 @@ private:
     void OnSize(WPARAM kind);
     void OnClose();
     void OnTrackNotify(WPARAM code, LPARAM control);
+    // Installs the results of jobs that have ended but whose messages are still
+    // queued, so that a command never works on the document before them.
+    void TakeEndedJobsResults();
 
     // Playback, selection and time fields (CMainDlgPlay.cpp).
     void OnPlay();

@@ -42,10 +42,10 @@ void CMainDlg::RunEffect(std::shared_ptr<IAction> action, bool runNow, bool capt
     m_editCancelled = false;
     m_lastEditCaptures = capture;
     m_profileTaken = false;
+    // The redo steps go when the edit's result is pushed: one that fails or is
+    // cancelled leaves them to redo.
     auto job =
         std::make_shared<CTaskEffect>(GetHwnd(), TrackWidth(), std::move(action), &m_history);
-    if (!capture)
-        m_history.TruncateRedo();
     m_history.SubmitTask(runNow, std::move(job));
     SetProgressTip(TrText(L"Being processed..."));
     ShowProgress(0, true);

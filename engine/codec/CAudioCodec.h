@@ -29,7 +29,8 @@ public:
     void SetProgressHandler(IProgressHandler* handler) { m_handler = handler; }
 
     // Decodes the first audio stream of source into interleaved signed 16-bit
-    // samples at its own rate and channel count; success is the record's decoded flag.
+    // samples at its own rate and channel count; success is the record's decoded
+    // flag, and LastError says why it is not set.
     CMediaInfo DecodeToRawPcm(const SStringW& source, const SStringW& workingPath, bool report);
 
     // Encodes the working file described by info into outputPath, whose extension
@@ -50,7 +51,7 @@ public:
     int ConvertFile(const SStringW& source, const SStringW& workingPath, const SStringW& outputPath,
                     int quality);
 
-    // Why the last export failed, as the user reads it; empty after a success.
+    // Why the last export or decode failed, as the user reads it; empty after a success.
     const std::wstring& LastError() const { return m_lastError; }
 
 private:

@@ -2,6 +2,7 @@
 #include "engine/codec/CAudioCodec.h"
 #include "engine/codec/CWriteBehind.h"
 #include "engine/codec/FfmpegPtr.h"
+#include "engine/codec/ImportErrors.h"
 #include "foundation/TextConvert.h"
 
 #include <vector>
@@ -33,6 +34,8 @@ public:
 
     bool Open(const SStringW& source, const SStringW& workingPath);
     bool Run();
+    // Why Open or Run failed, as the user reads it.
+    const wchar_t* Reason() const { return m_reason; }
 
 private:
     bool DecodePacket(const AVPacket* packet);
@@ -40,6 +43,10 @@ private:
     bool Convert(const AVFrame* frame);
     bool Drain(int inSamples, const uint8_t* const* in);
     bool Write(const void* data, size_t bytes);
+    bool Fail(const wchar_t* reason) {
+        m_reason = reason;
+        return false;
+    }
     void Report(uint64_t done, uint64_t total);
 
     const std::atomic<bool>& m_running;
@@ -62,6 +69,7 @@ private:
     int m_swrFormat = -1;
     int m_swrRate = 0;
     std::vector<uint8_t> m_converted;
+    const wchar_t* m_reason = kImportNotAudio;
 };
 
 bool CPcmDecoder::Open(const SStringW& source, const SStringW& workingPath) {
@@ -77,12 +85,14 @@ bool CPcmDecoder::Open(const SStringW& source, const SStringW& workingPath) {
             raw->streams[i]->discard = AVDISCARD_ALL;
     }
     if (m_stream < 0)
-        return false;
+        return Fail(kImportNoAudio);
     const AVStream* stream = raw->streams[m_stream];
     const AVCodecParameters* par = stream->codecpar;
     const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-    if (!codec || !IsProcessableFormat(par->sample_rate, par->ch_layout.nb_channels))
+    if (!codec)
         return false;
+    if (!IsProcessableFormat(par->sample_rate, par->ch_layout.nb_channels))
+        return Fail(kImportBeyondLimits);
     m_decoder.reset(avcodec_alloc_context3(codec));
     if (!m_decoder || avcodec_parameters_to_context(m_decoder.get(), par) < 0 ||
         !OpenThreaded(m_decoder.get(), codec))
@@ -98,7 +108,7 @@ bool CPcmDecoder::Open(const SStringW& source, const SStringW& workingPath) {
         m_estimate = av_rescale(raw->duration, par->sample_rate, AV_TIME_BASE);
     else if (stream->duration > 0)
         m_estimate = av_rescale_q(stream->duration, stream->time_base, {1, par->sample_rate});
-    return m_out.Open(workingPath);
+    return m_out.Open(workingPath) || Fail(kImportWriteFailed);
 }
 
 bool CPcmDecoder::Run() {
@@ -116,7 +126,7 @@ bool CPcmDecoder::Run() {
     if (!DecodePacket(nullptr) || (m_swr && !Drain(0, nullptr)))
         return false;
     if (!m_out.Close())
-        return false;
+        return Fail(kImportWriteFailed);
     const uint64_t total = m_estimate > 0 ? static_cast<uint64_t>(m_estimate) : m_done;
     if (m_handler && m_throttle.Finish())
         m_handler->OnDecodeProgress(m_source, total, total);
@@ -192,7 +202,7 @@ bool CPcmDecoder::Drain(int inSamples, const uint8_t* const* in) {
 }
 
 bool CPcmDecoder::Write(const void* data, size_t bytes) {
-    return m_out.Write(data, bytes);
+    return m_out.Write(data, bytes) || Fail(kImportWriteFailed);
 }
 
 void CPcmDecoder::Report(uint64_t done, uint64_t total) {
@@ -206,8 +216,11 @@ CMediaInfo CAudioCodec::DecodeToRawPcm(const SStringW& source, const SStringW& w
                                        bool report) {
     CMediaInfo info;
     CPcmDecoder decoder(m_running, report ? m_handler : nullptr, info);
-    if (!m_running || !decoder.Open(source, workingPath) || !decoder.Run())
+    m_lastError.clear();
+    if (!m_running || !decoder.Open(source, workingPath) || !decoder.Run()) {
+        m_lastError = decoder.Reason();
         return info;
+    }
     info.decoded = true;
     info.workingPath = workingPath;
     info.sourcePath = source;

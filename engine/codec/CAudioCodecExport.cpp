@@ -135,7 +135,9 @@ int CAudioCodec::ExportRawPcm(const CMediaInfo& info, const SStringW& workingPat
     COutputFile file(output);
     AVFormatContext* raw = nullptr;
     if (!file.Open() || avformat_alloc_output_context2(&raw, format, nullptr, output.c_str()) < 0)
-        return Fail(file.NameTooLong() ? kExportNameTooLong : kExportCannotCreate);
+        return Fail(file.NameTooLong()      ? kExportNameTooLong
+                    : file.FolderInTheWay() ? kExportFolderInTheWay
+                                            : kExportCannotCreate);
     OutputContextPtr context(raw);
     context->pb = file.Avio();
     CodecContextPtr codec;

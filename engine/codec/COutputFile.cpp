@@ -76,7 +76,10 @@ bool COutputFile::Open() {
     const long nameMax = NameMaxOf(folder);
     const long room = nameMax - long(tag.size()) - kHiddenNameExtra;
     m_nameTooLong = long(name.size()) > nameMax || room < 1;
-    if (m_nameTooLong)
+    // No rename can put a file over a folder: found now, not after the encoding.
+    struct stat st;
+    m_folderInTheWay = stat(m_final.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (m_nameTooLong || m_folderInTheWay)
         return false;
     // Cut so that the hidden name fits too: it is made only once encoding is done.
     m_tempPrefix = (folder == "." ? std::string() : folder) + "." +

@@ -18,10 +18,12 @@ public:
     COutputFile(const COutputFile&) = delete;
     COutputFile& operator=(const COutputFile&) = delete;
 
-    // False when the folder cannot take the file, or the final name is longer
-    // than its file system allows (NameTooLong); checked before anything is written.
+    // False when the folder cannot take the file, the final name is longer than
+    // its file system allows (NameTooLong) or names a folder (FolderInTheWay);
+    // checked before anything is written.
     bool Open();
     bool NameTooLong() const { return m_nameTooLong; }
+    bool FolderInTheWay() const { return m_folderInTheWay; }
     AVIOContext* Avio() const { return m_avio; }
     // The descriptor under Avio(), for writes that bypass it: flush Avio() first
     // and seek it to the end of what was written after.
@@ -54,6 +56,7 @@ private:
     AVIOContext* m_avio = nullptr;
     std::string m_tempPrefix; // the temp name up to the running number
     bool m_nameTooLong = false;
+    bool m_folderInTheWay = false;
     bool m_failed = false;
     bool m_outOfRoom = false;
     uint64_t m_sinceSpaceCheck = 0;

@@ -28,8 +28,9 @@ bool CTaskDecodeAudio::Run() {
     } else if (!info.decoded) {
         record->status = STATE_DECODE_FAILED;
         // Asked while the partial working file still fills the volume.
-        if (PathExists(m_workingPath) && IsRoomBelow(m_workingPath, kNearlyFullBytes))
-            record->message = kWorkingNoRoom;
+        const bool noRoom =
+            PathExists(m_workingPath) && IsRoomBelow(m_workingPath, kNearlyFullBytes);
+        record->message = noRoom ? std::wstring(kWorkingNoRoom) : m_codec.LastError();
     }
     if (record->status == STATE_DONE) {
         record->doc.OpenPcm(m_workingPath, info.sampleRate, info.channels);

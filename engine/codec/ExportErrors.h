@@ -5,6 +5,7 @@ inline constexpr wchar_t kExportNoContainer[] = L"No audio format is known for t
 inline constexpr wchar_t kExportCannotCreate[] = L"The output file cannot be created.";
 inline constexpr wchar_t kExportNameTooLong[] =
     L"The output file name is longer than the folder's file system allows.";
+inline constexpr wchar_t kExportFolderInTheWay[] = L"A folder already has the output file's name.";
 inline constexpr wchar_t kExportNoEncoder[] = L"The encoder cannot be set up for this audio.";
 inline constexpr wchar_t kExportCannotRead[] = L"The audio to export cannot be read.";
 inline constexpr wchar_t kExportEncodeFailed[] = L"The encoder failed.";

@@ -47,11 +47,16 @@ bool CActionNoiseReduction::Run(const std::wstring& floatPath, const std::wstrin
     const int channels = before.File().GetChannels();
     if (!CanRun())
         return false;
+    const bool profiling = settings.doProfile != 0;
+    // The profile's bins are frequencies of its own rate: at another rate
+    // they would take the wrong sounds out.
+    if (!profiling && profile->rate != rate)
+        return Refuse(L"The noise profile was taken from audio of another sample rate: get the "
+                      L"noise profile again from this audio.");
     const auto keepGoing = KeepGoing();
     if (!ConvertRawPcm(sourcePath, rate, channels, kS16, floatPath, rate, channels, kFloat,
                        keepGoing))
         return false;
-    const bool profiling = settings.doProfile != 0;
     if (profiling)
         profile = std::make_shared<Statistics>(rate, settings.WindowSize(), settings.windowType);
     int posted = -1;

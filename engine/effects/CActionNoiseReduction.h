@@ -9,8 +9,8 @@
 class CActionNoiseReduction : public CEditAction {
 public:
     // Captures a profile (posting it as UM_TASK_RESULT kind 4, no result file) or reduces
-    // the selection with the held one. -1 when the held profile does not suit the settings,
-    // or the run failed or was cancelled.
+    // the selection with the held one. -1 when the held profile does not suit the settings
+    // or the audio's rate, or the run failed or was cancelled.
     int Do() override;
 
     NoiseReductionSettings settings;

@@ -8,6 +8,7 @@
 #include "engine/actions/CTaskEffect.h"
 #include "engine/codec/CTaskDecodeAudio.h"
 #include "engine/codec/ConvertRawPcm.h"
+#include "engine/codec/ImportErrors.h"
 #include "engine/codec/PlainWavHeader.h"
 #include "foundation/CTaskPool.h"
 #include "foundation/ProgramFolders.h"
@@ -73,6 +74,7 @@ TEST(HostileImport, OnlyStreamsEveryPartCanProcessAreImported) {
         auto record = Import(dir / "in.wav", dir / "w.pcm");
         ASSERT_TRUE(record);
         EXPECT_EQ(record->status, c.imported ? STATE_DONE : STATE_DECODE_FAILED);
+        EXPECT_EQ(record->message, c.imported ? L"" : kImportBeyondLimits);
         EXPECT_EQ(std::filesystem::exists(dir.Path() / "w.pcm"), c.imported);
     }
 }
@@ -105,6 +107,7 @@ TEST(HostileImport, OnlyRegularFilesAreOpenedAndNothingBlocks) {
         auto record = import.get();
         ASSERT_TRUE(record);
         EXPECT_EQ(record->status, STATE_DECODE_FAILED);
+        EXPECT_EQ(record->message, kImportNotAudio);
         EXPECT_FALSE(std::filesystem::exists(dir.Path() / "w.pcm"));
     }
 }
@@ -122,11 +125,11 @@ TEST(HostileImport, AnImportThatFillsTheTempFolderSaysSo) {
     EXPECT_EQ(full->status, STATE_DECODE_FAILED);
     EXPECT_EQ(full->message, kWorkingNoRoom);
     EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
-    // A file that cannot be read on a disk with room says nothing of space.
+    // A file that cannot be read on a disk with room says why, and nothing of space.
     std::ofstream(Narrow(dir / "bad.mp3")) << "not audio";
     auto bad = Import(dir / "bad.mp3", working);
     ASSERT_TRUE(bad);
-    EXPECT_TRUE(bad->message.empty());
+    EXPECT_EQ(bad->message, kImportNotAudio);
 }
 
 namespace {

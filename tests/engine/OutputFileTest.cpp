@@ -59,13 +59,23 @@ TEST(OutputFile, NamesUpToTheFileSystemsLimitExport) {
     }
 }
 
-TEST(OutputFile, ANameTooLongFailsBeforeAnythingIsWritten) {
-    CTempDir dir;
-    const CMediaInfo info = WorkingFile(dir / "w.pcm", 1);
-    CAudioCodec codec;
-    EXPECT_EQ(codec.ExportRawPcm(info, dir / "w.pcm", dir / (Repeat("a", 252) + ".mp3"), 128), 0);
-    EXPECT_EQ(codec.LastError(), kExportNameTooLong);
-    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"w.pcm"}));
+TEST(OutputFile, ANameThatCannotBeTakenFailsBeforeAnythingIsWritten) {
+    const struct {
+        std::string name;
+        const wchar_t* reason;
+    } cases[] = {{Repeat("a", 252) + ".mp3", kExportNameTooLong},
+                 {"taken.wav", kExportFolderInTheWay}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTempDir dir;
+        const CMediaInfo info = WorkingFile(dir / "w.pcm", 1);
+        fs::create_directory(dir.Path() / "taken.wav");
+        CAudioCodec codec;
+        EXPECT_EQ(codec.ExportRawPcm(info, dir / "w.pcm", dir / c.name, 128), 0);
+        EXPECT_EQ(codec.LastError(), c.reason);
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"taken.wav", "w.pcm"}));
+        EXPECT_TRUE(fs::is_empty(dir.Path() / "taken.wav"));
+    }
 }
 
 TEST(OutputFile, HiddenFilesOfEndedExportsGoAtTheNextExportAndNothingElse) {

@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 constexpr std::int64_t kSelStart = 88200;
@@ -387,4 +389,108 @@ TEST_F(MainEffectCommandsTest, KeysDoNothingUnderTheProgressCover) {
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(main.History().GetCount(), 0);
     EXPECT_TRUE(Working() == before);
+}
+
+TEST_F(MainEffectCommandsTest, AnEditThatFailsOrIsCancelledKeepsTheRedoStep) {
+    ImportAndSelect();
+    data.WriteFile("notes.wav", std::string(5000, 'x')); // a name that promises audio
+    const std::wstring notAudio = data.WidePath("notes.wav");
+    // Confirmed while a job holds the pool, the edit waits behind it and is
+    // cancelled from the progress window before it starts.
+    std::shared_ptr<BlockingTask> holder;
+    const auto heldUp = [&holder, this](SHostWnd& dlg) {
+        holder = std::make_shared<BlockingTask>();
+        main.History().AddTask(L"holder", holder);
+        holder->started.wait();
+        TypeAndConfirm(L"percent_edit", L"100")(dlg);
+    };
+    const struct {
+        const char* name;
+        const wchar_t* button;
+        Answer answer;
+        const wchar_t* toast; // what the user is told, empty for nothing
+    } cases[] = {
+        {"insert a file that is not audio", L"btn_insert_audio", ChooseFile(files, notAudio),
+         L"Processing failed!|The audio file cannot be decoded.|icon_fail"},
+        {"mix a file that is not audio", L"btn_mix", ChooseFile(files, notAudio),
+         L"Processing failed!|The audio file cannot be decoded.|icon_fail"},
+        {"a rate change cancelled", L"btn_changespeed", heldUp, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LeaveARedoStep();
+        const Samples halved = [&] {
+            Click(L"btn_redo");
+            EXPECT_TRUE(WaitIdle());
+            const Samples redone = Working();
+            Click(L"btn_undo");
+            EXPECT_TRUE(WaitIdle());
+            return redone;
+        }();
+        toasts.clear();
+        ASSERT_TRUE(Command(c.button, c.answer));
+        if (holder) {
+            main.GetProgressWindow()->FindChildByName(L"btn_cancel")->FireCommand();
+            holder->release.count_down();
+        }
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(toasts, c.toast[0] ? std::vector<SStringW>{c.toast} : std::vector<SStringW>{});
+        EXPECT_EQ(Working(), tone) << "the audio is as it was";
+        if (!holder) // the withdrawn edit never ran, so nothing of it hides the progress
+            EXPECT_FALSE(main.GetProgressWindow()->IsWindowVisible());
+        ASSERT_TRUE(main.History().CanRedo());
+        Click(L"btn_redo");
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(Working(), halved) << "the undone edit comes back";
+        Click(L"btn_undo");
+        ASSERT_TRUE(WaitIdle());
+    }
+}
+
+TEST_F(MainEffectCommandsTest, AKeyPressedJustAsAnEditEndsActsOnItsResult) {
+    const std::pair<const char*, Qt::Key> keys[] = {{"cut", Qt::Key_X}, {"trim", Qt::Key_S}};
+    ImportAndSelect();
+    for (const auto& [name, key] : keys) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Command(L"btn_changesound", TypeAndConfirm(L"pencent", L"50")));
+        // The edit has ended and posted its result, which the window has not yet taken.
+        while (main.History().IsBusy())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const Samples halved = ReadSamples(main.History().GetCurrentPath());
+        ASSERT_NE(halved, tone);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier,
+                        QString(QChar(char16_t(key - Qt::Key_A + 1))));
+        QApplication::sendEvent(main.Widget(), &press);
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(main.History().GetCount(), 2);
+        Click(L"btn_undo");
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(Working(), halved) << "the key's edit was made on the edit before it";
+        Click(L"btn_init");
+        ASSERT_TRUE(WaitIdle());
+        ASSERT_EQ(Working(), tone);
+        Select(kSelStart, kSelEnd);
+    }
+}
+
+TEST_F(MainEffectCommandsTest, ANoiseProfileOfAnotherRateIsRefusedWithItsReason) {
+    ImportAndSelect();
+    ASSERT_TRUE(Command(L"btn_noise", Press(L"btn_GetPro")));
+    ASSERT_TRUE(WaitIdle());
+    // The same tones at half the rate: the profile's frequencies are not this audio's.
+    ASSERT_TRUE(WriteToneWav(data.Path("half.wav"), kTestFrames / 2, kTestRate / 2, 2));
+    files.answer = {data.WidePath("half.wav")};
+    Click(L"btn_addFile");
+    ASSERT_TRUE(WaitIdle());
+    const Samples half = Working();
+    ASSERT_EQ(Frames(half), kTestFrames / 2);
+    Select(0, std::int64_t(kTestFrames / 2) - 1);
+    toasts.clear();
+    ASSERT_TRUE(Command(L"btn_noise", Press(L"btn_Reduce")));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(toasts, std::vector<SStringW>{
+                          L"Processing failed!|The noise profile was taken from audio of another "
+                          L"sample rate: get the noise profile again from this audio.|icon_fail"});
+    EXPECT_EQ(Working(), half);
+    EXPECT_EQ(main.History().GetCount(), 0);
 }

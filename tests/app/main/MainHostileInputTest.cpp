@@ -5,6 +5,7 @@
 #include "engine/actions/ActionFile.h"
 #include "engine/actions/CStateMessage.h"
 #include "engine/codec/ExportErrors.h"
+#include "engine/codec/ImportErrors.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/SmallTmpfs.h"
 #include "foundation/TextConvert.h"
@@ -93,7 +94,7 @@ TEST_F(MainHostileInputTest, APipeChosenToOpenIsRefusedAtOnceAndTheEditorGoesOn)
         FAIL() << "the import blocked on the pipe";
     }
     ASSERT_EQ(toasts.size(), 1u);
-    EXPECT_EQ(toasts[0], kReadFailed + L"||icon_tip");
+    EXPECT_EQ(toasts[0], kReadFailed + L"|" + kImportNotAudio + L"|icon_tip");
     ASSERT_TRUE(ImportTestFile());
     EXPECT_FALSE(Close(1s).has_value()) << "nothing held the close up";
     EXPECT_FALSE(IsWindow(main.GetHwnd()));
