@@ -436,8 +436,9 @@ TEST_F(MainEffectCommandsTest, AnEditThatFailsOrIsCancelledKeepsTheRedoStep) {
         ASSERT_TRUE(WaitIdle());
         EXPECT_EQ(toasts, c.toast[0] ? std::vector<SStringW>{c.toast} : std::vector<SStringW>{});
         EXPECT_EQ(Working(), tone) << "the audio is as it was";
-        if (!holder) // the withdrawn edit never ran, so nothing of it hides the progress
+        if (!holder) { // the withdrawn edit never ran, so nothing of it hides the progress
             EXPECT_FALSE(main.GetProgressWindow()->IsWindowVisible());
+        }
         ASSERT_TRUE(main.History().CanRedo());
         Click(L"btn_redo");
         ASSERT_TRUE(WaitIdle());
@@ -447,10 +448,13 @@ TEST_F(MainEffectCommandsTest, AnEditThatFailsOrIsCancelledKeepsTheRedoStep) {
     }
 }
 
-TEST_F(MainEffectCommandsTest, AKeyPressedJustAsAnEditEndsActsOnItsResult) {
-    const std::pair<const char*, Qt::Key> keys[] = {{"cut", Qt::Key_X}, {"trim", Qt::Key_S}};
+// Keys wait under the progress cover; a command that reaches the window all the
+// same (a button fired from elsewhere) works on the result already posted.
+TEST_F(MainEffectCommandsTest, ACommandArrivingJustAsAnEditEndsActsOnItsResult) {
+    const std::pair<const char*, const wchar_t*> buttons[] = {{"cut", L"btn_cut"},
+                                                              {"trim", L"btn_cutout"}};
     ImportAndSelect();
-    for (const auto& [name, key] : keys) {
+    for (const auto& [name, button] : buttons) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(Command(L"btn_changesound", TypeAndConfirm(L"pencent", L"50")));
         // The edit has ended and posted its result, which the window has not yet taken.
@@ -458,14 +462,12 @@ TEST_F(MainEffectCommandsTest, AKeyPressedJustAsAnEditEndsActsOnItsResult) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const Samples halved = ReadSamples(main.History().GetCurrentPath());
         ASSERT_NE(halved, tone);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier,
-                        QString(QChar(char16_t(key - Qt::Key_A + 1))));
-        QApplication::sendEvent(main.Widget(), &press);
+        Click(button);
         ASSERT_TRUE(WaitIdle());
         EXPECT_EQ(main.History().GetCount(), 2);
         Click(L"btn_undo");
         ASSERT_TRUE(WaitIdle());
-        EXPECT_EQ(Working(), halved) << "the key's edit was made on the edit before it";
+        EXPECT_EQ(Working(), halved) << "the command's edit was made on the edit before it";
         Click(L"btn_init");
         ASSERT_TRUE(WaitIdle());
         ASSERT_EQ(Working(), tone);
