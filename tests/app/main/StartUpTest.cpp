@@ -54,6 +54,17 @@ TEST_F(StartUpTest, TempFilesGoAndSubfoldersStay) {
     EXPECT_TRUE(fs::exists(Folder("temp/keep/inner.txt")));
 }
 
+TEST_F(StartUpTest, AMissingTempFolderIsMadeAndAFileInItsPlaceStays) {
+    fs::create_directories(Folder());
+    EmptyTempFolder();
+    EXPECT_TRUE(fs::is_directory(Folder("temp")));
+
+    fs::remove(Folder("temp"));
+    data.WriteFile("TallowmereAudioEditor/temp", "someone's");
+    EmptyTempFolder();
+    EXPECT_EQ(data.ReadFile("TallowmereAudioEditor/temp"), "someone's");
+}
+
 TEST_F(StartUpTest, TheGuideShowsOnceUnlessTheFlagIsANonZeroNumber) {
     fs::create_directories(Folder());
     const std::wstring ini = data.WidePath("TallowmereAudioEditor/config.ini");
