@@ -71,8 +71,8 @@ TEST_F(StartUpTest, TheGuideShowsOnceUnlessTheFlagIsANonZeroNumber) {
     struct Case {
         const wchar_t* value; // null: no key at all
         bool shown;
-    } cases[] = {{L"0", true}, {L"", true},   {nullptr, true},
-                 {L"x", true}, {L"1", false}, {L"7", false}};
+    } cases[] = {{L"0", true},  {L"", true},   {nullptr, true}, {L"x", true},
+                 {L"1", false}, {L"7", false}, {L"-1", false},  {L"99999999999999999999", false}};
     for (const Case& c : cases) {
         fs::remove(ini);
         CFileIni file;
