@@ -298,10 +298,10 @@ TEST(CCurlHttpQuery, LongReplyIsCutAtTheLimit) {
     EXPECT_EQ(query.GetResponseSize(), 0u);
 }
 
-// A server whose length is wrong, or that sends none and closes, never gives a
-// wrong body as success, never fills the memory, and leaves nothing behind for
+// A server whose length is wrong, or that sends none and closes, or that
+// compresses unasked, never gives a wrong body as success, never fills the memory, and leaves nothing behind for
 // the next request of the same object.
-TEST(CCurlHttpQuery, WrongOrMissingLengthFailsOrKeepsToTheLengthAndNothingCarriesOver) {
+TEST(CCurlHttpQuery, LyingLengthOrEncodingNeverGivesAWrongBodyAndNothingCarriesOver) {
     constexpr size_t kLimit = 1000;
     TestHttpServer server([](const TestRequest& request) {
         TestReply reply = StatusReply(200, "0123456789abcdefghij");
@@ -312,6 +312,8 @@ TEST(CCurlHttpQuery, WrongOrMissingLengthFailsOrKeepsToTheLengthAndNothingCarrie
             reply.claimedLength = 100; // and keeps the connection open
         else if (target == "/no-length")
             reply.sendLength = false;
+        else if (target == "/gzip") // unasked: kept as sent, never inflated
+            reply.headers.push_back("Content-Encoding: gzip");
         else if (target == "/no-length-endless") {
             reply.sendLength = false;
             reply.repeat = 4 * 1024 * 1024; // 80 MiB
@@ -327,6 +329,7 @@ TEST(CCurlHttpQuery, WrongOrMissingLengthFailsOrKeepsToTheLengthAndNothingCarrie
     const Case cases[] = {{"/claims-less", CURLE_OK, "0123456789"},
                           {"/claims-more", CURLE_OPERATION_TIMEDOUT, ""},
                           {"/no-length", CURLE_OK, "0123456789abcdefghij"},
+                          {"/gzip", CURLE_OK, "0123456789abcdefghij"},
                           {"/no-length-endless", CURLE_FILESIZE_EXCEEDED, ""}};
     for (const Case& c : cases) {
         CCurlHttpQuery query(server.Url(c.path).c_str(), "", 0, 1000, false);
@@ -341,4 +344,6 @@ TEST(CCurlHttpQuery, WrongOrMissingLengthFailsOrKeepsToTheLengthAndNothingCarrie
         EXPECT_TRUE(query.perform()) << c.path << ": " << ErrorOf(query);
         EXPECT_EQ(Response(query), "next") << c.path;
     }
+    for (const TestRequest& request : server.Requests())
+        EXPECT_EQ(request.Header("accept-encoding"), "") << "no compressed reply is asked for";
 }
