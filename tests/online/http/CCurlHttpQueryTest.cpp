@@ -298,9 +298,9 @@ TEST(CCurlHttpQuery, LongReplyIsCutAtTheLimit) {
     EXPECT_EQ(query.GetResponseSize(), 0u);
 }
 
-// A server whose length is wrong, or that sends none and closes, or that
-// compresses unasked, never gives a wrong body as success, never fills the memory, and leaves nothing behind for
-// the next request of the same object.
+// A server whose length is wrong, that sends none and closes, or that
+// compresses unasked never gives a wrong body as success, never fills the
+// memory and leaves nothing behind for the next request of the same object.
 TEST(CCurlHttpQuery, LyingLengthOrEncodingNeverGivesAWrongBodyAndNothingCarriesOver) {
     constexpr size_t kLimit = 1000;
     TestHttpServer server([](const TestRequest& request) {
