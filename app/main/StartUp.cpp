@@ -5,6 +5,7 @@
 #include "app/main/CSrvProduct.h"
 #include "app/main/MainNotices.h"
 #include "foundation/CFileIni.h"
+#include "foundation/FileUtil.h"
 #include "foundation/ProgramFolders.h"
 #include "online/CSettingsProvider.h"
 #include "online/web/CBLLAdvertiseUI.h"
@@ -32,6 +33,10 @@ void ReportIncompleteInstall() {
 
 void EmptyTempFolder() {
     InitTempFolder();
+    // Without it every working file fails, and each import would blame the
+    // audio file; what stands in its place is someone's and stays.
+    if (!PathExists(GetTempDir()))
+        CreateFolderTree(GetTempDir());
     DeleteFolderFiles(GetTempDir());
 }
 

@@ -11,7 +11,8 @@ class CMainDlg;
 bool IsInstallComplete();
 // The box of an incomplete installation; its button opens the product's page.
 void ReportIncompleteInstall();
-// Records the temp folder and deletes every file in it; subfolders stay.
+// Records the temp folder and deletes every file in it; subfolders stay. A
+// missing temp folder is made again; anything else in its place stays.
 void EmptyTempFolder();
 // Shows the guide when "guide" in section "App" of the settings file is 0,
 // empty, missing or not a number, then writes "1". True when it was shown.

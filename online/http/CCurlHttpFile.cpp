@@ -220,6 +220,12 @@ size_t CCurlHttpFile::onWrite(const void* data, size_t size, size_t count) {
     if (!data)
         return static_cast<size_t>(-1);
     const bool content = bodyIsContent();
+    // A body longer than the size the server gave is no longer that file: stop
+    // it before it fills the disk.
+    if (content && m_currentSize + static_cast<int64_t>(size * count) > m_remoteSize) {
+        m_errorText.Format(L"file down size is larger than remote,%s", "CCurlHttpFile::onWrite");
+        return static_cast<size_t>(-1);
+    }
     if (!content || !m_file) {
         size_t taken = CCurlHttpBase::onWrite(data, size, count);
         if (content)

@@ -11,6 +11,8 @@
 // from the ".part" file; a server that ignores the range starts it again from
 // zero.
 //
+// A body longer than the remote size fails the download as soon as it passes it.
+//
 // A transfer time-out of 0 is kDefaultDownloadTimeoutMs (paused time counts);
 // what stays in memory (the body without a local path, an error page) has the
 // response limit of CCurlHttpBase.

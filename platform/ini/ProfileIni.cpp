@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cwctype>
-#include <memory>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -35,17 +36,42 @@ std::string NativePath(const std::wstring& path) {
     return EncodeUtf8(path);
 }
 
-// Reads the whole file; false only when it exists and cannot be read.
-bool Load(const std::wstring& path, IniText& text) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(NativePath(path).c_str(), "rb"),
-                                               std::fclose);
-    if (!file)
+// Far above any settings file the program writes; a larger one is no INI.
+constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
+
+// The bytes of a regular file of at most kMaxFileBytes. Opening does not wait,
+// so a pipe or device in the file's place (or a link to one) can neither block
+// start-up nor fill the memory. False when such a thing or an unreadable file
+// is there; a missing file reads as empty.
+bool ReadSmallRegularFile(const std::wstring& path, std::string& bytes) {
+    const int fd = open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return errno == ENOENT;
-    std::string bytes;
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes)
+        return false;
     char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof(buffer), file.get()))
-        bytes.append(buffer, n);
-    if (std::ferror(file.get()))
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof(buffer));
+        if (n == 0)
+            return true;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > kMaxFileBytes)
+            return false; // unreadable, or grown past the limit while read
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// Reads the whole file; false only when it exists and cannot be read as one.
+bool Load(const std::wstring& path, IniText& text) {
+    std::string bytes;
+    if (!ReadSmallRegularFile(path, bytes))
         return false;
     text.utf16 = bytes.compare(0, kBom.size(), kBom) == 0;
     std::wstring all =

@@ -8,6 +8,9 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -174,6 +177,35 @@ TEST_F(CFileIniTest, TempFilesOfAKilledSaveGoWhenTheFileIsFirstSetNotAtEverySave
     CFileIni again = OpenOn("config.ini");
     EXPECT_TRUE(again.WriteInt(L"guide", 2));
     EXPECT_TRUE(std::filesystem::exists(m_scratch.Path(gone))) << "swept again";
+}
+
+// Whatever sits in the file's place, start-up reads the defaults without
+// waiting or filling the memory, and no write replaces it.
+TEST_F(CFileIniTest, PipeDeviceHugeFileOrFolderInTheFilesPlaceReadsAsDefaults) {
+    const std::string setting = "\n[App]\nguide=7\n";
+    const std::pair<const char*, std::function<void(const std::string&)>> places[] = {
+        {"pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"link to an endless device",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"huge file",
+         [&](const std::string& path) {
+             std::ofstream out(path, std::ios::binary);
+             out.seekp(64 * 1024 * 1024);
+             out << setting;
+         }},
+    };
+    for (const auto& [name, make] : places) {
+        const std::string file = std::string(name) + ".ini";
+        make(m_scratch.Path(file));
+        CFileIni ini = OpenOn(file);
+        EXPECT_EQ(ini.ReadInt(L"guide"), 0) << name;
+        EXPECT_FALSE(ini.WriteInt(L"guide", 1)) << name;
+        const auto type = std::filesystem::symlink_status(m_scratch.Path(file)).type();
+        EXPECT_NE(type, std::filesystem::file_type::not_found) << name;
+    }
+    m_scratch.WriteFile("small.ini", setting);
+    EXPECT_EQ(OpenOn("small.ini").ReadInt(L"guide"), 7);
 }
 
 } // namespace

@@ -68,6 +68,34 @@ TEST_F(CSettingsProviderTest, AProductPageThatLeadsNowhereGivesTheMakersPage) {
     }
 }
 
+// A broken file gives what can be read of it, else the defaults; a value is
+// never longer than the reads allow.
+TEST_F(CSettingsProviderTest, BrokenFilesGiveWhatCanBeReadElseTheDefaults) {
+    const std::string utf16 = "\xFF\xFE" + EncodeUtf16Le(L"[Product]\r\nPublishedVersion=2.0.3");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::wstring published;
+    };
+    const Case cases[] = {
+        {"empty", "", L"2.0.1"},
+        {"mark only", "\xFF\xFE", L"2.0.1"},
+        {"UTF-8 without mark", "[Product]\nPublishedVersion=2.0.3\n", L"2.0.3"},
+        {"UTF-16 cut inside a character", utf16.substr(0, utf16.size() - 1), L"2.0.\uFFFD"},
+        {"UTF-16 big-endian", std::string("\xFE\xFF\0[\0P", 6), L"2.0.1"},
+        {"binary", std::string("\0\x01\xC3\x28\xFF[\n=\n]\xF0\x90", 13), L"2.0.1"},
+        {"huge version", "[Product]\nPublishedVersion=" + std::string(100000, '9') + "\n",
+         std::wstring(259, L'9')},
+    };
+    for (const Case& c : cases) {
+        m_scratch.WriteFile("settings.ini", c.bytes);
+        CSettingsProvider provider(IniPath());
+        EXPECT_EQ(provider.PublishedVersion(), c.published) << c.name;
+        EXPECT_EQ(provider.InstalledVersion(), L"2.0.1") << c.name;
+        EXPECT_EQ(provider.ProductPageUrl(), kProductPageAddress) << c.name;
+    }
+}
+
 TEST_F(CSettingsProviderTest, ProductDataIsReadOnceAndKeptWhenTheFileChanges) {
     WriteIni(L"[Product]\r\nInstalledVersion=2.0.5\r\n");
     CSettingsProvider provider(IniPath());

@@ -54,14 +54,25 @@ TEST_F(StartUpTest, TempFilesGoAndSubfoldersStay) {
     EXPECT_TRUE(fs::exists(Folder("temp/keep/inner.txt")));
 }
 
+TEST_F(StartUpTest, AMissingTempFolderIsMadeAndAFileInItsPlaceStays) {
+    fs::create_directories(Folder());
+    EmptyTempFolder();
+    EXPECT_TRUE(fs::is_directory(Folder("temp")));
+
+    fs::remove(Folder("temp"));
+    data.WriteFile("TallowmereAudioEditor/temp", "someone's");
+    EmptyTempFolder();
+    EXPECT_EQ(data.ReadFile("TallowmereAudioEditor/temp"), "someone's");
+}
+
 TEST_F(StartUpTest, TheGuideShowsOnceUnlessTheFlagIsANonZeroNumber) {
     fs::create_directories(Folder());
     const std::wstring ini = data.WidePath("TallowmereAudioEditor/config.ini");
     struct Case {
         const wchar_t* value; // null: no key at all
         bool shown;
-    } cases[] = {{L"0", true}, {L"", true},   {nullptr, true},
-                 {L"x", true}, {L"1", false}, {L"7", false}};
+    } cases[] = {{L"0", true},  {L"", true},   {nullptr, true}, {L"x", true},
+                 {L"1", false}, {L"7", false}, {L"-1", false},  {L"99999999999999999999", false}};
     for (const Case& c : cases) {
         fs::remove(ini);
         CFileIni file;

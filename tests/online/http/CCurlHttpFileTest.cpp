@@ -183,6 +183,32 @@ TEST(CCurlHttpFile, FreshDownloadThatFailsRemovesItsPartFile) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
+// The size query gives the file's size; the download then sends far more, with
+// its length or until the connection closes. It must stop at the size given,
+// not fill the disk.
+TEST(CCurlHttpFile, BodyLongerThanTheRemoteSizeStopsAtThatSize) {
+    constexpr size_t kCopies = 64 * 1024; // 64 MiB in all
+    const std::string content = PatternBytes(1024);
+    for (bool sendLength : {true, false}) {
+        std::atomic<int> count{0};
+        TestHttpServer server([&](const TestRequest& request) {
+            TestReply reply = FileReply(request, content);
+            if (++count > 1) {
+                reply.repeat = kCopies;
+                reply.sendLength = sendLength;
+            }
+            return reply;
+        });
+        ScratchFolder folder;
+        CCurlHttpFile file(folder.WidePath("out.bin"), server.Url("/file.bin").c_str(), "", 0, 0,
+                           false);
+        EXPECT_FALSE(file.perform()) << sendLength;
+        EXPECT_LE(file.GetCurrentSize(), static_cast<int64_t>(content.size())) << sendLength;
+        EXPECT_NE(ErrorOf(file).find("larger than remote"), std::string::npos) << ErrorOf(file);
+        EXPECT_TRUE(std::filesystem::is_empty(folder.Path())) << sendLength;
+    }
+}
+
 TEST(CCurlHttpFile, CancelFromAnotherThreadStopsTheDownload) {
     FileServer server(PatternBytes(kFileSize), 2, 5000);
     ScratchFolder folder;

@@ -84,6 +84,10 @@ TEST(CCurlHttpQuery, FollowsRedirectsOverHttpOnly) {
         }
         if (target == "/to-ftp")
             return RedirectTo("ftp://127.0.0.1/file");
+        if (target == "/to-file")
+            return RedirectTo("file:///etc/passwd");
+        if (target == "/loop")
+            return RedirectTo("/loop");
         return StatusReply(302, "no location"); // a redirect that cannot be followed
     });
     struct Case {
@@ -93,6 +97,8 @@ TEST(CCurlHttpQuery, FollowsRedirectsOverHttpOnly) {
     const Case cases[] = {{"/hop/5", CURLE_OK},
                           {"/hop/6", CURLE_TOO_MANY_REDIRECTS},
                           {"/to-ftp", CURLE_UNSUPPORTED_PROTOCOL},
+                          {"/to-file", CURLE_UNSUPPORTED_PROTOCOL},
+                          {"/loop", CURLE_TOO_MANY_REDIRECTS},
                           {"/stay", CURLE_HTTP_RETURNED_ERROR}};
     for (const Case& c : cases) {
         CCurlHttpQuery query(server.Url(c.path).c_str(), "", 0, 0, false);
@@ -290,4 +296,54 @@ TEST(CCurlHttpQuery, LongReplyIsCutAtTheLimit) {
     EXPECT_TRUE(query.perform()) << ErrorOf(query);
     EXPECT_FALSE(query.IsResponseCut());
     EXPECT_EQ(query.GetResponseSize(), 0u);
+}
+
+// A server whose length is wrong, that sends none and closes, or that
+// compresses unasked never gives a wrong body as success, never fills the
+// memory and leaves nothing behind for the next request of the same object.
+TEST(CCurlHttpQuery, LyingLengthOrEncodingNeverGivesAWrongBodyAndNothingCarriesOver) {
+    constexpr size_t kLimit = 1000;
+    TestHttpServer server([](const TestRequest& request) {
+        TestReply reply = StatusReply(200, "0123456789abcdefghij");
+        const std::string& target = request.target;
+        if (target == "/claims-less")
+            reply.claimedLength = 10;
+        else if (target == "/claims-more")
+            reply.claimedLength = 100; // and keeps the connection open
+        else if (target == "/no-length")
+            reply.sendLength = false;
+        else if (target == "/gzip") // unasked: kept as sent, never inflated
+            reply.headers.push_back("Content-Encoding: gzip");
+        else if (target == "/no-length-endless") {
+            reply.sendLength = false;
+            reply.repeat = 4 * 1024 * 1024; // 80 MiB
+        } else
+            reply.body = "next";
+        return reply;
+    });
+    struct Case {
+        std::string path;
+        int code;
+        std::string body;
+    };
+    const Case cases[] = {{"/claims-less", CURLE_OK, "0123456789"},
+                          {"/claims-more", CURLE_OPERATION_TIMEDOUT, ""},
+                          {"/no-length", CURLE_OK, "0123456789abcdefghij"},
+                          {"/gzip", CURLE_OK, "0123456789abcdefghij"},
+                          {"/no-length-endless", CURLE_FILESIZE_EXCEEDED, ""}};
+    for (const Case& c : cases) {
+        CCurlHttpQuery query(server.Url(c.path).c_str(), "", 0, 1000, false);
+        query.SetMaxResponseSize(kLimit);
+        EXPECT_EQ(query.perform(), c.code == CURLE_OK) << c.path;
+        EXPECT_EQ(query.GetLastCode(), c.code) << c.path;
+        EXPECT_LE(query.GetResponseSize(), kLimit) << c.path;
+        if (c.code == CURLE_OK) {
+            EXPECT_EQ(Response(query), c.body) << c.path;
+        }
+        query.SetUrl(server.Url("/next"));
+        EXPECT_TRUE(query.perform()) << c.path << ": " << ErrorOf(query);
+        EXPECT_EQ(Response(query), "next") << c.path;
+    }
+    for (const TestRequest& request : server.Requests())
+        EXPECT_EQ(request.Header("accept-encoding"), "") << "no compressed reply is asked for";
 }

@@ -238,8 +238,12 @@ bool TestHttpServer::Answer(TestConnection& connection, const TestRequest& reque
         "HTTP/1.1 " + std::to_string(reply.status) + " " + ReasonOf(reply.status) + "\r\n";
     for (const auto& line : reply.headers)
         head += line + "\r\n";
-    head += "Content-Length: " + std::to_string(reply.body.size() * reply.repeat) + "\r\n";
-    head += WantsClose(request) ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
+    if (reply.sendLength)
+        head += "Content-Length: " +
+                std::to_string(reply.claimedLength.value_or(reply.body.size() * reply.repeat)) +
+                "\r\n";
+    const bool closes = WantsClose(request) || !reply.sendLength;
+    head += closes ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
     if (request.method == "HEAD" || reply.repeat == 0)
         return connection.Write(head);
     size_t first = std::min(reply.stallAfterBytes, reply.body.size());
@@ -254,5 +258,5 @@ bool TestHttpServer::Answer(TestConnection& connection, const TestRequest& reque
         if (!connection.Write(reply.body))
             return false;
     }
-    return true;
+    return reply.sendLength; // without a length only the close ends the body
 }

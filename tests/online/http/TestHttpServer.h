@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -35,6 +36,10 @@ struct TestReply {
     bool stall = false;
     size_t stallAfterBytes = std::string::npos;
     size_t repeat = 1; // the body is sent this many times: a long reply from a short one
+    // false: no Content-Length; the body ends when the server closes the connection.
+    bool sendLength = true;
+    // A Content-Length other than the body's, for a server that lies about it.
+    std::optional<size_t> claimedLength;
 };
 
 using TestHandler = std::function<TestReply(const TestRequest&)>;
