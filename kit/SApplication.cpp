@@ -214,16 +214,17 @@ bool SApplication::InitUiDef(const SStringW& resName) {
     if (!LoadXmlDocument(doc, resName))
         return false;
     pugi::xml_node root = doc.document_element();
-    if (pugi::xml_node font = root.child("font")) {
-        m_defFontFace = Attr(font, "face");
-        m_defFontSize = font.attribute("size").as_int(m_defFontSize);
-        ResolveColor(Attr(font, "colorText"), m_defTextColor);
-    }
     if (pugi::xml_node unit = root.child("unit"))
         m_defUnit = Attr(unit, "unit") == L"dp" ? SLayoutSize::kDp : SLayoutSize::kPx;
     LoadColors(root.child("color"));
     LoadStrings(root.child("string"));
     LoadDims(root.child("dim"));
+    // After the names it may use.
+    if (pugi::xml_node font = root.child("font")) {
+        m_defFontFace = Attr(font, "face");
+        ReadFontSize(Attr(font, "size"), m_defFontSize);
+        ResolveColor(Attr(font, "colorText"), m_defTextColor);
+    }
     LoadSkins(root.child("skin"));
     m_globalStyles.Load(root.child("style"));
     for (pugi::xml_node obj : root.child("objattr").children())
@@ -246,7 +247,7 @@ void SApplication::ReadFontSize(const SStringW& text, SLayoutSize& size) const {
 
 QFont SApplication::GetFont(const SStringW& desc, int scale) const {
     SStringW face = DefaultFontFace();
-    SLayoutSize size{float(m_defFontSize), SLayoutSize::kDp};
+    SLayoutSize size = m_defFontSize;
     bool bold = false, italic = false, underline = false;
     for (const SStringW& field : SplitText(desc, L',')) {
         auto kv = SplitText(field, L':');

@@ -66,8 +66,8 @@ public:
     SStringW ResolveString(const SStringW& text) const;
     // Named dimensions: <dim><name value="10dp"/>...</dim>.
     void LoadDims(pugi::xml_node dimNode);
-    // Every size the kit reads passes here: a layout size as SLayoutSize::Parse
-    // reads it, a bare number in numberUnit, or a named dimension given as
+    // Every layout, skin, icon and font size the kit reads passes here: a layout size as
+    // SLayoutSize::Parse reads it, a bare number in numberUnit, or a named dimension given as
     // "@dim/name" or a bare name. False for neither, leaving out unchanged.
     bool ResolveLayoutSize(const SStringW& text, SLayoutSize::Unit numberUnit,
                            SLayoutSize& out) const;
@@ -120,7 +120,7 @@ private:
     std::map<SStringW, Factory> m_factories;
     SStringW m_defFontFace = L"Arial";
     SStringW m_langFontFace; // the language tables' rule, empty when they have none
-    int m_defFontSize = 14;
+    SLayoutSize m_defFontSize{14, SLayoutSize::kDp};
     SColor m_defTextColor = RGBA(0x33, 0x33, 0x33, 255);
     SLayoutSize::Unit m_defUnit = SLayoutSize::kPx;
 };

@@ -18,6 +18,8 @@ void DisposeProfile(UINT, WPARAM, LPARAM lParam) {
 
 int CActionNoiseReduction::Do() {
     PostProgress(0);
+    // The object serves every later run: an earlier run's reason is not this one's.
+    m_errorText.clear();
     const bool profiling = settings.doProfile != 0;
     // A reduction needs a profile taken with the same window; without one nothing is written.
     const bool usable = settings.Validate() &&

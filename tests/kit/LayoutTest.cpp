@@ -1,4 +1,5 @@
 #include "KitTestApp.h"
+#include "foundation/TextConvert.h"
 #include "kit/SHostWnd.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,31 @@ TEST(Application, FontSizesAreDpOrNamedDimensions) {
     for (const auto& [desc, px] : cases)
         EXPECT_EQ(TestApp()->GetFont(desc, 150).pixelSize(), px)
             << QString::fromWCharArray(desc).toStdString();
+}
+
+// The default font may use the names its definitions give, wherever they stand.
+TEST(Application, TheDefaultFontTakesNamedSizesAndColours) {
+    SApplication* app = TestApp();
+    const SColor colour = app->DefaultTextColor();
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x%02x", colour & 255, colour >> 8 & 255,
+                  colour >> 16 & 255, colour >> 24);
+    const std::string restore = "<d><font face=\"" + WideToUtf8(app->DefaultFontFace()) +
+                                "\" size=\"" + std::to_string(app->GetFont(L"", 100).pixelSize()) +
+                                "\" colorText=\"" + hex + "\"/></d>";
+    TestResources().Add(
+        L"UIDEF", L"t_font_named",
+        QByteArray("<d><font face=\"Arial\" size=\"@dim/t_font\" colorText=\"t_ink\"/>"
+                   "<color><c name=\"t_ink\" value=\"#102030\"/></color>"
+                   "<dim><t_font value=\"20px\"/></dim></d>"));
+    TestResources().Add(L"UIDEF", L"t_font_restore", QByteArray::fromStdString(restore));
+    ASSERT_TRUE(app->InitUiDef(L"UIDEF:t_font_named"));
+    const int size = app->GetFont(L"", 150).pixelSize();
+    const SColor ink = app->DefaultTextColor();
+    ASSERT_TRUE(app->InitUiDef(L"UIDEF:t_font_restore"));
+    EXPECT_EQ(size, 20);
+    EXPECT_EQ(ink, RGBA(0x10, 0x20, 0x30, 255));
+    EXPECT_EQ(app->DefaultTextColor(), colour);
 }
 
 TEST_F(LayoutTest, VerticalBoxPlacesFixedFillAndWeightedChildren) {

@@ -146,8 +146,12 @@ TEST_F(NoiseReductionTest, CancelFromTheFirstProgressLeavesNothing) {
     EXPECT_TRUE(action->IsRunning()) << "the kept action is ready for its next run";
 }
 
-TEST_F(NoiseReductionTest, FailedWriteIsAFailedEdit) {
+TEST_F(NoiseReductionTest, FailedWriteIsAFailedEditWithItsOwnReason) {
     action->settings.doProfile = 0;
+    // The kept action was refused before for want of a profile.
+    RunNow(0, kFrames - 1, "1.pcm");
+    const std::wstring refused = action->ErrorText();
+    ASSERT_FALSE(refused.empty());
     action->profile = std::make_shared<Statistics>(kRate, 2048, 2);
     {
         CFileSizeLimit limit(source.size());
@@ -155,6 +159,8 @@ TEST_F(NoiseReductionTest, FailedWriteIsAFailedEdit) {
     }
     ASSERT_EQ(edits.size(), 1u);
     EXPECT_FALSE(edits[0]);
+    EXPECT_FALSE(action->ErrorText().empty());
+    EXPECT_NE(action->ErrorText(), refused);
     EXPECT_FALSE(FileExists(dir / "1.pcm"));
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "temp"));
 }
