@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,13 @@ protected:
         for (QMouseEvent* e : {&down, &move, &up})
             QApplication::sendEvent(main.Widget(), e);
         SpinUntil([] { return false; }, 50); // the track's notices are posted
+    }
+    void WheelOnTheTrack(int delta, Qt::KeyboardModifiers mods) {
+        main.ShowWindow(true);
+        const QPointF at(track()->GetWindowRect().center());
+        QWheelEvent wheel(at, at, QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(main.Widget(), &wheel);
     }
     // Files dropped as the desktop drops them, at the middle of the named window.
     bool Drop(const wchar_t* on, const std::vector<std::string>& paths) {
@@ -222,9 +230,21 @@ TEST_F(MainRoadsTest, ZoomAtTheEndsAndOnAOneFrameFileStaysInsideItsLimits) {
         SCOPED_TRACE(frames);
         ASSERT_TRUE(WriteTestWav(data.Path("z.wav"), frames) && Import(data.Path("z.wav")));
         ASSERT_EQ(FileFrames(), frames);
-        for (const wchar_t* button : {L"btn_track_big", L"btn_track_small", L"btn_track_big"}) {
-            for (int i = 0; i < 40; ++i)
-                Click(button);
+        const float fit = doc().GetZoom();
+        WheelOnTheTrack(120, Qt::ControlModifier);
+        if (frames == kTestFrames)
+            EXPECT_NE(doc().GetZoom(), fit) << "the wheel reaches the track";
+        struct Way {
+            const wchar_t* button;
+            int wheel; // the same way with Ctrl and the wheel
+        };
+        for (const Way& way : {Way{L"btn_track_big", 120}, Way{L"btn_track_small", -120},
+                               Way{L"btn_track_big", 120}}) {
+            WheelOnTheTrack(-120 * 1000, Qt::NoModifier); // scrolled to the end first
+            for (int i = 0; i < 40; ++i) {
+                Click(way.button);
+                WheelOnTheTrack(way.wheel, Qt::ControlModifier);
+            }
             EXPECT_GE(doc().GetZoom(), doc().GetMinZoom());
             EXPECT_LE(doc().GetZoom(), doc().GetMaxZoom());
             const STrackScroll& scroll = track()->GetScroll();
@@ -234,7 +254,7 @@ TEST_F(MainRoadsTest, ZoomAtTheEndsAndOnAOneFrameFileStaysInsideItsLimits) {
     }
 }
 
-TEST_F(MainRoadsTest, AnEmptyTrackTakesZoomClicksAndDragsWithoutSelectingAnything) {
+TEST_F(MainRoadsTest, AnEmptyTrackTakesZoomWheelsAndDragsWithoutSelectingAnything) {
     ASSERT_TRUE(ImportTestFile());
     DragOnTheTrack();
     ASSERT_LT(doc().GetSelStart(), doc().GetSelEnd()) << "the drag reaches the track";
@@ -242,7 +262,12 @@ TEST_F(MainRoadsTest, AnEmptyTrackTakesZoomClicksAndDragsWithoutSelectingAnythin
     for (const wchar_t* button : {L"btn_track_big", L"btn_track_small"})
         for (int i = 0; i < 20; ++i)
             Click(button);
+    for (Qt::KeyboardModifiers mods : {Qt::ControlModifier, Qt::NoModifier})
+        for (int delta : {120, -120, 40, -360})
+            WheelOnTheTrack(delta, mods);
     EXPECT_GE(track()->GetScroll().pos, 0);
+    EXPECT_GE(doc().GetZoom(), doc().GetMinZoom());
+    EXPECT_LE(doc().GetZoom(), doc().GetMaxZoom());
     DragOnTheTrack();
     EXPECT_EQ(doc().GetSelStart(), 0);
     EXPECT_EQ(doc().GetSelEnd(), 0);
