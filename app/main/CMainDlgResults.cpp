@@ -175,6 +175,12 @@ void CMainDlg::InstallEdit(CStateMessage* record) {
     if (record && m_doc) {
         *m_doc = record->doc;
         m_history.SetCurrentPath(m_doc->File().GetPath());
+        // Edits wait for a stop, so the position is idle: one past the end of a
+        // shorter file would show and play from nowhere.
+        const std::uint64_t frames = m_doc->File().GetFrames();
+        if (m_player.GetPosition() > frames)
+            m_player.SetIdlePosition(frames);
+        UpdatePlayButton(&m_player, m_doc);
     }
     ShowProgress(0, false);
     RebuildPeaks();
