@@ -232,8 +232,9 @@ TEST_F(MainRoadsTest, ZoomAtTheEndsAndOnAOneFrameFileStaysInsideItsLimits) {
         ASSERT_EQ(FileFrames(), frames);
         const float fit = doc().GetZoom();
         WheelOnTheTrack(120, Qt::ControlModifier);
-        if (frames == kTestFrames)
+        if (frames == kTestFrames) {
             EXPECT_NE(doc().GetZoom(), fit) << "the wheel reaches the track";
+        }
         struct Way {
             const wchar_t* button;
             int wheel; // the same way with Ctrl and the wheel
