@@ -175,12 +175,8 @@ void CMainDlg::OnInitDialog() {
     m_dropTarget = std::make_unique<CDropTarget>(this);
     const int dropArea = SApplication::Instance()->NamedIds().NameToId(L"imgcanvas_target1");
     RegisterDropTargetTree(*this, FindChildByID(dropArea), m_dropTarget.get());
-    // While the progress cover is up it takes the clicks, and this the keys:
-    // until a result it waits for is handled, even with the pool idle. Before
-    // a queued job's first progress puts it up, no key acts on the audio that
-    // the job replaces either.
-    m_keyFilter = std::make_unique<CCoverKeyFilter>(
-        [this] { return IsCovered() || m_history.IsBusy(); });
+    // While the progress cover is up it takes the clicks, and this the keys.
+    m_keyFilter = std::make_unique<CCoverKeyFilter>([this] { return InputHeld(); });
     if (QWidget* widget = Widget())
         widget->installEventFilter(m_keyFilter.get());
     if (m_track)
@@ -249,6 +245,12 @@ void CMainDlg::OnTrackNotify(WPARAM code, LPARAM control) {
     }
     if (m_track && control == reinterpret_cast<LPARAM>(m_track))
         m_track->SSendMessage(UM_TRACK_NOTIFY, 0, 0);
+}
+
+bool CMainDlg::InputHeld() const {
+    // The cover stays up until the result it waits for is handled, even with
+    // the pool idle; a queued job is busy before its cover is up.
+    return IsCovered() || m_history.IsBusy();
 }
 
 bool CMainDlg::IsDocumentShown() const {

@@ -120,6 +120,9 @@ private:
     std::pair<std::uint64_t, std::uint64_t> ActionRange();
     void RefreshSelection();
     bool IsDocumentShown() const;
+    // Keys and drops wait while the progress cover is up, and before a queued
+    // job's first progress puts it up.
+    bool InputHeld() const;
 
     // Results (CMainDlgResults.cpp).
     void OnImportResult(CStateMessage& record);

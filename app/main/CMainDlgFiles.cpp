@@ -11,8 +11,7 @@
 #include "foundation/ProgramFolders.h"
 
 void CMainDlg::OnFileDropped(const std::vector<SStringW>& files) {
-    // As keys: the cover takes drops only once a job's first progress is in.
-    if (IsCovered() || m_history.IsBusy())
+    if (InputHeld())
         return;
     SStringW reason;
     const SStringW path = CFileImportHelper::Instance().CheckDroppedFiles(files, reason);
