@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = boost::filesystem;
 
@@ -70,14 +71,54 @@ bool CopyLink(const fs::path& source, const fs::path& target) {
     return false;
 }
 
+// The items an operation adds that were not there before: unless kept, they
+// go again, so a copy that fails halfway (a full disk) leaves no half folder.
+// Items it replaced keep their new content.
+class CAddedItems {
+public:
+    enum class ERemoval { Whole, OnlyEmpty };
+
+    explicit CAddedItems(ERemoval removal) : m_removal(removal) {}
+    CAddedItems(const CAddedItems&) = delete;
+    CAddedItems& operator=(const CAddedItems&) = delete;
+    ~CAddedItems() {
+        if (m_kept)
+            return;
+        boost::system::error_code error;
+        for (auto item = m_items.rbegin(); item != m_items.rend(); ++item) {
+            if (m_removal == ERemoval::Whole)
+                fs::remove_all(*item, error);
+            else
+                fs::remove(*item, error);
+        }
+    }
+
+    // Called before the item is made; an item inside another is noted after it.
+    void NoteIfNew(const fs::path& item) {
+        if (!fs::exists(fs::symlink_status(item)))
+            m_items.push_back(item);
+    }
+    void Keep() { m_kept = true; }
+
+private:
+    std::vector<fs::path> m_items;
+    ERemoval m_removal;
+    bool m_kept = false;
+};
+
 bool CopyItem(const fs::path& source, const fs::path& target, bool followLink);
 
 bool CopyFolder(const fs::path& source, const fs::path& target) {
+    CAddedItems added(CAddedItems::ERemoval::Whole);
+    added.NoteIfNew(target);
     fs::create_directories(target);
     for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
-        if (!CopyItem(entry.path(), target / entry.path().filename(), false))
+        const fs::path item = target / entry.path().filename();
+        added.NoteIfNew(item);
+        if (!CopyItem(entry.path(), item, false))
             return false;
     }
+    added.Keep();
     return true;
 }
 
@@ -119,6 +160,14 @@ bool IsWithin(const fs::path& inner, const fs::path& folder) {
     return std::mismatch(b.begin(), b.end(), a.begin(), a.end()).first == b.end();
 }
 
+// Notes the folders of the path that do not exist yet, the outermost first.
+void NoteMissingFolders(const fs::path& folder, CAddedItems& added) {
+    if (folder.empty() || fs::exists(fs::symlink_status(folder)))
+        return;
+    NoteMissingFolders(folder.parent_path(), added);
+    added.NoteIfNew(folder);
+}
+
 // Finds the target, makes its parent folders and runs step; a source is never
 // copied or moved into itself.
 template <class Step>
@@ -130,9 +179,16 @@ bool Transfer(const std::wstring& from, const std::wstring& to, bool renameOnCol
         fs::path target = Destination(source, ToPath(to), renameOnCollision);
         if (IsWithin(target, source))
             return false;
+        // Folders made above the target go again after a failure, unless a
+        // move's copy is complete there and only its source could not all go.
+        CAddedItems parents(CAddedItems::ERemoval::OnlyEmpty);
+        NoteMissingFolders(target.parent_path(), parents);
         if (target.has_parent_path())
             fs::create_directories(target.parent_path());
-        return step(source, target);
+        if (!step(source, target))
+            return false;
+        parents.Keep();
+        return true;
     } catch (const std::exception&) {
         return false;
     }

@@ -14,6 +14,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libfontconfig-dev libxcb1-dev fontconfig
   nyquist fonts-wqy-microhei fonts-liberation2 xvfb
   xdg-utils dbus-bin ca-certificates
+  desktop-file-utils libglib2.0-bin
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -27,7 +27,7 @@ struct sigaction g_previous[kSignalCount];
 int g_wakePipe[2] = {-1, -1};
 int g_donePipe[2] = {-1, -1};
 SCrashRecord g_record;
-std::atomic<bool> g_crashing{false};
+std::atomic<long> g_crashingThread{0};
 std::atomic<long> g_reporterThread{0};
 
 long CurrentThreadId() {
@@ -90,9 +90,15 @@ void WaitForReport() {
 
 void OnCrashSignal(int signal, siginfo_t* info, void* context) {
     int savedErrno = errno;
-    // One report per process; a crash of the reporter or during a report ends
-    // the process at once instead of waiting on itself.
-    if (g_crashing.exchange(true) || CurrentThreadId() == g_reporterThread.load()) {
+    const long thread = CurrentThreadId();
+    const bool reporter = thread == g_reporterThread.load();
+    long first = 0;
+    if (reporter || !g_crashingThread.compare_exchange_strong(first, thread)) {
+        // One report per process. Another thread's crash waits for that report,
+        // since ending the process now would cut it short; a crash of the
+        // reporter, or inside this thread's own handler, ends it at once.
+        if (!reporter && first != thread)
+            WaitForReport();
         ReRaise(signal);
         return;
     }

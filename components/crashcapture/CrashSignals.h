@@ -2,7 +2,9 @@
 // The signal side of the crash capture. The handler does only async-signal-safe
 // work: it records the crash into reserved memory, wakes the reporter thread
 // through a pipe, waits for it with poll up to kReportLimitMs, then restores
-// the default action and re-raises, so the process ends by its signal.
+// the default action and re-raises, so the process ends by its signal. A crash
+// on another thread meanwhile waits (as long) for that one report, then ends
+// the process the same way.
 #include "online/crash/DumpCatchInterface.h"
 
 #include <cstddef>

@@ -12,4 +12,8 @@ public:
     float tempoChange = 0; // percent, tempo mode
     float pitchChange = 0; // semitones, pitch mode
     int mode = 0;
+
+private:
+    // A channel count and a rate the library takes; a refusal keeps its reason.
+    bool FitsTheLibrary();
 };

@@ -59,6 +59,10 @@ bool CSoundTouchStream::IsChannelCountAllowed(int channels) {
     return channels >= 1 && channels <= SOUNDTOUCH_MAX_CHANNELS;
 }
 
+bool CSoundTouchStream::IsRateAllowed(int rate) {
+    return rate >= 1 && rate <= kMaxRate;
+}
+
 CSoundTouchStream::CSoundTouchStream() = default;
 
 CSoundTouchStream::~CSoundTouchStream() = default;
@@ -79,7 +83,7 @@ bool CSoundTouchStream::SetPitch(double semitones) {
 
 bool CSoundTouchStream::Setup(int rate, int channels) {
     m_ready = false;
-    if (rate < 1 || !IsChannelCountAllowed(channels))
+    if (!IsRateAllowed(rate) || !IsChannelCountAllowed(channels))
         return false;
     try {
         m_touch = std::make_unique<soundtouch::SoundTouch>();

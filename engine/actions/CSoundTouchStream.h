@@ -24,16 +24,20 @@ public:
     static constexpr double kMinSemitones = -67.74;
     static constexpr double kMaxSemitones = 31.03;
 
+    // The library refuses higher sample rates.
+    static constexpr int kMaxRate = 192000;
+
     static bool IsTempoAllowed(double percent);
     static bool IsPitchAllowed(double semitones);
     static bool IsChannelCountAllowed(int channels);
+    static bool IsRateAllowed(int rate);
 
     CSoundTouchStream();
     ~CSoundTouchStream() override;
     CSoundTouchStream(const CSoundTouchStream&) = delete;
     CSoundTouchStream& operator=(const CSoundTouchStream&) = delete;
 
-    // False for a channel count the library refuses.
+    // False for a channel count or a rate the library refuses.
     bool Setup(int rate, int channels);
     // False for a value outside the limits; call after Setup.
     bool SetTempo(double percent);

@@ -135,6 +135,39 @@ TEST_F(CrossFileSystemTest, FullTargetFileSystemLeavesOldTargetsAndSourcesIntact
     EXPECT_EQ(MountedNames("album"), std::set<std::string>{"take.wav"});
 }
 
+TEST_F(CrossFileSystemTest, AFolderThatDoesNotFitLeavesNothingItAddedAndItsSourceWhole) {
+    Mount(256 << 10);
+    const std::string third(100 * 1024, 't'); // two fit, the third does not
+    const std::set<std::string> files{"1.wav", "2.wav", "3.wav"};
+    for (const std::string& name : files)
+        Write(Local("album/" + name), third);
+    struct Case {
+        const char* name;
+        bool move;
+        std::string to;            // in the mounted folder
+        std::string existing;      // a file there before, in the target folder
+    };
+    for (const Case& c : {Case{"move", true, "", ""},
+                          Case{"copy", false, "copy", ""},
+                          Case{"move under new folders", true, "new/deeper/album", ""},
+                          Case{"move into a folder that holds a file", true, "", "album/kept"}}) {
+        SCOPED_TRACE(c.name);
+        if (!c.existing.empty())
+            Write(Mounted(c.existing), "kept");
+        const std::wstring to = Wide(Mounted(c.to));
+        EXPECT_FALSE(c.move ? MovePath(Wide(Local("album")), to, false)
+                            : CopyPath(Wide(Local("album")), to, false));
+        for (const std::string& name : files)
+            EXPECT_EQ(Read(Local("album/" + name)), third) << name;
+        if (c.existing.empty()) {
+            EXPECT_EQ(MountedNames(), std::set<std::string>{});
+            continue;
+        }
+        EXPECT_EQ(MountedNames("album"), std::set<std::string>{"kept"});
+        fs::remove_all(Mounted("album"));
+    }
+}
+
 TEST(FileOperations, PipesAndDevicesAreRefusedWithoutWaiting) {
     ScratchFolder scratch;
     ASSERT_EQ(mkfifo(scratch.Path("pipe.wav").c_str(), 0600), 0);

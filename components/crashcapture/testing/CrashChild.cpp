@@ -7,6 +7,8 @@
 //   crashing-observer  an observer that itself writes to a PROT_NONE page
 //   worker-overflow    the recording observer, then a thread the program starts
 //                      overflows its stack
+//   two-workers        the recording observer, then two threads the program
+//                      starts write to a PROT_NONE page together
 //   upload             start-up's capture with the upload observer; system boxes
 //                      go to the output file; the settings provider reads the file
 #include "foundation/TextConvert.h"
@@ -16,10 +18,14 @@
 #include "online/http/threadtask.h"
 #include "platform/sysbox/SystemBox.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sys/mman.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -65,7 +71,31 @@ public:
     }
 };
 
-enum class ECrash { Write, Abort, WorkerOverflow };
+enum class ECrash { Write, Abort, WorkerOverflow, TwoWorkers };
+
+constexpr int kFaultingWorkers = 2;
+std::atomic<int> g_workersReady{0};
+
+// The workers fault as close together as threads can.
+bool FaultWithTheOtherWorkers() {
+    g_workersReady.fetch_add(1);
+    while (g_workersReady.load() < kFaultingWorkers)
+        std::this_thread::yield();
+    WriteToProtectedPageForCrashTest();
+    return true;
+}
+
+int RunOnWorkers(int count, const std::function<bool()>& task) {
+    std::vector<threadtask<bool>> workers(count);
+    for (threadtask<bool>& worker : workers) {
+        worker.settask(task);
+        if (!worker.start())
+            return 2;
+    }
+    for (threadtask<bool>& worker : workers)
+        worker.join();
+    return 0;
+}
 
 int RunWithObserver(CDumpCatchObserverBase& observer, bool stop, ECrash crash) {
     CCatchHelperDll loader;
@@ -76,14 +106,10 @@ int RunWithObserver(CDumpCatchObserverBase& observer, bool stop, ECrash crash) {
         loader.GetInterface()->StopCapture();
     if (crash == ECrash::Abort)
         std::abort();
-    if (crash == ECrash::WorkerOverflow) {
-        threadtask<bool> worker;
-        worker.settask([] { return OverflowStackForCrashTest(0) != 0; });
-        if (!worker.start())
-            return 2;
-        worker.join();
-        return 0;
-    }
+    if (crash == ECrash::WorkerOverflow)
+        return RunOnWorkers(1, [] { return OverflowStackForCrashTest(0) != 0; });
+    if (crash == ECrash::TwoWorkers)
+        return RunOnWorkers(kFaultingWorkers, FaultWithTheOtherWorkers);
     WriteToProtectedPageForCrashTest();
     return 0;
 }
@@ -118,6 +144,8 @@ int main(int argc, char** argv) {
         return RunWithObserver(recorder, false, ECrash::Abort);
     if (mode == "worker-overflow")
         return RunWithObserver(recorder, false, ECrash::WorkerOverflow);
+    if (mode == "two-workers")
+        return RunWithObserver(recorder, false, ECrash::TwoWorkers);
     if (mode == "crashing-observer")
         return RunWithObserver(crashing, false, ECrash::Write);
     if (mode == "upload" && argc > 3)

@@ -496,3 +496,19 @@ TEST_F(MainEffectCommandsTest, ANoiseProfileOfAnotherRateIsRefusedWithItsReason)
     EXPECT_EQ(Working(), half);
     EXPECT_EQ(main.History().GetCount(), 0);
 }
+
+TEST_F(MainEffectCommandsTest, TempoOnAudioAbove192KHzIsRefusedWithTheReasonBeforeAnyWork) {
+    constexpr int kHighRate = 384000;
+    ASSERT_TRUE(WriteToneWav(data.Path("high.wav"), kTestFrames, kHighRate, 2));
+    ASSERT_TRUE(Import(data.Path("high.wav")));
+    const Samples high = Working();
+    ASSERT_EQ(Frames(high), kTestFrames);
+    Select(0, std::int64_t(kTestFrames) - 1);
+    toasts.clear();
+    ASSERT_TRUE(Command(L"btn_changetempo", TypeAndConfirm(L"percent_change_edit", L"50")));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(toasts, std::vector<SStringW>{L"Processing failed!|Tempo and pitch changes work on "
+                                            L"audio of at most 192 kHz.|icon_fail"});
+    EXPECT_EQ(Working(), high);
+    EXPECT_EQ(main.History().GetCount(), 0);
+}

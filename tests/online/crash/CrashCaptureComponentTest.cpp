@@ -31,16 +31,29 @@ TEST(CrashCaptureComponent, ReportsAnAbortWithoutFaultParametersThenEndsByIt) {
     EXPECT_NE(report.find("abort()"), std::string::npos) << report;
 }
 
-TEST(CrashCaptureComponent, ReportsAStackOverflowOnAWorkerThreadOnceThenEndsBySegv) {
+// The report of a child that ends by SIGSEGV: one write fault, reported once.
+std::string OneWriteFaultReport(const std::string& mode) {
     ScratchFolder folder;
-    SChildEnd end = RunCrashChild({"worker-overflow", folder.Path("report.txt")});
+    SChildEnd end = RunCrashChild({mode, folder.Path("report.txt")});
     EXPECT_EQ(end.signal, SIGSEGV);
     std::string report = folder.ReadFile("report.txt");
     EXPECT_EQ(report.rfind("code=11 parameters=2 write=1\nUnhandledException：", 0), 0u)
         << report.substr(0, 1000);
     EXPECT_EQ(report.find("UnhandledException", 1), report.rfind("UnhandledException"));
+    return report;
+}
+
+TEST(CrashCaptureComponent, ReportsAStackOverflowOnAWorkerThreadOnceThenEndsBySegv) {
+    std::string report = OneWriteFaultReport("worker-overflow");
     EXPECT_NE(report.find("OverflowStackForCrashTest("), std::string::npos)
         << report.substr(0, 1000);
+}
+
+TEST(CrashCaptureComponent, TwoWorkersFaultingTogetherGiveOneWholeReportThenTheProcessEnds) {
+    std::string report = OneWriteFaultReport("two-workers");
+    EXPECT_NE(report.find("WriteToProtectedPageForCrashTest()"), std::string::npos)
+        << report.substr(0, 1000);
+    EXPECT_TRUE(report.ends_with("\n\n\n"));
 }
 
 TEST(CrashCaptureComponent, StoppedCaptureCallsNoObserver) {
