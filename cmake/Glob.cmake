@@ -21,6 +21,8 @@ function(tme_test_program name)
   # The test environment goes through env(1): gtest_discover_tests passes only the
   # first entry of a list-valued ENVIRONMENT property on.
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${TME_TEST_ENV})
-  # A hung test fails on its own instead of stalling the whole run.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # A hung test fails on its own instead of stalling the whole run; the longest
+  # take about five minutes on a busy machine. The label picks one program's
+  # tests (ctest -L).
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900 LABELS ${name})
 endfunction()

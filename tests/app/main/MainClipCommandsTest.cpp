@@ -377,7 +377,7 @@ TEST_F(MainClipCommandsTest, ClearStopsPlaybackAndShowsTheStartPage) {
     ASSERT_TRUE(fs::exists(ClipPath()));
     // The null device plays faster than real time: click until a pause holds,
     // then play on.
-    for (int i = 0; i < 100 && !main.Player().HasState(PLAYER_PAUSED); ++i)
+    for (int i = 0; i < 100 && !PausedBefore(std::uint64_t(kSelEnd)); ++i)
         Click(L"btn_play");
     ASSERT_TRUE(main.Player().HasState(PLAYER_PLAYING | PLAYER_PAUSED));
     main.Player().Resume();

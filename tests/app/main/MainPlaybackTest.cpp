@@ -19,11 +19,6 @@ class MainPlaybackTest : public MainWindowTest {
 protected:
     SStringW PlayTip() { return Find(L"btn_play")->GetToolTipText(); }
     CMgrPlayer& player() { return main.Player(); }
-    // A pause holds only short of the range's end: one that met the end is
-    // undone by the player's reader, which ends the playback soon after.
-    bool PausedBefore(std::uint64_t end) {
-        return player().HasState(PLAYER_PAUSED) && player().GetPosition() < end;
-    }
 };
 
 TEST_F(MainPlaybackTest, SpacePlaysPausesAndResumes) {

@@ -159,8 +159,9 @@ TEST_F(MainRoadsTest, APauseEndsForAddFilesAndAnEditThatLeavesNoPositionPastTheE
     // A minute: the null device plays fast, and a pause still holds in it.
     ASSERT_TRUE(WriteTestWav(data.Path("long.wav"), kTestFrames * 6) &&
                 Import(data.Path("long.wav")));
-    for (int i = 0; i < 100 && !player().HasState(PLAYER_PAUSED); ++i)
-        Space();
+    Space();
+    ASSERT_TRUE(SpinUntil([&] { return player().GetPosition() > 0; }, 20000));
+    Space();
     ASSERT_TRUE(player().HasState(PLAYER_PLAYING | PLAYER_PAUSED));
     ASSERT_GT(player().GetPosition(), 0u);
     Click(L"btn_addFile"); // the dialog is answered with nothing

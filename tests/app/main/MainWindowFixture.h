@@ -54,6 +54,11 @@ protected:
     // Types text into one time field as the user would.
     void Type(const wchar_t* field, const wchar_t* text);
     void Click(const wchar_t* name);
+    // A pause holds only short of the range's end: one that met the end is
+    // undone by the player's reader, which ends the playback soon after.
+    bool PausedBefore(std::uint64_t end) {
+        return main.Player().HasState(PLAYER_PAUSED) && main.Player().GetPosition() < end;
+    }
 
     ScopedEnvironment env{"XDG_DATA_HOME"};
     ScratchFolder data;
