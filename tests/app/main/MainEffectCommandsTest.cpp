@@ -384,7 +384,9 @@ TEST_F(MainEffectCommandsTest, KeysDoNothingUnderTheProgressCover) {
     EXPECT_FALSE(main.Player().HasState(PLAYER_PLAYING));
     EXPECT_EQ(main.Document()->GetSelStart(), kSelStart);
     EXPECT_EQ(main.Document()->GetSelEnd(), last);
-    EXPECT_TRUE(toasts.empty());
+    // Paste alone answers, as nothing was copied.
+    EXPECT_EQ(toasts,
+              std::vector<SStringW>{L"There are currently no copied audio clips||icon_tip"});
     main.OnProgressCancel();
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(main.History().GetCount(), 0);
