@@ -5,10 +5,10 @@
 
 #include <QComboBox>
 #include <QListView>
-#include <QStyledItemDelegate>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -169,4 +169,11 @@ void SComboBox::OnPaint(QPainter& p) {
     DrawBackground(p, GetWindowRect());
     if (!m_combo)
         DrawText(p, GetClientRect(), GetLBText(m_cur));
+}
+
+QSize SComboBox::GetDesiredSize(int wLimit, int hLimit) const {
+    QSize own = SWindow::GetDesiredSize(wLimit, hLimit);
+    if (m_combo)
+        own.setWidth(std::max(own.width(), m_combo->sizeHint().width()));
+    return own;
 }

@@ -29,6 +29,8 @@ protected:
     void OnHostGeometry() override;
     void OnVisibleChanged() override { OnHostGeometry(); }
     void OnPaint(QPainter& p) override;
+    // Never narrower than the embedded box needs to show its widest entry whole.
+    QSize GetDesiredSize(int wLimit, int hLimit) const override;
     // The embedded box takes the font at the new scale.
     void OnScaleChanged() override;
 

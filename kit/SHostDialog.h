@@ -16,7 +16,7 @@ public:
     bool OnFireEvent(EventArgs& evt) override;
 
 protected:
-    // The window manager's close ends the dialog with IDCANCEL.
+    // WM_CLOSE that the map leaves ends the dialog with IDCANCEL.
     void OnClose() override;
 
 private:

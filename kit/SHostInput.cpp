@@ -1,5 +1,7 @@
 #include "kit/SHostWnd.h"
 
+#include "kit/KeyAccel.h"
+
 #include <algorithm>
 
 void SHostWnd::SetFocus(SWindow* control) {
@@ -118,21 +120,7 @@ SWindow* SHostWnd::FindAccel(SWindow* w, const SStringW& accel) const {
 }
 
 bool SHostWnd::OnKey(int key, Qt::KeyboardModifiers mods, const QString& text) {
-    SStringW accel;
-    if (key == Qt::Key_Escape)
-        accel = L"esc";
-    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        accel = L"enter";
-    else if (key == Qt::Key_Space)
-        accel = L"space";
-    else if (key == Qt::Key_Left)
-        accel = L"left";
-    else if (key == Qt::Key_Right)
-        accel = L"right";
-    else if (!text.isEmpty() && text.at(0).isPrint())
-        accel = FromQ(text.toLower());
-    if (mods & Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z)
-        accel = L"ctrl+" + SStringW(1, wchar_t(L'a' + (key - Qt::Key_A)));
+    const SStringW accel = KeyAccel(key, mods, text);
     if (m_focus && m_focus->OnKeyDown(key, text))
         return true;
     if (SWindow* target = accel.empty() ? nullptr : FindAccel(m_root.get(), accel)) {

@@ -396,8 +396,12 @@ bool SHostWnd::ProcessWindowMessage(UINT, WPARAM, LPARAM, LRESULT&) {
 
 LRESULT SHostWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    if (!ProcessWindowMessage(msg, wParam, lParam, result) && msg == WM_SYSCOMMAND)
+    if (ProcessWindowMessage(msg, wParam, lParam, result))
+        return result;
+    if (msg == WM_SYSCOMMAND)
         OnSysCommand(wParam);
+    else if (msg == WM_CLOSE)
+        OnClose();
     return result;
 }
 
@@ -452,9 +456,7 @@ void SHostWnd::OnCloseRequest() {
     // A window disabled under a modal dialog must stay until the dialog ends.
     if (!IsWindowEnabled())
         return;
-    LRESULT result = 0;
-    if (!ProcessWindowMessage(WM_CLOSE, 0, 0, result))
-        OnClose();
+    SendMessage(WM_CLOSE);
 }
 
 void SHostWnd::OnClose() {

@@ -107,7 +107,7 @@ public:
     virtual bool OnFireEvent(EventArgs& evt);
     virtual bool ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // The message map first; WM_SYSCOMMAND that it leaves minimises, maximises
-    // or restores the window.
+    // or restores the window, and WM_CLOSE that it leaves goes to OnClose.
     LRESULT SendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
     bool SetTimer(int id, int ms);
     void KillTimer(int id);
@@ -129,7 +129,8 @@ public:
 protected:
     // Reads the host attributes and builds the control tree from "root".
     virtual bool InitFromXml(pugi::xml_node node);
-    // The window manager asked to close an enabled window.
+    // WM_CLOSE that the message map left, sent, posted or from the window
+    // manager (which asks only an enabled window).
     virtual void OnClose();
 
 private:

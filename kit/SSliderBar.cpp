@@ -72,6 +72,10 @@ bool SSliderBar::SetAttribute(const SStringW& name, const SStringW& value, bool 
     return true;
 }
 
+bool SSliderBar::HasThumb() const {
+    return !IsDisabled(true);
+}
+
 QSize SSliderBar::ThumbSize() const {
     const QSize s = m_skinThumb ? m_skinThumb->Size(GetScale()) : QSize();
     return s.isEmpty() ? QSize(DpToPx(12, GetScale()), DpToPx(12, GetScale())) : s;
@@ -81,6 +85,8 @@ QSize SSliderBar::ThumbSize() const {
 // to the client's right less the thumb.
 QRect SSliderBar::RailRect() const {
     const QRect rail = SProgress::RailRect();
+    if (!HasThumb())
+        return rail;
     const int thumb = std::min(ThumbSize().width(), rail.width());
     return QRect(rail.left() + (thumb - 1) / 2, rail.top(), rail.width() - thumb, rail.height());
 }
@@ -131,6 +137,8 @@ void SSliderBar::OnLButtonUp(const QPoint& pt) {
 
 void SSliderBar::OnPaint(QPainter& p) {
     SProgress::OnPaint(p);
+    if (!HasThumb())
+        return;
     QRect thumb = ThumbRect();
     if (m_skinThumb) {
         m_skinThumb->Draw(p, thumb, GetState(), GetScale());

@@ -35,6 +35,9 @@ protected:
     void OnPaint(QPainter& p) override;
     // Inset by the thumb, so the thumb stays whole at both ends.
     QRect RailRect() const override;
+    // A slider that cannot be dragged (disabled) is drawn as a plain bar,
+    // without a knob that invites a drag.
+    bool HasThumb() const;
     void FirePos();
 
 private:

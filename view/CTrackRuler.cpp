@@ -1,5 +1,6 @@
 #include "view/CTrackRuler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -35,4 +36,9 @@ std::vector<STrackRulerTick> RulerTicks(const CWaveDoc& doc, std::int64_t positi
             ticks.push_back({x + k * minorStep, metrics.height / 2, {}});
     }
     return ticks;
+}
+
+int RulerLabelLeft(int tickX, int labelWidth, int width) {
+    const int inside = std::max(0, std::min(tickX - labelWidth / 2, width - labelWidth));
+    return std::clamp(inside, tickX - labelWidth, tickX);
 }

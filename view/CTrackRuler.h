@@ -27,3 +27,9 @@ std::wstring FormatRulerTime(double seconds);
 // frame of its virtual pixel, then four minor ticks after it.
 std::vector<STrackRulerTick> RulerTicks(const CWaveDoc& doc, std::int64_t position, int width,
                                         const STrackRulerMetrics& metrics);
+
+// Left edge of a label labelWidth px wide for the tick at tickX in a ruler width
+// px wide: centred on its tick, but moved inside the ruler as far as it still
+// touches the tick, so the labels at either end read whole and slide off with
+// their ticks when scrolled.
+int RulerLabelLeft(int tickX, int labelWidth, int width);

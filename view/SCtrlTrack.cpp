@@ -95,8 +95,9 @@ void SCtrlTrack::DrawRuler(QPainter& p) {
         if (t.label.empty())
             continue;
         const QSize size = MeasureText(t.label, false, this);
-        p.drawText(QRect(x - size.width() / 2, labelTop, size.width(), size.height()),
-                   Qt::AlignHCenter, ToQ(t.label));
+        const int left = client.left() + RulerLabelLeft(t.x, size.width(), client.width());
+        p.drawText(QRect(left, labelTop, size.width(), size.height()), Qt::AlignHCenter,
+                   ToQ(t.label));
     }
 }
 

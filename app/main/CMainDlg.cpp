@@ -175,8 +175,13 @@ void CMainDlg::OnInitDialog() {
     m_dropTarget = std::make_unique<CDropTarget>(this);
     const int dropArea = SApplication::Instance()->NamedIds().NameToId(L"imgcanvas_target1");
     RegisterDropTargetTree(*this, FindChildByID(dropArea), m_dropTarget.get());
-    // While the progress cover is up it takes the clicks, and this the keys.
-    m_keyFilter = std::make_unique<CCoverKeyFilter>([this] { return InputHeld(); });
+    // While the progress cover is up it takes the clicks, and this the keys;
+    // the paste key still says when nothing was copied.
+    CCoverKeyFilter::Answers answers;
+    if (SWindow* paste = FindChildByName(L"btn_paste"); paste && !paste->GetAccel().empty())
+        answers[paste->GetAccel()] = [this] { OnPasteUnderCover(); };
+    m_keyFilter =
+        std::make_unique<CCoverKeyFilter>([this] { return InputHeld(); }, std::move(answers));
     if (QWidget* widget = Widget())
         widget->installEventFilter(m_keyFilter.get());
     if (m_track)

@@ -74,6 +74,8 @@ public:
     // CMainDlgEdit.cpp).
     void OnCopy();
     void OnPaste();
+    // The paste key under the progress cover: only says when nothing was copied.
+    void OnPasteUnderCover();
     void OnCutOut();
     void OnFadeIn();
     void OnFadeOut();
@@ -161,6 +163,7 @@ private:
     // (CMainDlgEdit.cpp).
     bool HasDocument() const;
     bool CheckSelection();
+    bool CheckClip(); // the copied clip exists (CMainDlgClip.cpp)
     // A document, the edit guard and a selection, in that order.
     bool CanEditSelection();
     bool CheckChosenFile(const std::wstring& path);

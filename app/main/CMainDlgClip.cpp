@@ -48,18 +48,26 @@ void CMainDlg::OnCopy() {
                       TrText(L"The selected audio could not be saved for pasting."), L"icon_fail");
 }
 
+bool CMainDlg::CheckClip() {
+    if (HasClip(m_copyPath))
+        return true;
+    ShowMainToast(TrText(L"There are currently no copied audio clips"), L"", L"icon_tip");
+    return false;
+}
+
 void CMainDlg::OnPaste() {
-    if (!HasDocument())
-        return;
-    if (!HasClip(m_copyPath)) {
-        ShowMainToast(TrText(L"There are currently no copied audio clips"), L"", L"icon_tip");
-        return;
-    }
-    if (!CheckBeforeEdit())
+    if (!HasDocument() || !CheckClip() || !CheckBeforeEdit())
         return;
     auto paste = std::make_shared<CActionPaste>();
     paste->clipPath = m_copyPath;
     RunEffect(std::move(paste), true);
+}
+
+void CMainDlg::OnPasteUnderCover() {
+    // Paste checks for a clip before it waits for the job, so it can say why
+    // even now; with a clip it waits, as every other key does.
+    if (HasDocument())
+        CheckClip();
 }
 
 void CMainDlg::OnClear() {

@@ -73,8 +73,9 @@ void CMainDlg::RebuildPeaks() {
     if (!m_doc)
         return;
     m_doc->BuildBlocks(true, float(TrackWidth()));
+    // The length is known now: the scroll bar need not wait for the peaks.
     if (m_track)
-        m_track->Invalidate();
+        m_track->UpdateScrollRange();
 }
 
 LRESULT CMainDlg::OnTaskResult(int kind, LPARAM lParam) {

@@ -3,6 +3,7 @@
 #include "kit/SHostWnd.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -41,6 +42,29 @@ TEST(ComboBox, AnEmptySelectionStillShowsTheDropDownArrow) {
     const QImage chosen = combo->ComboBox()->grab().toImage();
     EXPECT_GT(DarkPixels(chosen, text), 4) << "the chosen item";
     EXPECT_GT(DarkPixels(chosen, arrow), 4);
+}
+
+// A box laid out narrower than its widest entry grows to show it whole; a
+// wider one keeps its width.
+TEST(ComboBox, IsNeverNarrowerThanItsWidestEntry) {
+    TestApp();
+    AddTestLayout(L"combo_widths", "layout=\"hbox\"",
+                  "<combobox name=\"narrow\" size=\"60,30\"><items><item text=\"45\"/>"
+                  "<item text=\"Not Available\"/></items></combobox>"
+                  "<combobox name=\"wide\" size=\"300,30\"><items><item text=\"45\"/>"
+                  "</items></combobox>");
+    SHostWnd host(L"LAYOUT:combo_widths");
+    ASSERT_NE(host.Create(), 0u);
+    host.UpdateLayout();
+    auto* narrow = host.FindChildByName2<SComboBox>(L"narrow");
+    ASSERT_TRUE(narrow && narrow->ComboBox());
+    const QRect box = narrow->GetWindowRect();
+    EXPECT_EQ(box.height(), 30);
+    EXPECT_GE(box.width(), narrow->ComboBox()->sizeHint().width());
+    const int text = QFontMetrics(narrow->ComboBox()->font()).horizontalAdvance("Not Available");
+    EXPECT_GT(box.width(), text);
+    EXPECT_EQ(narrow->ComboBox()->geometry(), box);
+    EXPECT_EQ(host.FindChildByName(L"wide")->GetWindowRect().width(), 300);
 }
 
 } // namespace

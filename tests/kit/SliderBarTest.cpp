@@ -54,6 +54,19 @@ TEST(SliderBar, TheThumbIsWholeAtBothEnds) {
     }
 }
 
+// A disabled slider, one that shows progress, is a bar without a knob.
+TEST(SliderBar, ADisabledSliderShowsNoThumb) {
+    TestApp();
+    AddTestLayout(L"slider_disabled", "layout=\"vbox\" padding=\"20,20,20,20\"",
+                  "<sliderbar name=\"on\" size=\"200,20\" value=\"50\"/>"
+                  "<sliderbar name=\"off\" size=\"200,20\" value=\"50\" enable=\"0\"/>");
+    SHostWnd host(L"LAYOUT:slider_disabled");
+    ASSERT_NE(host.Create(), 0u);
+    host.UpdateLayout();
+    EXPECT_NE(ThumbColumns(*host.FindChildByName2<SSliderBar>(L"on")).first, -1);
+    EXPECT_EQ(ThumbColumns(*host.FindChildByName2<SSliderBar>(L"off")).first, -1);
+}
+
 // A press at either end of the control reaches the end of the range.
 TEST(SliderBar, PressesAtTheEdgesReachTheEnds) {
     TestApp();

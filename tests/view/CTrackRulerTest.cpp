@@ -61,6 +61,27 @@ TEST(TrackRuler, LabelsReadTheFirstFrameOfEachMajorTick) {
     EXPECT_EQ(ticks[0].label, L"00:01.9955") << "pixel 200";
 }
 
+TEST(TrackRuler, LabelsStayInsideTheRulerAndTouchTheirTicks) {
+    const int width = 300, label = 60;
+    const struct {
+        int tickX, left;
+        const char* what;
+    } cases[] = {
+        {0, 0, "the first label reads whole"},
+        {10, 0, "near the start"},
+        {-5, -5, "scrolled: it slides off with its tick"},
+        {-60, -60, "nearly gone"},
+        {100, 70, "centred"},
+        {300, 240, "the last one reads whole"},
+        {295, 240, "near the end"},
+        {310, 250, "slides off to the right"},
+        {400, 340, "gone"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RulerLabelLeft(c.tickX, label, width), c.left) << c.what;
+    EXPECT_EQ(RulerLabelLeft(20, 80, 50), 0) << "a ruler narrower than its label";
+}
+
 TEST(TrackRuler, EmptyDocumentReadsZeroEverywhere) {
     CWaveDoc doc;
     for (const auto& tick : RulerTicks(doc, 0, 300, {100, 10}))

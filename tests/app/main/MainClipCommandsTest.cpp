@@ -346,6 +346,44 @@ TEST_F(MainClipCommandsTest, WhileAJobRunsEditsDoNothingButPasteStillSaysThereIs
     ASSERT_TRUE(WaitIdle());
 }
 
+TEST_F(MainClipCommandsTest, UnderTheCoverCtrlVSaysThereIsNoClipAndCtrlXDoesNothing) {
+    HoldThePool();
+    SendKey(Qt::Key_X);
+    EXPECT_TRUE(toasts.empty());
+    EXPECT_FALSE(fs::exists(ClipPath()));
+    SendKey(Qt::Key_V);
+    EXPECT_EQ(toasts,
+              std::vector<SStringW>{L"There are currently no copied audio clips||icon_tip"});
+    EXPECT_EQ(main.History().GetCount(), 0);
+    EXPECT_EQ(Working(), original);
+    main.OnProgressCancel();
+    ASSERT_TRUE(WaitIdle());
+}
+
+TEST_F(MainClipCommandsTest, WithAClipCtrlVUnderTheCoverDoesNothing) {
+    Key(Qt::Key_C);
+    // Under the cover of a result not yet installed: the paste would work on
+    // the audio the cut replaces.
+    SendKey(Qt::Key_X);
+    ASSERT_TRUE(ProgressShown());
+    ASSERT_FALSE(main.History().IsBusy());
+    SendKey(Qt::Key_V);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(main.History().GetCount(), 1);
+    const Samples cut =
+        Join(Frames(original, 0, kSelStart), Frames(original, kSelEnd + 1, kTestFrames));
+    EXPECT_EQ(Working(), cut);
+
+    // Under the cover of a job still running.
+    HoldThePool();
+    SendKey(Qt::Key_V);
+    EXPECT_EQ(main.History().GetCount(), 1);
+    EXPECT_EQ(Working(), cut);
+    EXPECT_TRUE(toasts.empty());
+    main.OnProgressCancel();
+    ASSERT_TRUE(WaitIdle());
+}
+
 TEST_F(MainClipCommandsTest, ClearStopsTheRunningJobAndInstallsNothingItPosted) {
     HoldThePool();
     boxAnswer = IDCANCEL;

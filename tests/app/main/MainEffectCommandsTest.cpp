@@ -8,6 +8,9 @@
 #include "engine/actions/CopyBuffer.h"
 #include "foundation/ProgramFolders.h"
 #include "foundation/TextConvert.h"
+#include "kit/KitTestApp.h"
+#include "platform/messages/Messages.h"
+#include "view/SCtrlTrack.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <tuple>
 
 namespace {
 constexpr std::int64_t kSelStart = 88200;
@@ -60,6 +64,19 @@ protected:
         ASSERT_TRUE(WaitIdle());
         ASSERT_TRUE(main.History().CanRedo());
         Select(kSelStart, kSelEnd);
+    }
+
+    // The track's scroll bar and zoom, at once or once the peaks of its
+    // document are read.
+    auto TrackView(bool peaksRead = true) {
+        if (peaksRead) {
+            EXPECT_TRUE(SpinUntil([&] { return !main.Document()->File().IsBuilding(); }, 60000));
+            PumpMessages(main.GetHwnd()); // the peaks' notice
+        }
+        const STrackScroll& s = main.FindChildByName2<SCtrlTrack>(L"audiotrack")->GetScroll();
+        const CWaveDoc& doc = *main.Document();
+        return std::make_tuple(s.max, s.page, s.pos, s.shown, doc.GetZoom(), doc.GetVirtualWidth(),
+                               doc.File().GetSamplesPerBlock());
     }
 
     Samples tone;
@@ -189,6 +206,31 @@ TEST_F(MainEffectCommandsTest, EachCommandChangesOnlyTheSelection) {
     }
     ASSERT_FALSE(files.offered.empty());
     EXPECT_EQ(files.offered.front().first, L"All Support");
+}
+
+TEST_F(MainEffectCommandsTest, AfterALengthChangeTheTrackIsAsAFreshOpenOfTheResult) {
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"rate +100 % of the whole file",
+         [&] {
+             Select(0, std::int64_t(kTestFrames) - 1);
+             ASSERT_TRUE(Command(L"btn_changespeed", TypeAndConfirm(L"percent_edit", L"100")));
+         }},
+        {"cut", [&] { Click(L"btn_cut"); }}};
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        ImportAndSelect();
+        TrackView();
+        edit();
+        ASSERT_TRUE(WaitIdle());
+        const auto installed = TrackView(false);
+        const auto edited = TrackView();
+        const Samples result = Working();
+        ASSERT_LT(Frames(result), kTestFrames);
+        ASSERT_TRUE(WriteSamplesWav(data.Path("result.wav"), kTestRate, 2, result));
+        ASSERT_TRUE(Import(data.Path("result.wav")));
+        EXPECT_EQ(TrackView(), edited);
+        EXPECT_EQ(installed, edited) << "the bar follows the length before the peaks are read";
+    }
 }
 
 TEST_F(MainEffectCommandsTest, SilenceIsInsertedBeforeTheHandlerReturnsWhenTheDiskCanHoldIt) {
@@ -384,7 +426,9 @@ TEST_F(MainEffectCommandsTest, KeysDoNothingUnderTheProgressCover) {
     EXPECT_FALSE(main.Player().HasState(PLAYER_PLAYING));
     EXPECT_EQ(main.Document()->GetSelStart(), kSelStart);
     EXPECT_EQ(main.Document()->GetSelEnd(), last);
-    EXPECT_TRUE(toasts.empty());
+    // Paste alone answers, as nothing was copied.
+    EXPECT_EQ(toasts,
+              std::vector<SStringW>{L"There are currently no copied audio clips||icon_tip"});
     main.OnProgressCancel();
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(main.History().GetCount(), 0);

@@ -1,26 +1,27 @@
 // Pictures of the main window's two pages, drawn by a real X server; they run
 // only when TME_SCREENSHOT_DIR names a folder (scripts/screenshots.sh, under Xvfb).
 #include "../ScreenGrab.h"
-#include "MainWindowFixture.h"
+#include "../optdlg/OptDlgTestUtil.h"
+#include "MainCommandFixture.h"
 #include "kit/KitTestApp.h"
 #include "view/SCtrlTrack.h"
 
 #include <QWindow>
 
-class ScreenshotsMainWindow : public MainWindowTest {
+class ScreenshotsMainWindow : public MainCommandTest {
 protected:
     void SetUp() override {
         m_dir = ScreenshotDir();
         if (m_dir.isEmpty())
             GTEST_SKIP() << "TME_SCREENSHOT_DIR is not set";
-        MainWindowTest::SetUp();
+        MainCommandTest::SetUp();
         main.CenterWindow(); // at 150 % the window is as tall as the screen
         main.ShowWindow(true);
         ASSERT_TRUE(SpinUntil([&] { return main.Widget()->windowHandle()->isExposed(); }));
     }
     void TearDown() override {
         if (!m_dir.isEmpty())
-            MainWindowTest::TearDown();
+            MainCommandTest::TearDown();
     }
     void Save(const QString& name) {
         SpinUntil([] { return false; }, 400);
@@ -42,4 +43,19 @@ TEST_F(ScreenshotsMainWindow, EditingPageWithSelectionAndPlayCursor) {
     main.Player().SetIdlePosition(std::uint64_t(kTestRate) * 3);
     main.SendMessage(UM_PLAY_POSITION, 0, 0);
     Save(QStringLiteral("main_editing_page"));
+}
+
+// A rate change from 10 s to 4.27 s, then a fresh open of its result: the two
+// tracks and their scroll bars look the same.
+TEST_F(ScreenshotsMainWindow, EditingPageAfterARateChangeAndAFreshOpenOfItsResult) {
+    ASSERT_TRUE(ImportTestFile());
+    main.Document()->SetSelection(0, std::int64_t(kTestFrames) - 1);
+    ASSERT_TRUE(Command(L"btn_changespeed", TypeAndConfirm(L"multiplier_edit", L"2.34")));
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(SpinUntil([&] { return !main.Document()->File().IsBuilding(); }, 60000));
+    Save(QStringLiteral("main_after_rate_change"));
+    ASSERT_TRUE(WriteSamplesWav(data.Path("result.wav"), kTestRate, 2, Working()));
+    ASSERT_TRUE(Import(data.Path("result.wav")));
+    ASSERT_TRUE(SpinUntil([&] { return !main.Document()->File().IsBuilding(); }, 60000));
+    Save(QStringLiteral("main_fresh_open_of_result"));
 }

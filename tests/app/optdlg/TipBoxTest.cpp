@@ -3,9 +3,14 @@
 #include "app/optdlg/SDlgTipH.h"
 #include "kit/MeasureText.h"
 #include "kit/SControls.h"
+#include "kit/program/SDlgTipChina.h"
+#include "platform/messages/Messages.h"
 #include "platform/shell/Shell.h"
 
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 class RecordingSpawner : public IShellSpawner {
@@ -88,6 +93,39 @@ TEST_F(TipBoxTest, ButtonsEndWithTheirCodes) {
         SDlgTipH box(4, L"one", L"two", L"Tips", L"确认", L"取消");
         EXPECT_EQ(RunModal(box, [&] { Click(box, OnPage(box, c.button)); }), c.code);
     }
+}
+
+// Runs the box until the message ends it; a box that stays open ends after a
+// bound with kStepsLeftOpen.
+int RunUntilClosed(SDlgBase& box, bool posted) {
+    constexpr int kBoundMs = 10000;
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
+        if (posted)
+            PostMessage(box.GetHwnd(), WM_CLOSE, 0, 0);
+        else
+            SendMessage(box.GetHwnd(), WM_CLOSE, 0, 0);
+    });
+    QTimer::singleShot(kBoundMs, &scope, [&] { box.EndDialog(kStepsLeftOpen); });
+    return box.DoModal();
+}
+
+TEST_F(TipBoxTest, SentOrPostedCloseEndsTipAndMessageBoxesWith8) {
+    using Make = std::function<std::unique_ptr<SDlgBase>()>;
+    const std::pair<const char*, Make> boxes[] = {
+        {"tip box",
+         []() -> std::unique_ptr<SDlgBase> {
+             return std::make_unique<SDlgTipH>(4, L"one", L"two", L"Tips", L"确认", L"取消");
+         }},
+        {"message box", []() -> std::unique_ptr<SDlgBase> {
+             return std::make_unique<SDlgTipChina>(L"Tips", L"one", L"two", L"icon_tip", L"OK",
+                                                   L"No");
+         }}};
+    for (const auto& [name, make] : boxes)
+        for (bool posted : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (posted ? " posted" : " sent"));
+            EXPECT_EQ(RunUntilClosed(*make(), posted), IDCLOSE);
+        }
 }
 
 TEST_F(TipBoxTest, AboutLinksOpenOnlyWebAddresses) {
