@@ -121,8 +121,11 @@ TEST_F(EditorOnDesktop, TipsStayOutOfTaskBarsAndAboveTheMainWindow) {
     // Not managed: never focused, never in a task bar or pager, above every managed window.
     const std::vector<uint32_t> clients = m_desk.Clients();
     EXPECT_EQ(std::find(clients.begin(), clients.end(), tip), clients.end());
-    EXPECT_TRUE(m_desk.HasAtom(tip, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
-    EXPECT_TRUE(m_desk.HasAtom(tip, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_PAGER"));
+    // The states follow the window's showing.
+    EXPECT_TRUE(XDesktop::WaitFor([&] {
+        return m_desk.HasAtom(tip, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR") &&
+               m_desk.HasAtom(tip, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_PAGER");
+    }));
     EXPECT_TRUE(m_desk.HasAtom(tip, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_TOOLTIP"));
     EXPECT_EQ(m_desk.Active(), m_main);
 }
