@@ -1,6 +1,7 @@
 #include "kit/SHostDialog.h"
 
 #include <QEventLoop>
+#include <QWidget>
 
 SHostDialog::SHostDialog(const SStringW& layoutName) : SHostWnd(layoutName) {}
 
@@ -14,6 +15,9 @@ int SHostDialog::DoModal(HWND owner) {
     if (disableOwner)
         ownerHost->EnableWindow(false);
     CenterWindow(owner);
+    // Window managers then keep the focus on the dialog when its owner is clicked.
+    if (QWidget* widget = Widget())
+        widget->setWindowModality(Qt::WindowModal);
     ShowWindow(true);
     if (!m_ended) {
         QEventLoop loop;

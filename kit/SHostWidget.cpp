@@ -44,6 +44,17 @@ void SHostWidget::paintEvent(QPaintEvent*) {
     m_host->OnPaint(p);
 }
 
+void SHostWidget::showEvent(QShowEvent*) {
+    // Comes before Qt shows the native window; the host hears once it has.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_host && isVisible())
+                m_host->OnShown();
+        },
+        Qt::QueuedConnection);
+}
+
 void SHostWidget::mousePressEvent(QMouseEvent* e) {
     if (m_host)
         m_host->OnMousePress(e->position().toPoint(), e->button() == Qt::RightButton);
@@ -127,6 +138,8 @@ void SHostWidget::changeEvent(QEvent* e) {
     // Minimising and restoring may keep the size: the host still hears of them.
     if (m_host && e->type() == QEvent::WindowStateChange)
         m_host->OnResized();
+    if (m_host && e->type() == QEvent::ActivationChange && isActiveWindow())
+        m_host->OnActivated();
 }
 
 bool SHostWidget::AcceptDrag(QDropEvent* e, bool drop) {

@@ -39,22 +39,6 @@ std::vector<HWND> SHostWnd::HostWindows() {
     return windows;
 }
 
-void SHostWnd::SetOwner(HWND owner) {
-    m_owner = owner;
-    if (!m_widget)
-        return;
-    SHostWnd* ownerHost = FromHwnd(owner);
-    QWindow* ownerWindow = nullptr;
-    if (ownerHost && ownerHost->m_widget) {
-        ownerHost->m_widget->winId();
-        ownerWindow = ownerHost->m_widget->windowHandle();
-    }
-    // A transient parent keeps the window above its owner; a Qt parent would
-    // disable it along with the owner.
-    m_widget->winId();
-    m_widget->windowHandle()->setTransientParent(ownerWindow);
-}
-
 QWidget* SHostWnd::Widget() const {
     return m_widget;
 }
@@ -67,8 +51,7 @@ HWND SHostWnd::Create(HWND owner) {
         return 0;
     m_owner = owner;
     m_widget = new SHostWidget(this);
-    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
-    m_widget->setWindowFlags(flags);
+    m_widget->setWindowFlags(HostFlags());
     m_hwnd = RegisterMessageTarget(this);
     Hosts()[m_hwnd] = this;
     m_tip = MakeDefaultToolTip(m_widget);
@@ -100,9 +83,8 @@ bool SHostWnd::InitFromXml(pugi::xml_node node) {
     app->ResolveLayoutSize(AttrW(node, "minHeight"), m_minHeight);
     m_translucent = node.attribute("translucent").as_bool(false);
     m_resizable = node.attribute("resizable").as_bool(false);
-    // Without a compositor the window is drawn opaque, its shadow on a plain frame.
-    m_widget->setAttribute(Qt::WA_TranslucentBackground,
-                           m_translucent && CanShowTranslucentWindows());
+    const bool opaque = m_translucent && !CanShowTranslucentWindows();
+    m_widget->setAttribute(Qt::WA_TranslucentBackground, m_translucent && !opaque);
     m_widget->setWindowTitle(ToQ(m_title));
     if (node.attribute("toolWindow").as_bool(false))
         SetToolWindow(true);
@@ -112,7 +94,15 @@ bool SHostWnd::InitFromXml(pugi::xml_node node) {
         SetOpacity(alpha.as_int(255));
     m_root = std::make_unique<SWindow>();
     m_root->AttachHost(this);
-    return m_root->InitFromXml(node.child("root"));
+    if (!m_root->InitFromXml(node.child("root")))
+        return false;
+    if (opaque)
+        DropShadowMargin(node.child("root"));
+    return true;
+}
+
+QSize SHostWnd::LayoutSize(int scale) const {
+    return QSize(m_width.ToPx(scale), m_height.ToPx(scale)) - DroppedMargin(scale);
 }
 
 void SHostWnd::DestroyWindow() {
@@ -262,45 +252,19 @@ void SHostWnd::SetOpacity(int alpha) {
         m_widget->setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0);
 }
 
-namespace {
-// Changing flags hides a window; a shown one is shown again.
-void ApplyFlags(QWidget* w, Qt::WindowFlags flags) {
-    bool shown = w->isVisible();
-    w->setWindowFlags(flags);
-    if (shown)
-        w->show();
-}
-} // namespace
-
-void SHostWnd::SetToolWindow(bool tool) {
-    if (!m_widget)
-        return;
-    Qt::WindowFlags flags = m_widget->windowFlags() & ~Qt::WindowType_Mask;
-    ApplyFlags(m_widget, flags | (tool ? Qt::Tool : Qt::Window));
-}
-
-void SHostWnd::SetTopmost(bool topmost) {
-    if (m_widget)
-        ApplyFlags(m_widget, m_widget->windowFlags().setFlag(Qt::WindowStaysOnTopHint, topmost));
-}
-
-void SHostWnd::SetNoActivate(bool noActivate) {
-    if (!m_widget)
-        return;
-    // A tip-type window is one no platform activates, not even when clicked.
-    Qt::WindowFlags flags = m_widget->windowFlags() & ~Qt::WindowType_Mask;
-    flags.setFlag(Qt::WindowDoesNotAcceptFocus, noActivate);
-    ApplyFlags(m_widget, flags | (noActivate ? Qt::ToolTip : Qt::Window));
-}
-
-void SHostWnd::BringToFront() {
+void SHostWnd::Raise() {
     if (!m_widget)
         return;
     if (m_widget->isMinimized())
         m_widget->showNormal();
     m_widget->show();
     m_widget->raise();
-    m_widget->activateWindow();
+}
+
+void SHostWnd::BringToFront() {
+    Raise();
+    if (m_widget)
+        m_widget->activateWindow();
 }
 
 void SHostWnd::SetScale(int scale) {
@@ -328,7 +292,8 @@ void SHostWnd::OnScreenChanged(QScreen* screen) {
 }
 
 QSize SHostWnd::GetMinSize(int scale) const {
-    return {m_minWidth.ToPx(scale), m_minHeight.ToPx(scale)};
+    const QSize min = QSize(m_minWidth.ToPx(scale), m_minHeight.ToPx(scale)) - DroppedMargin(scale);
+    return min.expandedTo(QSize(0, 0));
 }
 
 void SHostWnd::RequestRelayout() {
@@ -361,12 +326,12 @@ void SHostWnd::UpdateLayout() {
     if (rescaled)
         m_widget->setAttribute(Qt::WA_Resized, false);
     if (fitW || fitH || !m_widget->testAttribute(Qt::WA_Resized)) {
-        QSize want = m_root->GetDesiredSize(fitW ? -1 : m_width.ToPx(m_scale),
-                                            fitH ? -1 : m_height.ToPx(m_scale));
+        const QSize fixed = LayoutSize(m_scale);
+        QSize want = m_root->GetDesiredSize(fitW ? -1 : fixed.width(), fitH ? -1 : fixed.height());
         if (!m_widget->testAttribute(Qt::WA_Resized) || fitW)
-            size.setWidth(fitW ? want.width() : m_width.ToPx(m_scale));
+            size.setWidth(fitW ? want.width() : fixed.width());
         if (!m_widget->testAttribute(Qt::WA_Resized) || fitH)
-            size.setHeight(fitH ? want.height() : m_height.ToPx(m_scale));
+            size.setHeight(fitH ? want.height() : fixed.height());
         const QRect fitted =
             FitOnScreen(QRect(m_widget->pos(), size.expandedTo(GetMinSize(m_scale))));
         size = fitted.size();

@@ -36,7 +36,7 @@ public:
     HWND GetHwnd() const { return m_hwnd; }
     HWND GetOwner() const { return m_owner; }
     // The window stays above its owner, and 0 releases it; the window keeps its
-    // place and size.
+    // place and size. A window with an owner is a dialog to the window manager.
     void SetOwner(HWND owner);
     static SHostWnd* FromHwnd(HWND hwnd);
     // Every host window of this process that exists, by handle.
@@ -72,11 +72,15 @@ public:
     void SetWindowTitle(const SStringW& title);
     SStringW GetWindowTitle() const;
     void SetOpacity(int alpha); // 0..255
+    // A tool window has no entry in task bars and pagers.
     void SetToolWindow(bool tool);
     void SetTopmost(bool topmost);
     // A window that never takes the activation, also when clicked (a tip's
     // window type: above the others, without a frame or a task-bar entry).
     void SetNoActivate(bool noActivate);
+    // Restored when minimised, shown and put above the other windows; Raise
+    // leaves the activation where it is, BringToFront activates the window.
+    void Raise();
     void BringToFront();
 
     // ---- layout and scale
@@ -88,6 +92,9 @@ public:
     // as the suggested one; called when the window moves to another screen.
     void OnScreenChanged(QScreen* screen);
     QSize GetMinSize(int scale) const;
+    // The layout's width and height at a scale; sizes that fit the content are
+    // negative.
+    QSize LayoutSize(int scale) const;
     // The free area of the window's screen (less panels and task bars); empty
     // without a screen.
     QRect ScreenArea() const;
@@ -148,6 +155,20 @@ private:
     void OnWheel(const QPoint& pt, int delta, UINT keys);
     bool OnKey(int key, Qt::KeyboardModifiers mods, const QString& text);
     void OnCloseRequest();
+    // An opaque window in place of a see-through one: the root's shadow and the
+    // padding that made room for it give way to a plain 1-px border, and the
+    // window is smaller by that room.
+    void DropShadowMargin(pugi::xml_node rootNode);
+    // Width and height the dropped shadow room takes off the layout's sizes.
+    QSize DroppedMargin(int scale) const;
+    // A window disabled under a modal dialog hands the activation on to the
+    // dialog, as when a click on the owner made it active.
+    void OnActivated();
+    // The widget has been shown (again, after a hide).
+    void OnShown();
+    // The widget's flags for what the window is: tip, tool, dialog or window.
+    Qt::WindowFlags HostFlags() const;
+    void ApplyHostFlags();
     // Size and state changes reach the message map as WM_SIZE.
     void OnResized();
     void OnSysCommand(WPARAM command);
@@ -174,8 +195,14 @@ private:
     SStringW m_title;
     SLayoutSize m_width, m_height;
     SLayoutSize m_minWidth{0, SLayoutSize::kPx}, m_minHeight{0, SLayoutSize::kPx};
+    static constexpr int kPlainFramePx = 1;
+    // Left, top, right, bottom room of a dropped shadow; none unless dropped.
+    SLayoutSize m_droppedPadding[4] = {kZeroDp, kZeroDp, kZeroDp, kZeroDp};
     bool m_translucent = false;
     bool m_resizable = false;
+    bool m_tool = false;
+    bool m_topmost = false;
+    bool m_noActivate = false;
     int m_scale = 100;
     int m_layoutScale = 100; // the scale the window was last sized at
     bool m_layoutDirty = false;

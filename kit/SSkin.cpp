@@ -127,6 +127,18 @@ void SSkinColorRect::Draw(QPainter& p, const QRect& rc, int state, int scale) co
     FillRound(p, rc, m_round.ToPx(scale), m_fill[state >= 0 && state < 4 ? state : 0], m_border);
 }
 
+SSkinColorRect::SSkinColorRect(SColor fill, SColor border)
+    : m_fill{fill, fill, fill, fill}, m_border(border) {}
+
+std::shared_ptr<ISkin> SSkinShadow::Flattened() const {
+    const QColor shadow = ToQColor(m_shadow);
+    const double alpha = shadow.alphaF();
+    auto overWhite = [alpha](int v) { return int(v * alpha + 255 * (1 - alpha) + 0.5); };
+    const SColor border =
+        RGBA(overWhite(shadow.red()), overWhite(shadow.green()), overWhite(shadow.blue()), 255);
+    return std::make_shared<SSkinColorRect>(m_body, border);
+}
+
 bool SSkinShadow::Load(pugi::xml_node node) {
     SizeAttr(node, "width", m_width);
     SizeAttr(node, "round", m_round);

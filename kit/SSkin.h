@@ -51,6 +51,9 @@ private:
 // Flat fill by state, with optional border and rounded corners.
 class SSkinColorRect : public ISkin {
 public:
+    SSkinColorRect() = default;
+    // One fill for every state, square corners.
+    SSkinColorRect(SColor fill, SColor border);
     bool Load(pugi::xml_node node) override;
     void Draw(QPainter& p, const QRect& rc, int state, int scale) const override;
     QSize Size(int) const override { return {}; }
@@ -67,6 +70,9 @@ private:
 class SSkinShadow : public ISkin {
 public:
     bool Load(pugi::xml_node node) override;
+    // The body for an opaque window: no shadow, square corners and a 1-px border
+    // of the shadow's colour as it shows over white.
+    std::shared_ptr<ISkin> Flattened() const;
     void Draw(QPainter& p, const QRect& rc, int state, int scale) const override;
     QSize Size(int) const override { return {}; }
 

@@ -97,6 +97,7 @@ public:
     virtual void SetFocus();
     virtual bool IsFocusable() const { return false; }
     std::shared_ptr<ISkin> GetSkin() const { return m_skin; }
+    void SetSkin(std::shared_ptr<ISkin> skin) { m_skin = std::move(skin); }
     const SStringW& GetAccel() const { return m_accel; }
 
     // ---- geometry and layout (host pixel coordinates)

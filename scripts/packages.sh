@@ -12,7 +12,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libpugixml-dev libjsoncpp-dev libsndfile1-dev
   libboost-regex-dev libboost-filesystem-dev libboost-stacktrace-dev
   qt6-base-dev qt6-svg-dev libfontconfig-dev libxcb1-dev fontconfig
-  nyquist fonts-wqy-microhei fonts-liberation2 xvfb
+  nyquist fonts-wqy-microhei fonts-liberation2 xvfb openbox xdotool
   xdg-utils dbus-bin ca-certificates
   desktop-file-utils libglib2.0-bin
 )

@@ -6,6 +6,7 @@
 #include "engine/EngineMessages.h"
 #include "foundation/ProgramFolders.h"
 #include "kit/SApplication.h"
+#include "kit/program/CDlgStack.h"
 #include "view/CTrackNotifier.h"
 #include "view/SCtrlTrack.h"
 
@@ -84,7 +85,7 @@ bool CMainDlg::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
         UpdatePlayButton(&m_player, m_doc);
         return true;
     case UM_RAISE_MAIN:
-        BringToFront();
+        CDlgStack::Instance()->BringToFront(GetHwnd());
         return true;
     default:
         return false;

@@ -20,7 +20,8 @@ class CMainDlg : public SViewMain, public IFileDropHandler {
 public:
     // Minimum free space (GiB) on the temp folder's volume for an edit or open.
     static constexpr double kMinFreeGiB = 1.0;
-    // Posted from any thread: a second start asks to bring this window forward.
+    // Posted from any thread: a second start asks to bring this window forward,
+    // with the dialogs open over it on top and the topmost one active.
     static constexpr UINT UM_RAISE_MAIN = WM_USER + 1760;
 
     CMainDlg();

@@ -87,3 +87,19 @@ HWND CDlgStack::GetOwnerWindow() const {
             return *it;
     return HWND_DESKTOP;
 }
+
+void CDlgStack::BringToFront(HWND hwnd) const {
+    SHostWnd* top = SHostWnd::FromHwnd(hwnd);
+    if (top)
+        top->Raise();
+    for (IDlgRecall* dlg : m_dialogs) {
+        // A dialog that hid itself stays hidden.
+        SHostWnd* host = SHostWnd::FromHwnd(dlg->GetRecallHwnd());
+        if (host && host->IsWindowVisible()) {
+            host->Raise();
+            top = host;
+        }
+    }
+    if (top)
+        top->BringToFront();
+}

@@ -25,6 +25,10 @@ public:
     int GetDialogCount() const { return static_cast<int>(m_dialogs.size()); }
     bool IsEmpty() const { return m_dialogs.empty(); }
     bool HasWindow(HWND hwnd) const;
+    // Brings the window forward with the open dialogs above it in the order
+    // they were opened, and activates the topmost: the one the person must
+    // answer first.
+    void BringToFront(HWND hwnd) const;
 
 private:
     void EnableWindows(bool enable) const;

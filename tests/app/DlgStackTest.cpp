@@ -107,6 +107,32 @@ TEST_F(DlgStackTest, OwnerIsTheDesktopWhenTheMainWindowIsMinimised) {
     EXPECT_EQ(stack.GetOwnerWindow(), HWND_DESKTOP);
 }
 
+TEST_F(DlgStackTest, BringingTheMainWindowForwardActivatesTheTopmostDialog) {
+    SDlgBase lower(L"LAYOUT:dlg"), upper(L"LAYOUT:dlg"), hidden(L"LAYOUT:dlg");
+    bool upperActive = false, hiddenShown = true, mainActive = true;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&] {
+                hidden.ShowWindow(false);
+                main.Minimize();
+                main.Widget()->activateWindow();
+                stack.BringToFront(main.GetHwnd());
+                upperActive = SpinUntil([&] { return upper.Widget()->isActiveWindow(); });
+                mainActive = main.Widget()->isActiveWindow();
+                hiddenShown = hidden.IsWindowVisible();
+                lower.EndDialog(IDOK);
+            });
+            hidden.DoModal(upper.GetHwnd());
+        });
+        upper.DoModal(lower.GetHwnd());
+    });
+    lower.DoModal(main.GetHwnd());
+    EXPECT_TRUE(upperActive);
+    EXPECT_FALSE(mainActive);
+    EXPECT_FALSE(hiddenShown);
+    EXPECT_FALSE(main.IsIconic());
+}
+
 TEST_F(DlgStackTest, CloseAllRecallsEveryOpenDialog) {
     EXPECT_EQ(stack.CloseAll(), 100);
     SDlgBase dlg(L"LAYOUT:dlg");

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,5 +44,29 @@ TEST(Application, WindowOpacityToolAndTopmostFlags) {
     host.SetToolWindow(false);
     EXPECT_EQ(host.Widget()->windowFlags() & Qt::WindowType_Mask, Qt::Window);
     EXPECT_TRUE(host.Widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+// Window managers keep an owned window above its owner only when it is a dialog
+// to them, and keep tips out of the focus and the task bar.
+TEST(Application, AWindowIsTypedForWhatItIs) {
+    AddTestLayout(L"kind", "", "", "width=\"100\" height=\"50\"");
+    SHostWnd owner(L"LAYOUT:kind"), owned(L"LAYOUT:kind"), tip(L"LAYOUT:kind");
+    ASSERT_NE(owner.Create(), 0u);
+    ASSERT_NE(owned.Create(owner.GetHwnd()), 0u);
+    ASSERT_NE(tip.Create(owner.GetHwnd()), 0u);
+    auto type = [](const SHostWnd& host) { return host.Widget()->windowType(); };
+    EXPECT_EQ(type(owner), Qt::Window);
+    EXPECT_EQ(type(owned), Qt::Dialog);
+    EXPECT_EQ(owned.Widget()->windowHandle()->transientParent(), owner.Widget()->windowHandle());
+    tip.SetNoActivate(true);
+    EXPECT_EQ(type(tip), Qt::ToolTip);
+    EXPECT_TRUE(tip.Widget()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    // A shown window given up by its owner stays shown, as a window of its own.
+    owned.ShowWindow(true);
+    owned.SetOwner(0);
+    EXPECT_EQ(type(owned), Qt::Window);
+    EXPECT_TRUE(owned.IsWindowVisible());
+    for (const SHostWnd* host : {&owner, &owned, &tip})
+        EXPECT_TRUE(host->Widget()->windowFlags() & Qt::FramelessWindowHint);
 }
 } // namespace

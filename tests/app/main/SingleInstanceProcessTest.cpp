@@ -2,38 +2,17 @@
 #include "foundation/ScopedEnvironment.h"
 #include "foundation/ScratchFolder.h"
 
+#include "foundation/ChildProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 pid_t StartEditor() {
-    const std::string program =
-        std::string(std::getenv("TME_PROGRAM_DIR")) + "/TallowmereAudioEditor";
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    pid_t pid = 0;
-    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0 ? pid : -1;
-}
-
-// The exit code, or -1 when the process did not end in time.
-int WaitExit(pid_t pid, std::chrono::seconds timeout) {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > until)
-            return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return SpawnProgram({std::string(std::getenv("TME_PROGRAM_DIR")) + "/TallowmereAudioEditor"});
 }
 } // namespace
 
@@ -69,6 +48,5 @@ TEST(EditorProcess, ASecondStartHandsOverAndTouchesNothing) {
     EXPECT_EQ(WaitExit(second, std::chrono::seconds(60)), 0);
     EXPECT_TRUE(fs::exists(data.Path("TallowmereAudioEditor/temp/working.pcm")));
     EXPECT_EQ(WaitExit(first, std::chrono::seconds(0)), -1) << "the first one still runs";
-    kill(first, SIGKILL);
-    waitpid(first, nullptr, 0);
+    KillProcess(first);
 }

@@ -1,0 +1,107 @@
+// What a host window is to the desktop: its owner and window kind for the
+// window manager, the activation a modal dialog keeps, and the opaque look
+// where no compositor can draw see-through parts.
+#include "kit/SHostWnd.h"
+
+#include "foundation/TextConvert.h"
+#include "kit/SApplication.h"
+#include "kit/SHostWidget.h"
+#include "kit/SSkin.h"
+#include "kit/X11Hints.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <algorithm>
+
+void SHostWnd::SetOwner(HWND owner) {
+    m_owner = owner;
+    if (!m_widget)
+        return;
+    ApplyHostFlags();
+    SHostWnd* ownerHost = FromHwnd(owner);
+    QWidget* ownerWidget = ownerHost ? ownerHost->m_widget.data() : nullptr;
+    QWindow* ownerWindow = nullptr;
+    if (ownerWidget) {
+        ownerWidget->winId();
+        ownerWindow = ownerWidget->windowHandle();
+    }
+    // A transient parent keeps the window above its owner; a Qt parent would
+    // disable it along with the owner.
+    m_widget->winId();
+    m_widget->windowHandle()->setTransientParent(ownerWindow);
+    // Qt tells the window manager of the owner only when it shows a window.
+    if (m_widget->isVisible())
+        X11SetTransientFor(m_widget, ownerWidget);
+}
+
+void SHostWnd::DropShadowMargin(pugi::xml_node rootNode) {
+    // Without a compositor the room for the shadow would show as a grey or black band.
+    const auto shadow = std::dynamic_pointer_cast<const SSkinShadow>(m_root->GetSkin());
+    if (!shadow)
+        return;
+    const SApplication* app = SApplication::Instance();
+    app->ResolveLayoutSizes(Utf8ToWide(rootNode.attribute("padding").as_string()),
+                            app->DefaultUnit(), m_droppedPadding, 4);
+    m_root->SetSkin(shadow->Flattened());
+    m_root->SetAttribute(L"padding", SStringW(std::to_wstring(kPlainFramePx)) + L"px");
+}
+
+QSize SHostWnd::DroppedMargin(int scale) const {
+    auto cut = [scale](const SLayoutSize& padding) {
+        return std::max(padding.ToPx(scale) - kPlainFramePx, 0);
+    };
+    return {cut(m_droppedPadding[0]) + cut(m_droppedPadding[2]),
+            cut(m_droppedPadding[1]) + cut(m_droppedPadding[3])};
+}
+
+Qt::WindowFlags SHostWnd::HostFlags() const {
+    // Window managers keep dialogs, tools and tips above the window they belong
+    // to only when told what each window is.
+    Qt::WindowFlags flags = Qt::FramelessWindowHint;
+    flags.setFlag(Qt::WindowStaysOnTopHint, m_topmost);
+    if (m_noActivate)
+        return flags | Qt::ToolTip | Qt::WindowDoesNotAcceptFocus;
+    if (m_tool)
+        return flags | Qt::Tool;
+    return flags | (m_owner ? Qt::Dialog : Qt::Window);
+}
+
+void SHostWnd::ApplyHostFlags() {
+    const Qt::WindowFlags flags = HostFlags();
+    if (!m_widget || m_widget->windowFlags() == flags)
+        return;
+    // Changing flags hides a window; a shown one is shown again.
+    const bool shown = m_widget->isVisible();
+    m_widget->setWindowFlags(flags);
+    if (shown)
+        m_widget->show();
+}
+
+void SHostWnd::SetToolWindow(bool tool) {
+    m_tool = tool;
+    ApplyHostFlags();
+}
+
+void SHostWnd::SetTopmost(bool topmost) {
+    m_topmost = topmost;
+    ApplyHostFlags();
+}
+
+void SHostWnd::SetNoActivate(bool noActivate) {
+    // A tip-type window is one no platform activates, not even when clicked.
+    m_noActivate = noActivate;
+    ApplyHostFlags();
+}
+
+void SHostWnd::OnActivated() {
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (IsWindowEnabled() || !modal || modal == m_widget->windowHandle())
+        return;
+    modal->raise();
+    modal->requestActivate();
+}
+
+void SHostWnd::OnShown() {
+    if (m_tool || m_noActivate)
+        X11SkipTaskbarAndPager(m_widget);
+}

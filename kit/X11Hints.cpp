@@ -1,0 +1,106 @@
+#include "kit/X11Hints.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+// The native window, or 0 off X11 and before the widget has one. Asked of
+// the QWindow: Qt may have made a new one since the widget last looked.
+xcb_window_t NativeWindow(QWidget* widget) {
+    if (!widget || !X11Connection() || !widget->testAttribute(Qt::WA_WState_Created) ||
+        !widget->windowHandle())
+        return XCB_WINDOW_NONE;
+    return static_cast<xcb_window_t>(widget->windowHandle()->winId());
+}
+
+xcb_window_t RootOf(xcb_connection_t* conn, xcb_window_t window) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
+    const xcb_window_t root = geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(geometry);
+    return root;
+}
+
+std::vector<xcb_atom_t> AtomList(xcb_connection_t* conn, xcb_window_t window, xcb_atom_t property) {
+    std::vector<xcb_atom_t> atoms;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        conn, xcb_get_property(conn, 0, window, property, XCB_ATOM_ATOM, 0, 1024), nullptr);
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+        const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        atoms.assign(data, data + xcb_get_property_value_length(reply) / sizeof(xcb_atom_t));
+    }
+    std::free(reply);
+    return atoms;
+}
+} // namespace
+
+xcb_connection_t* X11Connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t X11Atom(xcb_connection_t* conn, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        conn, xcb_intern_atom(conn, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+void X11SetTransientFor(QWidget* window, QWidget* owner) {
+    const xcb_window_t id = NativeWindow(window);
+    if (!id)
+        return;
+    xcb_connection_t* conn = X11Connection();
+    const xcb_window_t ownerId = NativeWindow(owner);
+    if (ownerId)
+        xcb_change_property(conn, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR,
+                            XCB_ATOM_WINDOW, 32, 1, &ownerId);
+    else
+        xcb_delete_property(conn, id, XCB_ATOM_WM_TRANSIENT_FOR);
+    xcb_flush(conn);
+}
+
+void X11SkipTaskbarAndPager(QWidget* window) {
+    const xcb_window_t id = NativeWindow(window);
+    if (!id)
+        return;
+    xcb_connection_t* conn = X11Connection();
+    const xcb_atom_t state = X11Atom(conn, "_NET_WM_STATE");
+    const xcb_atom_t skip[] = {X11Atom(conn, "_NET_WM_STATE_SKIP_TASKBAR"),
+                               X11Atom(conn, "_NET_WM_STATE_SKIP_PAGER")};
+    xcb_get_window_attributes_reply_t* attrs =
+        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, id), nullptr);
+    const bool unmanaged = attrs && attrs->override_redirect;
+    std::free(attrs);
+    if (unmanaged) {
+        // No window manager keeps this window's states: they are written as they are.
+        std::vector<xcb_atom_t> atoms = AtomList(conn, id, state);
+        for (xcb_atom_t atom : skip)
+            if (std::find(atoms.begin(), atoms.end(), atom) == atoms.end())
+                atoms.push_back(atom);
+        xcb_change_property(conn, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                            static_cast<uint32_t>(atoms.size()), atoms.data());
+    } else {
+        // A managed window's states change only through its window manager.
+        constexpr uint32_t kAdd = 1, kFromApplication = 1;
+        xcb_client_message_event_t request{};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = id;
+        request.type = state;
+        request.data.data32[0] = kAdd;
+        request.data.data32[1] = skip[0];
+        request.data.data32[2] = skip[1];
+        request.data.data32[3] = kFromApplication;
+        xcb_send_event(conn, 0, RootOf(conn, id),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&request));
+    }
+    xcb_flush(conn);
+}

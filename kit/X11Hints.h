@@ -1,0 +1,18 @@
+#pragma once
+// What a window manager on X11 reads to place a window, which Qt writes only
+// for some window types. Each call does nothing off X11 (offscreen, Wayland)
+// and for a widget without a native window.
+#include <xcb/xcb.h>
+
+class QWidget;
+
+// The application's X11 connection; null off X11.
+xcb_connection_t* X11Connection();
+// The atom of a name, made when missing; XCB_ATOM_NONE when it cannot be had.
+xcb_atom_t X11Atom(xcb_connection_t* conn, const char* name);
+// Writes WM_TRANSIENT_FOR of a shown window at once (Qt writes it only when a
+// window is shown); a null owner removes it.
+void X11SetTransientFor(QWidget* window, QWidget* owner);
+// Asks task bars and pagers to leave the window out. Call it after the window
+// was shown: Qt may make a new native window as it shows one.
+void X11SkipTaskbarAndPager(QWidget* window);
