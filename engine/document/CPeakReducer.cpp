@@ -25,8 +25,16 @@ unsigned ThreadsFor(std::uint64_t chunks) {
         std::min<std::uint64_t>({kMaxThreads, std::max(1u, cores - 1), chunks}));
 }
 
+// The variant resolver runs while the dynamic linker relocates, before
+// ThreadSanitizer has started: instrumented, it crashes, so that build has one.
+#if defined(__SANITIZE_THREAD__)
+#define TME_FOLD_VARIANTS
+#else
+#define TME_FOLD_VARIANTS __attribute__((target_clones("avx2", "default")))
+#endif
+
 // Folds samples into the open block; each block that fills goes to records.
-__attribute__((target_clones("avx2", "default"))) void
+TME_FOLD_VARIANTS void
 Fold(const std::int16_t* samples, std::size_t count, std::uint64_t blockSamples,
      std::uint64_t& inBlock, CRangeSample& block, std::vector<CRangeSample>& records) {
     for (std::size_t at = 0; at < count;) {

@@ -42,8 +42,25 @@ protected:
     void Ctrl(int key) { Key(main.Widget(), key, Qt::ControlModifier); }
     // The null device plays faster than real time: a played range ends soon.
     bool PlaybackEnds() {
-        return SpinUntil([&] { return !player().HasState(PLAYER_PLAYING); }, 20000);
+        return SpinUntil([&] { return !Playing(); }, 20000);
     }
+    // Space to play, a wait for some audio played, Space to pause: true once the
+    // pause holds. The null device can play the whole file out before the pause
+    // lands on a busy machine; the file is then played again.
+    bool PauseAfterSomeAudio() {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            Space();
+            if (!SpinUntil([&] { return player().GetPosition() > 0 || !Playing(); }, 20000))
+                return false;
+            Space();
+            if (PausedBefore(FileFrames()) && player().GetPosition() > 0)
+                return true;
+            if (!PlaybackEnds())
+                return false;
+        }
+        return false;
+    }
+    bool Playing() { return player().HasState(PLAYER_PLAYING); }
     // Cuts everything away: the document is left open with no frames.
     bool EmptyTheDocument() {
         Ctrl(Qt::Key_A);
@@ -159,9 +176,7 @@ TEST_F(MainRoadsTest, APauseEndsForAddFilesAndAnEditThatLeavesNoPositionPastTheE
     // A minute: the null device plays fast, and a pause still holds in it.
     ASSERT_TRUE(WriteTestWav(data.Path("long.wav"), kTestFrames * 6) &&
                 Import(data.Path("long.wav")));
-    Space();
-    ASSERT_TRUE(SpinUntil([&] { return player().GetPosition() > 0; }, 20000));
-    Space();
+    ASSERT_TRUE(PauseAfterSomeAudio());
     ASSERT_TRUE(player().HasState(PLAYER_PLAYING | PLAYER_PAUSED));
     ASSERT_GT(player().GetPosition(), 0u);
     Click(L"btn_addFile"); // the dialog is answered with nothing
