@@ -19,6 +19,14 @@ constexpr std::size_t kWriteRecords = 1 << 14; // 64 KiB per hand-on
 // share: more of them only take cores from the rest of the program.
 constexpr unsigned kMaxThreads = 2;
 
+// The dynamic linker picks a variant before ThreadSanitizer has started, and
+// the instrumented picker then crashes the program: that build keeps one.
+#if defined(__SANITIZE_THREAD__)
+#define TME_FOLD_VARIANTS
+#else
+#define TME_FOLD_VARIANTS __attribute__((target_clones("avx2", "default")))
+#endif
+
 unsigned ThreadsFor(std::uint64_t chunks) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     return static_cast<unsigned>(
@@ -26,7 +34,7 @@ unsigned ThreadsFor(std::uint64_t chunks) {
 }
 
 // Folds samples into the open block; each block that fills goes to records.
-__attribute__((target_clones("avx2", "default"))) void
+TME_FOLD_VARIANTS void
 Fold(const std::int16_t* samples, std::size_t count, std::uint64_t blockSamples,
      std::uint64_t& inBlock, CRangeSample& block, std::vector<CRangeSample>& records) {
     for (std::size_t at = 0; at < count;) {
