@@ -65,7 +65,7 @@ void CMainDlg::OnPaste() {
 
 void CMainDlg::OnPasteUnderCover() {
     // Paste checks for a clip before it waits for the job, so it can say why
-    // even now; with a clip it waits, as every other key does.
+    // even now; with a clip the key is dropped, as every other key is.
     if (HasDocument())
         CheckClip();
 }

@@ -38,16 +38,22 @@ inline pid_t SpawnProgram(const std::vector<std::string>& argv,
     return posix_spawnp(&pid, args[0], actions, nullptr, args.data(), envp.data()) == 0 ? pid : -1;
 }
 
-// The exit code, or -1 when the process did not end in time or was killed.
-inline int WaitExit(pid_t pid, std::chrono::milliseconds timeout) {
+// Collects the process's wait status; false when it did not end in time (it
+// still runs then).
+inline bool WaitStatus(pid_t pid, std::chrono::milliseconds timeout, int& status) {
     const auto until = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > until)
-            return -1;
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return true;
+}
+
+// The exit code, or -1 when the process did not end in time or was killed.
+inline int WaitExit(pid_t pid, std::chrono::milliseconds timeout) {
+    int status = 0;
+    return WaitStatus(pid, timeout, status) && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Ends a process the test started and collects it.
