@@ -102,6 +102,8 @@ public:
     // area; else rc.
     QRect FitOnScreen(QRect rc) const;
     void RequestRelayout();
+    // A relayout was requested and has not run yet: controls still have their old rectangles.
+    bool IsLayoutPending() const { return m_layoutDirty; }
     void Invalidate();
     // Lays the tree out now (and fits a content-sized window).
     void UpdateLayout();

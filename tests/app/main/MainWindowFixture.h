@@ -46,7 +46,8 @@ protected:
     bool Import(const std::string& path);
     // Imports a fresh 10 s wav named name.
     bool ImportTestFile(const std::string& name = "song.wav");
-    // Runs the event loop until every posted result of the main pool is in.
+    // Runs the event loop until every posted result of the main pool is in and
+    // the window is laid out again.
     bool WaitIdle();
     SWindow* Find(const wchar_t* name) { return main.FindChildByName(name); }
     SStringW Text(const wchar_t* name) { return Find(name)->GetWindowText(); }
