@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -18,17 +19,27 @@ int DarkPixels(const QImage& image, const QRect& area) {
     return dark;
 }
 
+// A laid-out host window of a test layout; null when it cannot be made.
+std::unique_ptr<SHostWnd> LaidOutHost(const SStringW& name, const std::string& rootAttrs,
+                                      const std::string& body) {
+    TestApp();
+    AddTestLayout(name, rootAttrs, body);
+    auto host = std::make_unique<SHostWnd>(L"LAYOUT:" + name);
+    if (!host->Create())
+        return nullptr;
+    host->UpdateLayout();
+    return host;
+}
+
 // With nothing chosen the box still shows a drop-down arrow at its right, so a
 // person sees a list and not an empty text field.
 TEST(ComboBox, AnEmptySelectionStillShowsTheDropDownArrow) {
-    TestApp();
-    AddTestLayout(L"combo_look", "layout=\"vbox\"",
-                  "<combobox name=\"cb\" size=\"160,30\"><items><item text=\"MP3\"/>"
-                  "<item text=\"WAV\"/></items></combobox>");
-    SHostWnd host(L"LAYOUT:combo_look");
-    ASSERT_NE(host.Create(), 0u);
-    host.UpdateLayout();
-    auto* combo = host.FindChildByName2<SComboBox>(L"cb");
+    const auto host =
+        LaidOutHost(L"combo_look", "layout=\"vbox\"",
+                    "<combobox name=\"cb\" size=\"160,30\"><items><item text=\"MP3\"/>"
+                    "<item text=\"WAV\"/></items></combobox>");
+    ASSERT_TRUE(host);
+    auto* combo = host->FindChildByName2<SComboBox>(L"cb");
     ASSERT_TRUE(combo && combo->ComboBox());
     ASSERT_EQ(combo->GetCurSel(), -1);
     const QImage empty = combo->ComboBox()->grab().toImage();
@@ -47,16 +58,14 @@ TEST(ComboBox, AnEmptySelectionStillShowsTheDropDownArrow) {
 // A box laid out narrower than its widest entry grows to show it whole; a
 // wider one keeps its width.
 TEST(ComboBox, IsNeverNarrowerThanItsWidestEntry) {
-    TestApp();
-    AddTestLayout(L"combo_widths", "layout=\"hbox\"",
-                  "<combobox name=\"narrow\" size=\"60,30\"><items><item text=\"45\"/>"
-                  "<item text=\"Not Available\"/></items></combobox>"
-                  "<combobox name=\"wide\" size=\"300,30\"><items><item text=\"45\"/>"
-                  "</items></combobox>");
-    SHostWnd host(L"LAYOUT:combo_widths");
-    ASSERT_NE(host.Create(), 0u);
-    host.UpdateLayout();
-    auto* narrow = host.FindChildByName2<SComboBox>(L"narrow");
+    const auto host =
+        LaidOutHost(L"combo_widths", "layout=\"hbox\"",
+                    "<combobox name=\"narrow\" size=\"60,30\"><items><item text=\"45\"/>"
+                    "<item text=\"Not Available\"/></items></combobox>"
+                    "<combobox name=\"wide\" size=\"300,30\"><items><item text=\"45\"/>"
+                    "</items></combobox>");
+    ASSERT_TRUE(host);
+    auto* narrow = host->FindChildByName2<SComboBox>(L"narrow");
     ASSERT_TRUE(narrow && narrow->ComboBox());
     const QRect box = narrow->GetWindowRect();
     EXPECT_EQ(box.height(), 30);
@@ -64,7 +73,7 @@ TEST(ComboBox, IsNeverNarrowerThanItsWidestEntry) {
     const int text = QFontMetrics(narrow->ComboBox()->font()).horizontalAdvance("Not Available");
     EXPECT_GT(box.width(), text);
     EXPECT_EQ(narrow->ComboBox()->geometry(), box);
-    EXPECT_EQ(host.FindChildByName(L"wide")->GetWindowRect().width(), 300);
+    EXPECT_EQ(host->FindChildByName(L"wide")->GetWindowRect().width(), 300);
 }
 
 } // namespace
