@@ -90,3 +90,8 @@ bool SpinUntil(const std::function<bool()>& done, int ms) {
     }
     return true;
 }
+
+void PumpPosted() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}

@@ -21,6 +21,9 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint pt,
 void SendWheel(QWidget* w, QPoint pt, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier);
 // Runs the Qt event loop until the condition holds or the time is up.
 bool SpinUntil(const std::function<bool()>& done, int ms = 2000);
+// Handles everything posted to the UI thread so far, however slow the machine:
+// a wait of a fixed time may end before the loop has run once.
+void PumpPosted();
 
 // Puts a piece of the application's state back as it was when the scope began,
 // so a test that changes it leaves nothing behind for the next one.

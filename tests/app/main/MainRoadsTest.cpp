@@ -95,7 +95,7 @@ protected:
                        Qt::NoModifier);
         for (QMouseEvent* e : {&down, &move, &up})
             QApplication::sendEvent(main.Widget(), e);
-        SpinUntil([] { return false; }, 50); // the track's notices are posted
+        PumpPosted(); // the track's notices are posted
     }
     void WheelOnTheTrack(int delta, Qt::KeyboardModifiers mods) {
         main.ShowWindow(true);

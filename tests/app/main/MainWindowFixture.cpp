@@ -68,9 +68,8 @@ void MainWindowTest::TearDown() {
 }
 
 bool MainWindowTest::WaitIdle() {
-    // A job's messages are posted before its worker ends: pump once more after.
     const bool idle = SpinUntil([&] { return !main.History().IsBusy(); }, 60000);
-    SpinUntil([] { return false; }, 50);
+    PumpPosted(); // a job's messages are posted before its worker ends
     // A result that switched the page is laid out on a later turn of the loop;
     // until then the track has no size and draws nothing.
     return SpinUntil([&] { return !main.IsLayoutPending(); }, 60000) && idle;
