@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -155,7 +156,8 @@ TEST_F(DlgStackTest, WorkerThreadTasksRunOnTheUiThread) {
     CMainThreadDispatcher::Instance().SetHostWindow(main.GetHwnd());
     const auto ui = std::this_thread::get_id();
     std::thread::id ranOn;
-    int posted = 0, waited = 0;
+    int posted = 0;
+    std::atomic<int> waited{0}; // read by the spin while the worker writes it
     {
         CMgrMainThreadTask tasks;
         auto record = [&](int a, int, int) {
