@@ -104,9 +104,7 @@ TEST_F(SourceDialogsTest, InsertSilenceNormalisesWhenTheEditLosesFocus) {
 
 TEST_F(SourceDialogsTest, InsertRefusesAnUnreadableLengthWithAToast) {
     SDlgTooltip* toast = SDlgTooltip::Instance();
-    if (!toast->GetHwnd()) {
-        ASSERT_NE(toast->Create(), 0u);
-    }
+    ASSERT_NE(toast->Create(), 0u);
     toast->ShowWindow(false);
     SDlgInsertAudio dlg;
     EXPECT_EQ(RunModal(dlg,
@@ -124,6 +122,7 @@ TEST_F(SourceDialogsTest, InsertRefusesAnUnreadableLengthWithAToast) {
                            Click(dlg, L"btn_cancel");
                        }),
               0);
+    toast->DestroyWindow(); // a toast left showing would lie over the next test's windows
 }
 
 TEST_F(SourceDialogsTest, ChoosingAFileSwitchesToFileMode) {
