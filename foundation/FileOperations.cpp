@@ -18,11 +18,29 @@ namespace fs = boost::filesystem;
 
 namespace {
 
+// The path as written, for a delete that takes it literally.
 fs::path ToPath(std::wstring path) {
     NormalizePathSeparators(path);
     if (path.size() > 1)
         RemoveTrailingSeparator(path);
     return fs::path(WideToUtf8(path));
+}
+
+// Absolute, with "." and ".." taken by name as the shell takes them and no
+// trailing separator, the folders above it resolved through their links: the
+// checks below then see the very path the operation uses.
+fs::path Normal(std::wstring text) {
+    NormalizePathSeparators(text);
+    fs::path lexical;
+    for (const fs::path& part : fs::absolute(fs::path(WideToUtf8(text)))) {
+        if (part == "..")
+            lexical = lexical.has_relative_path() ? lexical.parent_path() : lexical;
+        else if (part != "." && !part.empty())
+            lexical /= part;
+    }
+    if (!lexical.has_parent_path())
+        return lexical;
+    return fs::weakly_canonical(lexical.parent_path()) / lexical.filename();
 }
 
 fs::path FreeName(const fs::path& target) {
@@ -37,10 +55,68 @@ fs::path FreeName(const fs::path& target) {
 
 // Where the source ends up; nothing is touched yet.
 fs::path Destination(const fs::path& source, const fs::path& to, bool renameOnCollision) {
-    fs::path target = fs::is_directory(to) ? to / source.filename() : to;
+    fs::path target = fs::is_directory(to) ? fs::canonical(to) / source.filename() : to;
     if (fs::exists(fs::symlink_status(target)) && renameOnCollision)
         return FreeName(target);
     return target;
+}
+
+// True when inner is folder itself or lies somewhere below it.
+bool IsWithin(const fs::path& inner, const fs::path& folder) {
+    return std::mismatch(folder.begin(), folder.end(), inner.begin(), inner.end()).first ==
+           folder.end();
+}
+
+// Whether the item would land on its source, inside it or above it, by name or
+// through the links the operation follows: a folder merges through a link to
+// it, and a copy reads what a link names. Either way the copy would read what
+// it writes, and a move's removal of its source would take the copy too.
+bool Overlaps(const fs::path& source, const fs::path& target, bool followSource) {
+    const fs::path landing = fs::is_directory(target) ? fs::canonical(target) : target;
+    const fs::path read = followSource ? fs::weakly_canonical(source) : source;
+    return IsWithin(target, source) || IsWithin(source, target) || IsWithin(landing, read) ||
+           IsWithin(read, landing);
+}
+
+// What one call adds, in order: the files and folders that were not there.
+// Unless kept, they go again, the last first: a file is unlinked, a folder
+// removed only when empty. An item that was there before is never noted, so a
+// failure never deletes it; a file the call replaced keeps its new content.
+class CAddedItems {
+public:
+    CAddedItems() = default;
+    CAddedItems(const CAddedItems&) = delete;
+    CAddedItems& operator=(const CAddedItems&) = delete;
+    ~CAddedItems() {
+        if (m_kept)
+            return;
+        for (auto item = m_items.rbegin(); item != m_items.rend(); ++item)
+            item->folder ? rmdir(item->path.c_str()) : unlink(item->path.c_str());
+    }
+
+    void NoteFile(const fs::path& file) { m_items.push_back({file, false}); }
+    void NoteFolder(const fs::path& folder) { m_items.push_back({folder, true}); }
+    void Keep() { m_kept = true; }
+
+private:
+    struct SItem {
+        fs::path path;
+        bool folder;
+    };
+    std::vector<SItem> m_items;
+    bool m_kept = false;
+};
+
+// Makes the folder and those above it that are missing, noting each one made.
+bool MakeFolders(const fs::path& folder, CAddedItems& added) {
+    if (fs::is_directory(folder))
+        return true;
+    if (!folder.has_parent_path() || !MakeFolders(folder.parent_path(), added))
+        return false;
+    if (mkdir(folder.c_str(), 0777) != 0)
+        return errno == EEXIST && fs::is_directory(folder);
+    added.NoteFolder(folder);
+    return true;
 }
 
 // The source's data under a temp name beside target, renamed over it when
@@ -71,124 +147,72 @@ bool CopyLink(const fs::path& source, const fs::path& target) {
     return false;
 }
 
-// The items an operation adds that were not there before: unless kept, they
-// go again, so a copy that fails halfway (a full disk) leaves no half folder.
-// Items it replaced keep their new content.
-class CAddedItems {
-public:
-    enum class ERemoval { Whole, OnlyEmpty };
+bool CopyItem(const fs::path& source, const fs::path& target, bool followLink, CAddedItems& added);
 
-    explicit CAddedItems(ERemoval removal) : m_removal(removal) {}
-    CAddedItems(const CAddedItems&) = delete;
-    CAddedItems& operator=(const CAddedItems&) = delete;
-    ~CAddedItems() {
-        if (m_kept)
-            return;
-        boost::system::error_code error;
-        for (auto item = m_items.rbegin(); item != m_items.rend(); ++item) {
-            if (m_removal == ERemoval::Whole)
-                fs::remove_all(*item, error);
-            else
-                fs::remove(*item, error);
-        }
-    }
-
-    // Called before the item is made; an item inside another is noted after it.
-    void NoteIfNew(const fs::path& item) {
-        if (!fs::exists(fs::symlink_status(item)))
-            m_items.push_back(item);
-    }
-    void Keep() { m_kept = true; }
-
-private:
-    std::vector<fs::path> m_items;
-    ERemoval m_removal;
-    bool m_kept = false;
-};
-
-bool CopyItem(const fs::path& source, const fs::path& target, bool followLink);
-
-bool CopyFolder(const fs::path& source, const fs::path& target) {
-    CAddedItems added(CAddedItems::ERemoval::Whole);
-    added.NoteIfNew(target);
-    fs::create_directories(target);
+bool CopyFolder(const fs::path& source, const fs::path& target, CAddedItems& added) {
+    if (!MakeFolders(target, added))
+        return false;
     for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
-        const fs::path item = target / entry.path().filename();
-        added.NoteIfNew(item);
-        if (!CopyItem(entry.path(), item, false))
+        if (!CopyItem(entry.path(), target / entry.path().filename(), false, added))
             return false;
     }
-    added.Keep();
     return true;
 }
 
 // The item the caller named is followed when it is a link; a link found inside
 // a folder is copied as a link, so the copy never reaches outside the folder.
-bool CopyItem(const fs::path& source, const fs::path& target, bool followLink) {
+bool CopyItem(const fs::path& source, const fs::path& target, bool followLink, CAddedItems& added) {
     const fs::file_status status = followLink ? fs::status(source) : fs::symlink_status(source);
-    switch (status.type()) {
-    case fs::symlink_file:
-        return CopyLink(source, target);
-    case fs::directory_file:
-        return CopyFolder(source, target);
-    case fs::regular_file:
-        return CopyFile(source, target);
-    default:
-        return false;
-    }
+    if (status.type() == fs::directory_file)
+        return CopyFolder(source, target, added);
+    const bool isNew = !fs::exists(fs::symlink_status(target));
+    bool copied = false;
+    if (status.type() == fs::symlink_file)
+        copied = CopyLink(source, target);
+    else if (status.type() == fs::regular_file)
+        copied = CopyFile(source, target);
+    if (copied && isNew)
+        added.NoteFile(target);
+    return copied;
 }
 
 // A rename where both lie on one file system, unless a folder merges into an
 // existing one; otherwise a copy, and the source goes only once it is complete.
-bool MoveItem(const fs::path& source, const fs::path& target) {
+bool MoveItem(const fs::path& source, const fs::path& target, CAddedItems& added) {
     if (!fs::is_directory(target)) {
         if (std::rename(source.c_str(), target.c_str()) == 0)
             return true;
         if (errno != EXDEV)
             return false;
     }
-    if (!CopyItem(source, target, false))
+    if (!CopyItem(source, target, false, added))
         return false;
+    // The copy stays even when part of the source cannot go: what went is only there.
+    added.Keep();
     boost::system::error_code error;
     fs::remove_all(source, error);
     return !error;
 }
 
-// True when inner is folder itself or lies somewhere below it.
-bool IsWithin(const fs::path& inner, const fs::path& folder) {
-    fs::path a = fs::weakly_canonical(inner), b = fs::weakly_canonical(folder);
-    return std::mismatch(b.begin(), b.end(), a.begin(), a.end()).first == b.end();
-}
-
-// Notes the folders of the path that do not exist yet, the outermost first.
-void NoteMissingFolders(const fs::path& folder, CAddedItems& added) {
-    if (folder.empty() || fs::exists(fs::symlink_status(folder)))
-        return;
-    NoteMissingFolders(folder.parent_path(), added);
-    added.NoteIfNew(folder);
-}
-
-// Finds the target, makes its parent folders and runs step; a source is never
-// copied or moved into itself.
-template <class Step>
-bool Transfer(const std::wstring& from, const std::wstring& to, bool renameOnCollision, Step step) {
+// Finds the target, makes its missing folders and copies or moves the source
+// there; a failure takes back everything the call added.
+bool Transfer(const std::wstring& from, const std::wstring& to, bool renameOnCollision, bool move) {
+    if (from.empty() || to.empty())
+        return false;
     try {
-        fs::path source = ToPath(from);
-        if (from.empty() || to.empty() || !fs::exists(fs::symlink_status(source)))
+        const fs::path source = Normal(from);
+        if (!fs::exists(fs::symlink_status(source)))
             return false;
-        fs::path target = Destination(source, ToPath(to), renameOnCollision);
-        if (IsWithin(target, source))
+        const fs::path target = Destination(source, Normal(to), renameOnCollision);
+        if (Overlaps(source, target, !move))
             return false;
-        // Folders made above the target go again after a failure, unless a
-        // move's copy is complete there and only its source could not all go.
-        CAddedItems parents(CAddedItems::ERemoval::OnlyEmpty);
-        NoteMissingFolders(target.parent_path(), parents);
-        if (target.has_parent_path())
-            fs::create_directories(target.parent_path());
-        if (!step(source, target))
-            return false;
-        parents.Keep();
-        return true;
+        CAddedItems added;
+        const bool done =
+            MakeFolders(target.parent_path(), added) &&
+            (move ? MoveItem(source, target, added) : CopyItem(source, target, true, added));
+        if (done)
+            added.Keep();
+        return done;
     } catch (const std::exception&) {
         return false;
     }
@@ -197,14 +221,11 @@ bool Transfer(const std::wstring& from, const std::wstring& to, bool renameOnCol
 } // namespace
 
 bool MovePath(const std::wstring& from, const std::wstring& to, bool renameOnCollision) {
-    return Transfer(from, to, renameOnCollision, MoveItem);
+    return Transfer(from, to, renameOnCollision, true);
 }
 
 bool CopyPath(const std::wstring& from, const std::wstring& to, bool renameOnCollision) {
-    return Transfer(from, to, renameOnCollision,
-                    [](const fs::path& source, const fs::path& target) {
-                        return CopyItem(source, target, true);
-                    });
+    return Transfer(from, to, renameOnCollision, false);
 }
 
 bool DeletePath(const std::wstring& path) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -21,20 +22,26 @@ std::wstring Wide(const std::string& path) {
     return std::wstring(path.begin(), path.end()); // test paths are ASCII
 }
 
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // A tmpfs of the given size for one test: another file system than the scratch folder's.
 class CrossFileSystemTest : public testing::Test {
 protected:
-    void Mount(std::size_t bytes) {
-        m_disk.emplace(bytes);
-        if (!m_disk->Mounted())
+    void SetUp() override {
+        if (!CSmallTmpfs(4096).Mounted())
             GTEST_SKIP() << CSmallTmpfs::kCannotMount;
+    }
+    // A fresh disk in place of the last one.
+    void Mount(std::size_t bytes) {
+        m_disk.reset();
+        m_disk.emplace(bytes);
+        ASSERT_TRUE(m_disk->Mounted());
     }
     std::string Local(const std::string& name) const { return m_scratch.Path(name); }
     std::string Mounted(const std::string& name) const { return m_disk->Path() + "/" + name; }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     static void Write(const std::string& path, const std::string& bytes) {
         fs::create_directories(fs::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
@@ -75,6 +82,22 @@ private:
     std::thread m_thread;
 };
 
+// What lies below root by relative path: a file's content, "<folder>", or
+// "-> " and where a link points.
+std::map<std::string, std::string> Tree(const std::string& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().lexically_relative(root).string();
+        if (entry.is_symlink())
+            tree[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            tree[name] = "<folder>";
+        else
+            tree[name] = Read(entry.path());
+    }
+    return tree;
+}
+
 const std::string kOld(1000, 'o');
 const std::string kNew(4 * 1024 * 1024, 'n');
 
@@ -87,8 +110,9 @@ TEST_F(CrossFileSystemTest, CopyAndMoveOntoAnotherFileSystemReplaceWholeFilesOnl
         Write(Local("take.wav"), kNew);
         Write(Mounted("take.wav"), kOld);
         SizeWatch watch(Mounted("take.wav"));
-        const bool done = move ? MovePath(Wide(Local("take.wav")), Wide(Mounted("")), false)
-                               : CopyPath(Wide(Local("take.wav")), Wide(Mounted("take.wav")), false);
+        const bool done = move
+                              ? MovePath(Wide(Local("take.wav")), Wide(Mounted("")), false)
+                              : CopyPath(Wide(Local("take.wav")), Wide(Mounted("take.wav")), false);
         const std::set<off_t> sizes = watch.Stop();
         ASSERT_TRUE(done);
         EXPECT_TRUE(Read(Mounted("take.wav")) == kNew);
@@ -135,36 +159,52 @@ TEST_F(CrossFileSystemTest, FullTargetFileSystemLeavesOldTargetsAndSourcesIntact
     EXPECT_EQ(MountedNames("album"), std::set<std::string>{"take.wav"});
 }
 
-TEST_F(CrossFileSystemTest, AFolderThatDoesNotFitLeavesNothingItAddedAndItsSourceWhole) {
-    Mount(256 << 10);
-    const std::string third(100 * 1024, 't'); // two fit, the third does not
-    const std::set<std::string> files{"1.wav", "2.wav", "3.wav"};
-    for (const std::string& name : files)
-        Write(Local("album/" + name), third);
+TEST_F(CrossFileSystemTest, AFailedCopyOrMoveKeepsWhatWasThereAndRemovesWhatItAdded) {
+    const std::string part(48 * 1024, 'p'); // three fit beside what is there, six do not
+    const std::size_t disk = 160 << 10, source = 304 << 10;
     struct Case {
         const char* name;
-        bool move;
-        std::string to;            // in the mounted folder
-        std::string existing;      // a file there before, in the target folder
+        std::string to;    // below the mount point
+        bool sourceOnDisk; // else on the scratch folder's file system
+        bool relative = false;
     };
-    for (const Case& c : {Case{"move", true, "", ""},
-                          Case{"copy", false, "copy", ""},
-                          Case{"move under new folders", true, "new/deeper/album", ""},
-                          Case{"move into a folder that holds a file", true, "", "album/kept"}}) {
-        SCOPED_TRACE(c.name);
-        if (!c.existing.empty())
-            Write(Mounted(c.existing), "kept");
-        const std::wstring to = Wide(Mounted(c.to));
-        EXPECT_FALSE(c.move ? MovePath(Wide(Local("album")), to, false)
-                            : CopyPath(Wide(Local("album")), to, false));
-        for (const std::string& name : files)
-            EXPECT_EQ(Read(Local("album/" + name)), third) << name;
-        if (c.existing.empty()) {
-            EXPECT_EQ(MountedNames(), std::set<std::string>{});
-            continue;
+    for (const Case& c : {Case{"into the folder", "T", false},
+                          Case{"through a missing folder and ..", "gone/../T", false},
+                          Case{"with a trailing separator", "T/", false},
+                          Case{"through a link to the folder", "T-link", false},
+                          Case{"written relative", "T", false, true},
+                          Case{"under new folders", "fresh/deeper", false},
+                          Case{"through an existing file", "gone/../T/album/kept.txt/album", false},
+                          Case{"on one file system", "T", true}}) {
+        for (const bool move : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (move ? ", move" : ", copy"));
+            Mount(c.sourceOnDisk ? disk + source : disk);
+            const std::string album = c.sourceOnDisk ? Mounted("src/album") : Local("album");
+            Write(album + "/a.wav", "new a");
+            for (const char* name : {"1", "2", "3", "4", "5", "6"})
+                Write(album + "/sub/" + name + ".bin", part);
+            Write(album + "/new/n.wav", "n");
+            Write(Mounted("T/album/a.wav"), "old a");
+            Write(Mounted("T/album/kept.txt"), "kept");
+            Write(Mounted("T/album/sub/inner.txt"), "inner");
+            fs::create_directory_symlink("T", Mounted("T-link"));
+            const auto sourceBefore = Tree(album), diskBefore = Tree(m_disk->Path());
+            std::string to = Mounted(c.to);
+            if (c.relative)
+                to = fs::path(to).lexically_relative(fs::current_path()).string();
+
+            EXPECT_FALSE(move ? MovePath(Wide(album), Wide(to), false)
+                              : CopyPath(Wide(album), Wide(to), false));
+            EXPECT_EQ(Tree(album), sourceBefore);
+            auto diskAfter = Tree(m_disk->Path());
+            // Whether the disk filled before or after the same-named file came
+            // depends on the listing order; either way that file is whole.
+            std::string& replaced = diskAfter["T/album/a.wav"];
+            EXPECT_TRUE(replaced == "old a" || replaced == "new a") << replaced;
+            replaced = "old a";
+            EXPECT_EQ(diskAfter, diskBefore);
+            fs::remove_all(Local("album"));
         }
-        EXPECT_EQ(MountedNames("album"), std::set<std::string>{"kept"});
-        fs::remove_all(Mounted("album"));
     }
 }
 
@@ -178,4 +218,45 @@ TEST(FileOperations, PipesAndDevicesAreRefusedWithoutWaiting) {
     EXPECT_FALSE(CopyPath(scratch.WidePath("album"), scratch.WidePath("copy"), false));
     EXPECT_FALSE(fs::exists(scratch.Path("copy.wav")));
     EXPECT_FALSE(fs::exists(scratch.Path("zero.wav")));
+}
+
+TEST(FileOperations, NothingLandsOnItsSourceInsideItOrAboveIt) {
+    ScratchFolder scratch;
+    fs::create_directories(scratch.Path("X/dir/dir/dir"));
+    scratch.WriteFile("X/dir/z.txt", "z");
+    scratch.WriteFile("X/dir/dir/y.txt", "outer");
+    scratch.WriteFile("X/dir/dir/dir/x.txt", "inner");
+    fs::create_directory_symlink("X", scratch.Path("L"));
+    const auto before = Tree(scratch.Path());
+    struct Case {
+        const char* from;
+        const char* to;
+    };
+    for (const Case& c : {Case{"X/dir/dir", "X"}, // lands on X/dir, which holds it
+                          Case{"X/dir/dir", "X/dir/dir/../.."}, Case{"X/dir/dir/", "L/"},
+                          Case{"L/dir/dir", "X"}, Case{"X/dir", "X/dir"}, // lands inside itself
+                          Case{"X/dir", "X/dir/dir/deeper"}, Case{"X/dir/", "L/dir/dir/./"},
+                          Case{"X", "X/dir/.."}, Case{"X/dir/z.txt", "X/dir"}, // onto itself
+                          Case{"X/dir/z.txt", "L/dir/z.txt"}}) {
+        for (const bool move : {false, true}) {
+            SCOPED_TRACE(std::string(c.from) + " to " + c.to + (move ? ", move" : ", copy"));
+            const std::wstring from = scratch.WidePath(c.from), to = scratch.WidePath(c.to);
+            EXPECT_FALSE(move ? MovePath(from, to, false) : CopyPath(from, to, false));
+            EXPECT_EQ(Tree(scratch.Path()), before);
+        }
+    }
+}
+
+TEST(FileOperations, AnItemGoesUpBesideItsOldParent) {
+    ScratchFolder scratch;
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        fs::create_directories(scratch.Path("A/b/c"));
+        scratch.WriteFile("A/b/c/f.wav", "f");
+        const std::wstring from = scratch.WidePath("A/b/c"), to = scratch.WidePath("A/b/..");
+        ASSERT_TRUE(move ? MovePath(from, to, false) : CopyPath(from, to, false));
+        EXPECT_EQ(scratch.ReadFile("A/c/f.wav"), "f");
+        EXPECT_EQ(fs::exists(scratch.Path("A/b/c/f.wav")), !move);
+        fs::remove_all(scratch.Path("A"));
+    }
 }
