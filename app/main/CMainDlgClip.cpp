@@ -2,12 +2,10 @@
 #include "app/main/CMainDlg.h"
 
 #include "app/main/MainNotices.h"
-#include "engine/actions/ActionFile.h"
 #include "engine/actions/CActionPaste.h"
 #include "engine/actions/CStateMessage.h"
 #include "engine/actions/CopyBuffer.h"
 #include "engine/effects/NoiseReductionSettings.h"
-#include "foundation/ProgramFolders.h"
 
 namespace {
 // Frees the record of a result nobody will install.
@@ -20,16 +18,11 @@ void DisposeTaskResult(int kind, LPARAM record) {
     case TASK_RESULT_DECODE:
     case TASK_RESULT_ENCODE:
     case TASK_RESULT_REDO:
-    case TASK_RESULT_UNDO: {
-        std::unique_ptr<CStateMessage> state(reinterpret_cast<CStateMessage*>(record));
-        const std::wstring peaks = state ? state->doc.File().GetPeakPath() : L"";
-        // Its peak job may have written after the temp folder was emptied:
-        // stop it, then take what it wrote.
-        state.reset();
-        if (!peaks.empty())
-            RemoveFile(peaks);
+    case TASK_RESULT_UNDO:
+        // The last holder of a document's files: they go with it, once its
+        // peak job has stopped.
+        delete reinterpret_cast<CStateMessage*>(record);
         break;
-    }
     default:
         break; // not ours: the record is left alone
     }
@@ -86,9 +79,11 @@ void CMainDlg::OnClear() {
     OnStop();
     if (m_doc)
         m_doc->File().StartExtract(L""); // stops the peak job, builds none
-    DeleteFolderFiles(GetTempDir());
     m_exportCounter = 1;
     m_player.SetIdlePosition(0);
+    // The audio's files go as the history, the shown document and the records
+    // still queued let go of them; the copied clip stays for the next file.
+    m_lastEdit.reset();
     m_history.Clear();
     if (m_doc)
         m_doc->OpenPcm(L"", 0, 0);

@@ -112,6 +112,8 @@ LRESULT CMainDlg::OnTaskResult(int kind, LPARAM lParam) {
         InstallEdit(record.get());
         if (!record && kind == TASK_RESULT_EDIT)
             ReportEmptyEdit();
+        if (kind == TASK_RESULT_EDIT)
+            m_lastEdit.reset(); // it would keep its source and result files
         break;
     }
     default:

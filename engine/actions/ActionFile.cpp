@@ -1,6 +1,6 @@
 #include "engine/actions/ActionFile.h"
 
-#include "engine/actions/CFileRemover.h"
+#include "engine/document/CFileRemover.h"
 #include "engine/document/CRawFile.h"
 #include "foundation/DiskSpace.h"
 #include "foundation/TextConvert.h"

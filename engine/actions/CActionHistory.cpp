@@ -1,6 +1,6 @@
 #include "engine/actions/CActionHistory.h"
 
-#include "engine/actions/CFileRemover.h"
+#include "engine/document/CFileRemover.h"
 #include "foundation/DiskSpace.h"
 
 #include <atomic>

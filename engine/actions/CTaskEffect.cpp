@@ -13,6 +13,11 @@ CTaskEffect::CTaskEffect(HWND window, int viewWidth, std::shared_ptr<IAction> ac
 bool CTaskEffect::Run() {
     m_action->Do();
     const bool hasResult = PathExists(m_action->resultPath);
+    // The step, its records and the documents showing it keep the result; an
+    // after state left on another file (the source) is not this edit's to remove.
+    CWaveFile& result = m_action->after.File();
+    if (hasResult && result.GetPath() == m_action->resultPath)
+        result.TakeOwnership();
     if (!IsWindow(m_window)) {
         // Nobody will install or undo it: do not leave it in the temp folder.
         m_action->Discard();

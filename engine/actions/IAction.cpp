@@ -18,7 +18,7 @@ int IAction::Redo() {
 }
 
 int IAction::Discard() {
-    RemoveFile(resultPath);
+    after.File().ReleaseOwnership();
     return 0;
 }
 

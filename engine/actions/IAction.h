@@ -23,7 +23,8 @@ public:
     // Post the before (kind 12) or after (kind 11) state to the window; write no file.
     virtual int Undo();
     virtual int Redo();
-    // Deletes the result file.
+    // Lets go of the result file: it goes once no record, document or peak
+    // build reads it any more.
     virtual int Discard();
     // Ends a Do that failed, or was broken off by an exception: deletes the
     // result file and returns -1. A run that was not cancelled always leaves a

@@ -34,6 +34,9 @@ bool CTaskDecodeAudio::Run() {
     }
     if (record->status == STATE_DONE) {
         record->doc.OpenPcm(m_workingPath, info.sampleRate, info.channels);
+        // Whoever takes the record keeps the working file; nobody taking it
+        // leaves none behind.
+        record->doc.File().TakeOwnership();
         record->doc.BuildBlocks(true, static_cast<float>(m_viewWidth));
         record->path = m_workingPath;
     } else {

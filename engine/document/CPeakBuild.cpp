@@ -44,16 +44,17 @@ std::atomic<std::uint64_t> g_started{0};
 
 } // namespace
 
-std::shared_ptr<CPeakBuild> CPeakBuild::Start(const CPeakPlan& plan, ICallbackConnectUI* owner) {
-    auto build = std::make_shared<CPeakBuild>(StartKey(), plan);
+std::shared_ptr<CPeakBuild> CPeakBuild::Start(const CPeakPlan& plan, ICallbackConnectUI* owner,
+                                              std::shared_ptr<const CWorkingFiles> files) {
+    auto build = std::make_shared<CPeakBuild>(StartKey(), plan, std::move(files));
     if (owner)
         build->m_owners.push_back(owner); // no job yet: nobody else sees it
     build->StartJob();
     return build;
 }
 
-CPeakBuild::CPeakBuild(StartKey, const CPeakPlan& plan)
-    : m_plan(plan), m_generation(Latest().Begin(plan.peakPath)) {}
+CPeakBuild::CPeakBuild(StartKey, const CPeakPlan& plan, std::shared_ptr<const CWorkingFiles> files)
+    : m_plan(plan), m_files(std::move(files)), m_generation(Latest().Begin(plan.peakPath)) {}
 
 CPeakBuild::~CPeakBuild() {
     m_pool.StopAll(true); // before the flag and owners go: the job uses them

@@ -3,6 +3,7 @@
 // planned for. The documents that use a build share it, so a result record
 // whose worker built the peaks can hand them to the view's copy without the
 // audio being read again. The last holder stops and joins a running job.
+#include "engine/document/CWorkingFiles.h"
 #include "engine/document/ICallbackConnectUI.h"
 #include "foundation/CTaskPool.h"
 
@@ -32,9 +33,12 @@ class CPeakBuild final : public ICallbackConnectUI {
 
 public:
     // Starts writing the peak file; the owner, when there is one, hears when it
-    // is complete. A build started later for the same peak file supersedes this one.
-    static std::shared_ptr<CPeakBuild> Start(const CPeakPlan& plan, ICallbackConnectUI* owner);
-    CPeakBuild(StartKey, const CPeakPlan& plan);
+    // is complete. A build started later for the same peak file supersedes this
+    // one. The files, when given, stay until the build is gone, so that they
+    // are never removed under its job, nor written again after their removal.
+    static std::shared_ptr<CPeakBuild> Start(const CPeakPlan& plan, ICallbackConnectUI* owner,
+                                             std::shared_ptr<const CWorkingFiles> files = {});
+    CPeakBuild(StartKey, const CPeakPlan& plan, std::shared_ptr<const CWorkingFiles> files);
     ~CPeakBuild() override;
     CPeakBuild(const CPeakBuild&) = delete;
     CPeakBuild& operator=(const CPeakBuild&) = delete;
@@ -61,6 +65,7 @@ private:
     bool PeakFileIsWhole() const;
 
     const CPeakPlan m_plan;
+    const std::shared_ptr<const CWorkingFiles> m_files;
     const std::uint64_t m_generation;
     std::atomic<bool> m_building{false};
     std::mutex m_mutex;

@@ -9,15 +9,6 @@
 #include <limits>
 #include <memory>
 
-namespace {
-
-// An empty working path has no peak file rather than one named ".block".
-std::wstring PeakPathOf(const std::wstring& path) {
-    return path.empty() ? std::wstring() : path + L".block";
-}
-
-} // namespace
-
 // Columns count wide from firstPixel, group units each, over total units: only
 // units that exist are read, so a huge zoom or first pixel reads nothing past
 // the end. A group wider than all the data covers the same as one that spans it.
@@ -58,13 +49,17 @@ void CWaveFile::CopyFields(const CWaveFile& other) {
     m_rate = other.m_rate;
     m_frames = other.m_frames;
     m_offered = other.m_build ? other.m_build : other.m_offered;
+    m_files = other.m_files;
 }
 
 bool CWaveFile::OpenPcm(const std::wstring& path, int rate, int channels) {
     m_path.clear();
     m_size = 0;
     std::uint64_t size = 0;
-    if (!CRawFile::SizeOf(path, size) || channels < 1 || rate < 1)
+    const bool opened = CRawFile::SizeOf(path, size) && channels >= 1 && rate >= 1;
+    if (!opened || (m_files && m_files->Path() != path))
+        m_files.reset();
+    if (!opened)
         return false;
     m_rate = rate;
     m_channels = channels;
@@ -74,15 +69,21 @@ bool CWaveFile::OpenPcm(const std::wstring& path, int rate, int channels) {
     return true;
 }
 
+void CWaveFile::TakeOwnership() {
+    if (!m_path.empty() && !m_files)
+        m_files = std::make_shared<const CWorkingFiles>(m_path);
+}
+
 void CWaveFile::BuildBlocks(bool force, int widthPx) {
     if (m_peakState > 0 && !force) {
-        SetBlockInfo(m_rate, m_channels, 2, m_samplesPerBlock, PeakPathOf(m_path), m_path);
+        SetBlockInfo(m_rate, m_channels, 2, m_samplesPerBlock, CWorkingFiles::PeakPathOf(m_path),
+                     m_path);
         return;
     }
     const auto width = static_cast<unsigned>(std::max(widthPx, 0));
     const float perBlock = width == 0 ? 1.0f : static_cast<float>(m_frames) / width / kMaxZoom;
     m_samplesPerBlock = std::max(1, SaturatingCast<int>(perBlock));
-    m_peakPath = PeakPathOf(m_path);
+    m_peakPath = CWorkingFiles::PeakPathOf(m_path);
     m_peakRate = m_rate;
     m_peakChannels = m_channels;
     m_peakState = 2;
@@ -125,7 +126,8 @@ bool CWaveFile::StartExtract(const std::wstring& path) {
     m_build.reset(); // stops and joins its job unless a copy took it over
     if (path.empty())
         return false; // would write a stray ".block" file
-    m_build = CPeakBuild::Start(PlanFor(path), m_owner);
+    const bool owned = m_files && m_files->Path() == path;
+    m_build = CPeakBuild::Start(PlanFor(path), m_owner, owned ? m_files : nullptr);
     return true;
 }
 

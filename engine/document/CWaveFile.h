@@ -3,6 +3,7 @@
 // with its peak file, which a background job writes beside it.
 #include "engine/document/CPeakBuild.h"
 #include "engine/document/CRangeSample.h"
+#include "engine/document/CWorkingFiles.h"
 #include "engine/document/ICallbackConnectUI.h"
 
 #include <cstdint>
@@ -26,8 +27,16 @@ public:
     ~CWaveFile() = default;
 
     // Empties the path and size, then takes the file when it exists; rate,
-    // channels and frames stay as they were for a missing file.
+    // channels and frames stay as they were for a missing file. A hold on
+    // files (see TakeOwnership) is kept only when the same file opens again.
     bool OpenPcm(const std::wstring& path, int rate, int channels);
+    // From now on the working file and its peak file are removed once this
+    // file, every copy of it and every peak build of it have let go of them.
+    // For the files the program writes itself: an import or an edit's result.
+    void TakeOwnership();
+    // This copy no longer keeps the files; the last holder removes them.
+    void ReleaseOwnership() { m_files.reset(); }
+    bool IsOwned() const { return m_files != nullptr; }
     // Plans samples per block for a view widthPx wide (when force is set or the
     // peak file was never planned) and starts writing the peak file, unless this
     // file's own build or the one offered by a copy already holds (or is
@@ -108,6 +117,9 @@ private:
     int m_peakState = 0; // 0 never planned, 2 built or being built
     int m_samplesPerBlock = 0;
     ICallbackConnectUI* m_owner = nullptr;
+    // Shared by the copies, none when not owned; goes after the build, whose
+    // job may still write the peak file.
+    std::shared_ptr<const CWorkingFiles> m_files;
     std::shared_ptr<CPeakBuild> m_build; // the peak file this file shows
     std::weak_ptr<CPeakBuild> m_offered; // the build of the file this one was copied from
     std::uint64_t m_size = 0;

@@ -148,6 +148,32 @@ TEST_F(HistoryTest, ResetPostsTheImportedStateAndDeletesEveryResult) {
     EXPECT_EQ(history->GetCurrentPath(), Path(0));
 }
 
+TEST_F(HistoryTest, ResetAndClearDeleteTheStepsFilesOnceNoRecordHoldsThemAndNeverTheClip) {
+    const std::wstring clip = dir / "copy.pcm";
+    WriteRamp(clip, 10);
+    const auto expectGone = [&](int first, int last) {
+        for (int i = first; i <= last; ++i) {
+            EXPECT_FALSE(FileExists(Path(i))) << i;
+            EXPECT_FALSE(FileExists(Path(i) + L".block")) << i;
+        }
+    };
+    for (int i = 0; i < 3; ++i)
+        Edit();
+    auto shown = TakeResults(target); // their records, with the peaks built for them
+    history->Reset();
+    TakeResults(target);
+    EXPECT_TRUE(FileExists(Path(3))) << "a record still holds it";
+    shown.clear();
+    expectGone(1, 3);
+
+    Edit();
+    Edit();
+    TakeResults(target);
+    history->Clear();
+    expectGone(4, 5);
+    EXPECT_TRUE(FileExists(clip));
+}
+
 TEST_F(HistoryTest, AnEditWithoutResultReportsNothingAndChangesNothing) {
     Edit();
     TakeResults(target);

@@ -1,4 +1,4 @@
-#include "engine/actions/CFileRemover.h"
+#include "engine/document/CFileRemover.h"
 #include "RampFile.h"
 #include "RemoverGate.h"
 

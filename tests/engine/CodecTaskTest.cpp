@@ -83,7 +83,7 @@ TEST(TaskDecodeAudio, FailureAndCancelRemoveTheWorkingFile) {
     }
 }
 
-TEST(TaskDecodeAudio, GoneWindowGetsNothingAndTheRecordIsFreed) {
+TEST(TaskDecodeAudio, GoneWindowGetsNothingAndTheRecordIsFreedWithItsWorkingFile) {
     CTempDir dir;
     WriteWav(dir / "good.wav", 8000, 1, 1, 16, TestSamples(8000, 1));
     HWND gone;
@@ -93,7 +93,7 @@ TEST(TaskDecodeAudio, GoneWindowGetsNothingAndTheRecordIsFreed) {
     }
     CTaskDecodeAudio task(gone, dir / "good.wav", dir / "w.pcm", 800);
     task.Run(); // LeakSanitizer sees a record that was not freed
-    EXPECT_TRUE(PathExists(dir / "w.pcm"));
+    EXPECT_FALSE(PathExists(dir / "w.pcm")) << "nobody will ever show it";
 }
 
 TEST(TaskEncodeAudio, ExportsIntoANewFolderAndReplacesAnOldFile) {

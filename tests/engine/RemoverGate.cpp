@@ -1,6 +1,6 @@
 #include "RemoverGate.h"
 
-#include "engine/actions/CFileRemover.h"
+#include "engine/document/CFileRemover.h"
 #include "foundation/TextConvert.h"
 
 #include <chrono>
