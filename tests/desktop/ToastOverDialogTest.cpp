@@ -11,6 +11,7 @@ namespace {
 constexpr int kNameFieldX = 280, kNameFieldY = 80;
 constexpr int kOkFromRight = 203, kOkFromBottom = 37;
 constexpr int kCloseFromRight = 25, kCloseY = 17;
+constexpr uint32_t kToastPanel = 0x333333;
 } // namespace
 
 class ToastOverDialog : public EditorOnDesktop {
@@ -44,7 +45,11 @@ TEST_F(ToastOverDialog, HoldsWhileThePointerIsOnItAndTheDialogsTipsShow) {
     xcb_window_t toast = 0;
     ASSERT_TRUE(XDesktop::WaitFor([&] { return (toast = ShownNamed("tip")); }))
         << "no toast for the refused name";
-    ASSERT_TRUE(m_desk.Rect(toast).contains(box.center()));
+    const QRect toastRect = m_desk.Rect(toast);
+    ASSERT_TRUE(toastRect.contains(box.center()));
+    // No compositor: a plain border, and the dark panel square right inside it.
+    EXPECT_EQ(m_desk.Pixel(toastRect.left(), toastRect.center().y()), kPlainBorder);
+    EXPECT_EQ(m_desk.Pixel(toastRect.left() + 1, toastRect.top() + 1), kToastPanel);
     // Left alone it would be gone after 1.5 s; held, it stays, fully opaque.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     while (std::chrono::steady_clock::now() < until) {
