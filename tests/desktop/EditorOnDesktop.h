@@ -123,17 +123,16 @@ protected:
         const QPoint exportButton{m_rect.right() - Scaled(kExportFromRight),
                                   m_rect.top() + Scaled(kExportY)};
         xcb_window_t dialog = 0;
-        // The button does nothing until the file is in.
         XDesktop::WaitFor([&] {
             const xcb_window_t active = m_desk.Active();
-            if (active != m_main && active != 0)
-                return false;
-            return Click(exportButton) && XDesktop::WaitFor(
-                                              [&] {
-                                                  dialog = m_desk.Active();
-                                                  return dialog != m_main && dialog != 0;
-                                              },
-                                              2);
+            // The export dialog bears the main window's title; the open
+            // dialog or the progress window may still be up.
+            if (active != m_main && active != 0 && m_desk.Name(active) == kMainTitle)
+                dialog = active;
+            else if (active == m_main && Click(exportButton))
+                // The button does nothing until the file is in.
+                XDesktop::WaitFor([&] { return m_desk.Active() != m_main; }, 2);
+            return dialog != 0;
         });
         return dialog;
     }
