@@ -106,18 +106,14 @@ int SDlgTooltip::OpacityAt(int remainingMs) {
     return remainingMs >= kFadeMs ? 255 : std::max(remainingMs, 0) * 255 / kFadeMs;
 }
 
-void SDlgTooltip::FitPanelToOpaqueWindow() {
-    // Without a compositor the room for the shadow would show as a grey frame.
+void SDlgTooltip::SquarePanelOnOpaqueWindow() {
+    // The kit has put a plain border in place of the shadow; rounded corners
+    // would show the window's own background where nothing can see through.
     if (!Widget() || Widget()->testAttribute(Qt::WA_TranslucentBackground))
         return;
-    SWindow* root = GetRoot();
-    root->SetAttribute(L"skin", L"");
-    root->SetAttribute(L"padding", L"0");
     // The rounded panel is the root's only child.
-    for (const auto& panel : root->Children()) {
-        panel->SetAttribute(L"padding", L"0");
+    for (const auto& panel : GetRoot()->Children())
         panel->SetAttribute(L"round", L"0");
-    }
 }
 
 void SDlgTooltip::WatchHover() {
@@ -135,7 +131,7 @@ bool SDlgTooltip::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, L
         // A toast never takes the activation, so the keys stay with the main window.
         SetNoActivate(true);
         WatchHover();
-        FitPanelToOpaqueWindow();
+        SquarePanelOnOpaqueWindow();
         SetRichText();
         // The base scales the toast to the screen's DPI like every other window.
         SDlgBase::ProcessWindowMessage(msg, wParam, lParam, result);

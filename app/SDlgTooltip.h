@@ -41,7 +41,7 @@ private:
     void Show(HWND centreOn);
     void OnTick();
     void WatchHover();
-    void FitPanelToOpaqueWindow();
+    void SquarePanelOnOpaqueWindow();
 
     std::vector<SStringW> m_lines;
     std::vector<SWindow*> m_lineControls; // children of m_wndTip

@@ -15,7 +15,6 @@
 #include "online/web/WebEngine.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 
 namespace {
 // A second start that handed over to the first one.
@@ -48,8 +47,8 @@ int RunMainWindow(SApplication& app) {
 void StartWebEngine(SApplication& app) {
     LoadWebEngine();
     Wke().wkeEnableHighDPISupport();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    SWkeWebkit::SetScreenDpiPercent(screen ? int(screen->logicalDotsPerInch()) * 100 / 96 : 100);
+    SWkeWebkit::SetScreenDpiPercent(SApplication::ScreenDpi(QGuiApplication::primaryScreen()) *
+                                    100 / 96);
     app.RegisterWindowClass<SWkeWebkit>();
 }
 

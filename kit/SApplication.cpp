@@ -6,12 +6,15 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 SApplication* g_app = nullptr;
+// The global Qt scale factor the kit took over; 1 when none was asked for.
+double g_qtScaleFactor = 1.0;
 
 SStringW Attr(pugi::xml_node n, const char* name) {
     return Utf8ToWide(n.attribute(name).as_string());
@@ -34,6 +37,12 @@ QImage RenderSvg(const QByteArray& data, int scale) {
 
 SApplication::SApplication(int& argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Qt would scale by a fraction on top of the kit, and a window's edges
+    // would then fall between pixels; the kit takes the factor over.
+    bool known = false;
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&known);
+    g_qtScaleFactor = known && factor > 0 ? factor : 1.0;
+    qunsetenv("QT_SCALE_FACTOR");
     m_qapp = std::make_unique<QApplication>(argc, argv);
     m_qapp->setQuitOnLastWindowClosed(false);
     g_app = this;
@@ -42,6 +51,10 @@ SApplication::SApplication(int& argc, char** argv) {
 
 SApplication::~SApplication() {
     g_app = nullptr;
+}
+
+int SApplication::ScreenDpi(const QScreen* screen) {
+    return screen ? int(screen->logicalDotsPerInch() * g_qtScaleFactor) : 96;
 }
 
 SApplication* SApplication::Instance() {

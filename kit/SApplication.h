@@ -21,6 +21,7 @@
 #include <vector>
 
 class QApplication;
+class QScreen;
 class SWindow;
 
 class SApplication {
@@ -28,11 +29,16 @@ public:
     using Factory = std::function<SWindow*()>;
 
     // Switches Qt's own high-DPI scaling off: the kit scales by its dp rules.
+    // A global Qt scale factor (QT_SCALE_FACTOR) becomes part of the screens'
+    // DPI instead, so windows are scaled in whole pixels only.
     SApplication(int& argc, char** argv);
     ~SApplication();
     SApplication(const SApplication&) = delete;
     SApplication& operator=(const SApplication&) = delete;
     static SApplication* Instance();
+
+    // The DPI the kit scales a screen's windows by; 96 without a screen.
+    static int ScreenDpi(const QScreen* screen);
 
     int Run();
     // Ends a running Run with the code; outside Run it does nothing, so no later

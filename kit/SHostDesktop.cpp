@@ -5,11 +5,11 @@
 
 #include "foundation/TextConvert.h"
 #include "kit/SApplication.h"
+#include "kit/SHostDialog.h"
 #include "kit/SHostWidget.h"
 #include "kit/SSkin.h"
 #include "kit/X11Hints.h"
 
-#include <QGuiApplication>
 #include <QWindow>
 #include <algorithm>
 
@@ -94,11 +94,11 @@ void SHostWnd::SetNoActivate(bool noActivate) {
 }
 
 void SHostWnd::OnActivated() {
-    QWindow* modal = QGuiApplication::modalWindow();
-    if (IsWindowEnabled() || !modal || modal == m_widget->windowHandle())
+    SHostWnd* modal = SHostDialog::InnermostModal();
+    if (IsWindowEnabled() || !modal || modal == this || !modal->m_widget)
         return;
-    modal->raise();
-    modal->requestActivate();
+    modal->m_widget->raise();
+    modal->m_widget->activateWindow();
 }
 
 void SHostWnd::OnShown() {

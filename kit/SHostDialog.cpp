@@ -1,9 +1,26 @@
 #include "kit/SHostDialog.h"
 
+#include "kit/X11Hints.h"
+
 #include <QEventLoop>
 #include <QWidget>
+#include <algorithm>
+#include <vector>
+
+namespace {
+// The dialogs whose modal loops run, the innermost last.
+std::vector<HWND>& RunningDialogs() {
+    static std::vector<HWND> running;
+    return running;
+}
+} // namespace
 
 SHostDialog::SHostDialog(const SStringW& layoutName) : SHostWnd(layoutName) {}
+
+SHostWnd* SHostDialog::InnermostModal() {
+    const std::vector<HWND>& running = RunningDialogs();
+    return running.empty() ? nullptr : FromHwnd(running.back());
+}
 
 int SHostDialog::DoModal(HWND owner) {
     m_ended = false;
@@ -15,15 +32,22 @@ int SHostDialog::DoModal(HWND owner) {
     if (disableOwner)
         ownerHost->EnableWindow(false);
     CenterWindow(owner);
-    // Window managers then keep the focus on the dialog when its owner is clicked.
-    if (QWidget* widget = Widget())
-        widget->setWindowModality(Qt::WindowModal);
+    // Modal to the window manager only: Qt's modality would also block the
+    // toast, the tips and the progress window; the disabled owner takes no input.
+    if (QWidget* widget = Widget()) {
+        widget->winId();
+        X11SetModal(widget);
+    }
     ShowWindow(true);
     if (!m_ended) {
+        const HWND self = GetHwnd();
+        RunningDialogs().push_back(self);
         QEventLoop loop;
         m_loop = &loop;
         loop.exec(QEventLoop::DialogExec);
         m_loop = nullptr;
+        std::vector<HWND>& running = RunningDialogs();
+        running.erase(std::find(running.begin(), running.end(), self));
     }
     // The owner may have gone while the dialog ran.
     if (disableOwner && (ownerHost = FromHwnd(owner)))

@@ -12,6 +12,8 @@ public:
     virtual int DoModal(HWND owner = 0);
     virtual void EndDialog(int code);
     bool IsModalRunning() const { return m_loop != nullptr; }
+    // The dialog whose modal loop began last and still runs; null when none does.
+    static SHostWnd* InnermostModal();
     // Clicks on the ids 1, 2 and 8 end the dialog with that id.
     bool OnFireEvent(EventArgs& evt) override;
 

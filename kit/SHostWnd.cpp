@@ -280,13 +280,13 @@ void SHostWnd::SetScale(int scale) {
 int SHostWnd::GetScreenDpiPercent() const {
     QScreen* screen =
         m_widget && m_widget->screen() ? m_widget->screen() : QGuiApplication::primaryScreen();
-    return screen ? int(screen->logicalDotsPerInch()) * 100 / 96 : 100;
+    return SApplication::ScreenDpi(screen) * 100 / 96;
 }
 
 void SHostWnd::OnScreenChanged(QScreen* screen) {
     if (!screen || !m_hwnd)
         return;
-    auto dpi = static_cast<WPARAM>(screen->logicalDotsPerInch());
+    auto dpi = static_cast<WPARAM>(SApplication::ScreenDpi(screen));
     QRect suggested = GetWindowRect();
     SendMessage(WM_DPICHANGED, dpi << 16 | dpi, reinterpret_cast<LPARAM>(&suggested));
 }

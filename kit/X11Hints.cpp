@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -66,41 +67,57 @@ void X11SetTransientFor(QWidget* window, QWidget* owner) {
     xcb_flush(conn);
 }
 
-void X11SkipTaskbarAndPager(QWidget* window) {
+namespace {
+// Adds window states: written on the window itself while no window manager
+// keeps them (not mapped yet, or never managed), else asked of the manager.
+void AddStates(QWidget* window, std::initializer_list<const char*> names) {
     const xcb_window_t id = NativeWindow(window);
     if (!id)
         return;
     xcb_connection_t* conn = X11Connection();
     const xcb_atom_t state = X11Atom(conn, "_NET_WM_STATE");
-    const xcb_atom_t skip[] = {X11Atom(conn, "_NET_WM_STATE_SKIP_TASKBAR"),
-                               X11Atom(conn, "_NET_WM_STATE_SKIP_PAGER")};
+    std::vector<xcb_atom_t> added;
+    for (const char* name : names)
+        added.push_back(X11Atom(conn, name));
     xcb_get_window_attributes_reply_t* attrs =
         xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, id), nullptr);
-    const bool unmanaged = attrs && attrs->override_redirect;
+    const bool ownStates =
+        attrs && (attrs->override_redirect || attrs->map_state == XCB_MAP_STATE_UNMAPPED);
     std::free(attrs);
-    if (unmanaged) {
-        // No window manager keeps this window's states: they are written as they are.
+    if (ownStates) {
         std::vector<xcb_atom_t> atoms = AtomList(conn, id, state);
-        for (xcb_atom_t atom : skip)
+        for (xcb_atom_t atom : added)
             if (std::find(atoms.begin(), atoms.end(), atom) == atoms.end())
                 atoms.push_back(atom);
         xcb_change_property(conn, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
                             static_cast<uint32_t>(atoms.size()), atoms.data());
     } else {
-        // A managed window's states change only through its window manager.
+        // One request carries two states.
         constexpr uint32_t kAdd = 1, kFromApplication = 1;
-        xcb_client_message_event_t request{};
-        request.response_type = XCB_CLIENT_MESSAGE;
-        request.format = 32;
-        request.window = id;
-        request.type = state;
-        request.data.data32[0] = kAdd;
-        request.data.data32[1] = skip[0];
-        request.data.data32[2] = skip[1];
-        request.data.data32[3] = kFromApplication;
-        xcb_send_event(conn, 0, RootOf(conn, id),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&request));
+        for (size_t at = 0; at < added.size(); at += 2) {
+            xcb_client_message_event_t request{};
+            request.response_type = XCB_CLIENT_MESSAGE;
+            request.format = 32;
+            request.window = id;
+            request.type = state;
+            request.data.data32[0] = kAdd;
+            request.data.data32[1] = added[at];
+            request.data.data32[2] = at + 1 < added.size() ? added[at + 1] : XCB_ATOM_NONE;
+            request.data.data32[3] = kFromApplication;
+            xcb_send_event(
+                conn, 0, RootOf(conn, id),
+                XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                reinterpret_cast<const char*>(&request));
+        }
     }
     xcb_flush(conn);
+}
+} // namespace
+
+void X11SkipTaskbarAndPager(QWidget* window) {
+    AddStates(window, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+}
+
+void X11SetModal(QWidget* window) {
+    AddStates(window, {"_NET_WM_STATE_MODAL"});
 }

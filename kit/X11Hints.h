@@ -16,3 +16,7 @@ void X11SetTransientFor(QWidget* window, QWidget* owner);
 // Asks task bars and pagers to leave the window out. Call it after the window
 // was shown: Qt may make a new native window as it shows one.
 void X11SkipTaskbarAndPager(QWidget* window);
+// Marks a dialog modal for the window manager, which then keeps it above its
+// owner and gives it the focus when the owner is clicked. Call it before the
+// window is shown: Qt keeps the states it finds as it maps a window.
+void X11SetModal(QWidget* window);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
@@ -17,12 +18,40 @@ inline constexpr int kCaptionY = 29;
 inline constexpr int kMenuFromRight = 132;
 inline constexpr int kMinimiseFromRight = 96;
 inline constexpr int kTitleX = 200;
+// The start page's big "add files" button, above the window's centre, and
+// the Export button, from the window's top-right corner.
+inline constexpr int kAddFilesAboveCentre = 60;
+inline constexpr int kExportFromRight = 118, kExportY = 89;
 // The main window's layout size less the shadow room it drops (9 px a side).
 inline constexpr int kPlainWidth = 1002, kPlainHeight = 652;
 inline constexpr uint32_t kPlainBorder = 0x999999;
 
 inline bool IsWhite(uint32_t rgb) {
     return (rgb & 0xF0F0F0) == 0xF0F0F0;
+}
+
+// A second of 16-bit stereo silence at 8 kHz, as a WAV file's bytes (stereo:
+// voice removal takes nothing else).
+inline std::string SilentWav() {
+    constexpr uint32_t kRate = 8000, kFrameBytes = 4, kDataBytes = kRate * kFrameBytes;
+    std::string wav;
+    auto put = [&wav](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wav += char((value >> (8 * i)) & 0xFF);
+    };
+    wav += "RIFF";
+    put(36 + kDataBytes, 4);
+    wav += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2); // PCM
+    put(2, 2); // channels
+    put(kRate, 4);
+    put(kRate * kFrameBytes, 4);
+    put(kFrameBytes, 2);
+    put(16, 2);
+    wav += "data";
+    put(kDataBytes, 4);
+    return wav + std::string(kDataBytes, '\0');
 }
 
 class EditorOnDesktop : public ::testing::Test {
@@ -54,14 +83,18 @@ protected:
     void TearDown() override { KillProcess(m_editor); }
 
     pid_t StartEditor() {
-        return SpawnProgram({m_program}, {"DISPLAY=" + m_desk.Display(), "QT_QPA_PLATFORM=xcb",
-                                          "XDG_DATA_HOME=" + m_data.Path(),
-                                          "XDG_RUNTIME_DIR=" + m_runtime.Path("run"),
-                                          "XDG_CONFIG_HOME=" + m_runtime.Path("config"),
-                                          // The first start is killed at the end.
-                                          "ASAN_OPTIONS=detect_leaks=0"});
+        std::vector<std::string> env{"DISPLAY=" + m_desk.Display(), "QT_QPA_PLATFORM=xcb",
+                                     "XDG_DATA_HOME=" + m_data.Path(),
+                                     "XDG_RUNTIME_DIR=" + m_runtime.Path("run"),
+                                     "XDG_CONFIG_HOME=" + m_runtime.Path("config"),
+                                     // The first start is killed at the end.
+                                     "ASAN_OPTIONS=detect_leaks=0"};
+        env.insert(env.end(), m_extraEnv.begin(), m_extraEnv.end());
+        return SpawnProgram({m_program}, env);
     }
 
+    // A length at 100 % at the scale the editor runs at.
+    int Scaled(int px) const { return px * m_scale / 100; }
     QPoint Caption(int x) const { return {m_rect.left() + x, m_rect.top() + kCaptionY}; }
     QPoint CaptionFromRight(int x) const { return {m_rect.right() - x, m_rect.top() + kCaptionY}; }
     bool Click(QPoint at) { return m_desk.Click(at.x(), at.y()); }
@@ -78,6 +111,32 @@ protected:
         return box;
     }
 
+    // Opens a file through the open dialog the start page's big button shows,
+    // and waits until the editor has it: the Export button then opens the
+    // export dialog, which this returns (0 when it never came).
+    xcb_window_t OpenFileAndExport(const std::string& path) {
+        const QPoint addFiles = m_rect.center() - QPoint(0, Scaled(kAddFilesAboveCentre));
+        if (!Click(addFiles) || !XDesktop::WaitFor([&] { return m_desk.Active() != m_main; }) ||
+            !m_desk.Xdotool({"type", "--delay", "20", path}) ||
+            !m_desk.Xdotool({"key", "Return"}))
+            return 0;
+        const QPoint exportButton{m_rect.right() - Scaled(kExportFromRight),
+                                  m_rect.top() + Scaled(kExportY)};
+        xcb_window_t dialog = 0;
+        XDesktop::WaitFor([&] {
+            const xcb_window_t active = m_desk.Active();
+            // The export dialog bears the main window's title; the open
+            // dialog or the progress window may still be up.
+            if (active != m_main && active != 0 && m_desk.Name(active) == kMainTitle)
+                dialog = active;
+            else if (active == m_main && Click(exportButton))
+                // The button does nothing until the file is in.
+                XDesktop::WaitFor([&] { return m_desk.Active() != m_main; }, 2);
+            return dialog != 0;
+        });
+        return dialog;
+    }
+
     // The box is the active window, above the main window.
     bool BoxOnTop(xcb_window_t box) {
         return XDesktop::WaitFor(
@@ -85,6 +144,9 @@ protected:
     }
 
     std::string m_program;
+    // More of the editor's environment, set by a test's constructor.
+    std::vector<std::string> m_extraEnv;
+    int m_scale = 100; // in percent, what m_extraEnv asks for
     XDesktop m_desk;
     ScratchFolder m_data, m_runtime;
     pid_t m_editor = -1;

@@ -1,0 +1,79 @@
+// A modal dialog blocks its owner only: the other windows the owner owns (the
+// toast, tips, the progress window) stay live, and the owner, when activated,
+// hands the activation to the dialog.
+#include "KitTestApp.h"
+#include "kit/SHostDialog.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+// Counts the times Qt tells a window that a modal window blocks it.
+class BlockCounter : public QObject {
+public:
+    int blocked = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::WindowBlocked)
+            ++blocked;
+        return false;
+    }
+};
+
+class ModalDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AddTestLayout(L"modal_host", "", "<button name=\"b\" size=\"50,20\"/>");
+        ASSERT_NE(m_main.Create(), 0u);
+        m_main.ShowWindow(true);
+        ASSERT_NE(m_owned.Create(m_main.GetHwnd()), 0u);
+        m_owned.ShowNoActivate();
+        m_owned.Widget()->installEventFilter(&m_counter);
+        m_owned.Widget()->windowHandle()->installEventFilter(&m_counter);
+    }
+
+    SHostWnd m_main{L"LAYOUT:modal_host"};
+    SHostWnd m_owned{L"LAYOUT:modal_host"};
+    SHostDialog m_dialog{L"LAYOUT:modal_host"};
+    BlockCounter m_counter;
+};
+
+TEST_F(ModalDialogTest, OtherWindowsOfTheOwnerStayLiveWhileOnlyTheOwnerIsDisabled) {
+    bool ownerEnabled = true, ownedEnabled = false;
+    QTimer::singleShot(0, [&] {
+        ownerEnabled = m_main.IsWindowEnabled();
+        ownedEnabled = m_owned.IsWindowEnabled();
+        m_dialog.EndDialog(IDOK);
+    });
+    EXPECT_EQ(m_dialog.DoModal(m_main.GetHwnd()), IDOK);
+    EXPECT_FALSE(ownerEnabled);
+    EXPECT_TRUE(ownedEnabled);
+    EXPECT_EQ(m_counter.blocked, 0) << "the owned window was blocked while the dialog ran";
+    EXPECT_TRUE(m_main.IsWindowEnabled());
+}
+
+TEST_F(ModalDialogTest, TheActivatedOwnerHandsTheActivationToTheInnermostDialog) {
+    SHostDialog inner(L"LAYOUT:modal_host");
+    bool innerActive = false, outerRunning = false;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            outerRunning = SHostDialog::InnermostModal() == &inner;
+            m_main.Widget()->activateWindow();
+            innerActive = SpinUntil([&] { return inner.Widget()->isActiveWindow(); });
+            inner.EndDialog(IDOK);
+        });
+        inner.DoModal(m_dialog.GetHwnd());
+        EXPECT_EQ(SHostDialog::InnermostModal(), &m_dialog);
+        m_dialog.EndDialog(IDOK);
+    });
+    m_dialog.DoModal(m_main.GetHwnd());
+    EXPECT_TRUE(outerRunning);
+    EXPECT_TRUE(innerActive) << "the owner kept the activation";
+    EXPECT_EQ(SHostDialog::InnermostModal(), nullptr);
+}
+} // namespace
