@@ -19,6 +19,7 @@ int SHostDialog::DoModal(HWND owner) {
     if (QWidget* widget = Widget())
         widget->setWindowModality(Qt::WindowModal);
     ShowWindow(true);
+    FocusFirstField();
     if (!m_ended) {
         QEventLoop loop;
         m_loop = &loop;
