@@ -67,7 +67,8 @@ void SComboBox::OnHostAttached(SHostWnd* host) {
     m_combo->setStyleSheet(QStringLiteral(
         "QComboBox{border:1px solid #d4d6dc;border-radius:4px;padding:0 "
         "28px 0 8px;background:#ffffff;color:#333333;}"
-        "QComboBox:hover{border-color:#3b82f6;}"
+        // Tab brings the keyboard here too: the border shows where it is.
+        "QComboBox:hover,QComboBox:focus{border-color:#3b82f6;}"
         "QComboBox:disabled{background:#f5f6f8;color:#9ca3af;}"
         "QComboBox::drop-down{border:none;width:24px;}"
         "QComboBox::down-arrow{image:none;}"

@@ -22,6 +22,7 @@ public:
     // As if the user chose an entry (for tests and keyboard routing).
     void SimulateUserSelect(int index);
     QComboBox* ComboBox() const { return m_combo; }
+    QWidget* KeyboardWidget() const override { return m_combo; }
 
 protected:
     bool OnChildXml(pugi::xml_node node) override;

@@ -203,6 +203,17 @@ void SEdit::SetFocus() {
         m_edit->setFocus(Qt::OtherFocusReason);
 }
 
+QWidget* SEdit::KeyboardWidget() const {
+    return m_readOnly ? nullptr : m_edit.data();
+}
+
+void SEdit::FocusForTyping(bool forward) {
+    // Selected before the focus arrives: Qt keeps a selection it finds.
+    if (m_edit)
+        m_edit->selectAll();
+    SWindow::FocusForTyping(forward);
+}
+
 void SEdit::OnKillFocus() {
     // Focus moved to another control of the host: the line edit lets go too.
     if (m_edit && m_edit->hasFocus() && GetHost() && GetHost()->Widget())

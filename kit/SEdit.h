@@ -25,6 +25,8 @@ public:
     bool IsFocused() const override;
     // Gives the embedded line edit the keyboard focus as well.
     void SetFocus() override;
+    QWidget* KeyboardWidget() const override;
+    void FocusForTyping(bool forward) override;
     QLineEdit* LineEdit() const { return m_edit; }
     // As if the user typed: replaces the text and notifies (for tests and key routing).
     void SimulateUserInput(const SStringW& text);

@@ -39,6 +39,7 @@ int SHostDialog::DoModal(HWND owner) {
         X11SetModal(widget);
     }
     ShowWindow(true);
+    FocusFirstField();
     if (!m_ended) {
         const HWND self = GetHwnd();
         RunningDialogs().push_back(self);

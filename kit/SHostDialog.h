@@ -7,8 +7,9 @@ class QEventLoop;
 class SHostDialog : public SHostWnd {
 public:
     explicit SHostDialog(const SStringW& layoutName = SStringW());
-    // Makes the window, shows it centred on its owner with the owner disabled,
-    // and returns the code given to EndDialog; -1 when the window cannot be made.
+    // Makes the window, shows it centred on its owner with the owner disabled
+    // and the keyboard in its first field, and returns the code given to
+    // EndDialog; -1 when the window cannot be made.
     virtual int DoModal(HWND owner = 0);
     virtual void EndDialog(int code);
     bool IsModalRunning() const { return m_loop != nullptr; }

@@ -90,6 +90,10 @@ void SHostWidget::keyPressEvent(QKeyEvent* e) {
         QWidget::keyPressEvent(e);
 }
 
+bool SHostWidget::focusNextPrevChild(bool next) {
+    return m_host && m_host->FocusNextTabStop(next);
+}
+
 SWindow* SHostWidget::InputControl(QRect* caret) const {
     SWindow* focus = m_host ? m_host->GetFocus() : nullptr;
     QRect rc;

@@ -112,6 +112,20 @@ public:
     // ---- focus, events, messages, timers
     SWindow* GetFocus() const { return m_focus; }
     void SetFocus(SWindow* control);
+    // The fields and lists Tab visits, in layout order (layouts are written in
+    // reading order): shown, enabled, and not covered by another control.
+    std::vector<SWindow*> TabStops() const;
+    // Tab (forward) or Shift+Tab: the next tab stop takes the keyboard with its
+    // text selected, wrapping round. The one left loses the focus first, so it
+    // tidies its text as on any focus loss, also when Tab comes back to it.
+    // False when the window has no tab stop.
+    bool FocusNextTabStop(bool forward);
+    // The field a dialog opens with the keyboard in, by name; by default the
+    // first tab stop.
+    void SetFirstField(const SStringW& name) { m_firstField = name; }
+    // The first field takes the keyboard with its text selected; nothing when
+    // the window has no tab stop.
+    void FocusFirstField();
     // The host's event map; true when handled.
     virtual bool OnFireEvent(EventArgs& evt);
     virtual bool ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -210,6 +224,7 @@ private:
     bool m_layoutDirty = false;
     bool m_inLayout = false;
     SWindow* m_focus = nullptr;
+    SStringW m_firstField;
     SWindow* m_hover = nullptr;
     SWindow* m_capture = nullptr;
     bool m_dragging = false;

@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QWidget>
 #include <algorithm>
 
 EventArgs::EventArgs(int id_, SWindow* sender_)
@@ -264,6 +265,13 @@ bool SWindow::IsFocused() const {
 void SWindow::SetFocus() {
     if (m_host)
         m_host->SetFocus(this);
+}
+
+void SWindow::FocusForTyping(bool forward) {
+    // The kit's focus first, then Qt's with Tab's reason.
+    SWindow::SetFocus();
+    if (QWidget* keys = KeyboardWidget())
+        keys->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 int SWindow::GetScale() const {

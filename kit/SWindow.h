@@ -18,6 +18,7 @@
 
 class SHostWnd;
 class QPainter;
+class QWidget;
 
 // Declares a control's class name (its XML tag) and its is-class chain.
 #define SKIT_CLASS(Class, Base, Tag)                                                               \
@@ -96,6 +97,12 @@ public:
     virtual bool IsFocused() const;
     virtual void SetFocus();
     virtual bool IsFocusable() const { return false; }
+    // The embedded Qt widget that takes this field's or list's keys; null for
+    // controls the kit draws alone. Tab visits the controls that have one.
+    virtual QWidget* KeyboardWidget() const { return nullptr; }
+    // Gives this field or list the keyboard as Tab does (Shift+Tab when not
+    // forward): a field's whole text is selected, so typing replaces it.
+    virtual void FocusForTyping(bool forward);
     std::shared_ptr<ISkin> GetSkin() const { return m_skin; }
     void SetSkin(std::shared_ptr<ISkin> skin) { m_skin = std::move(skin); }
     const SStringW& GetAccel() const { return m_accel; }

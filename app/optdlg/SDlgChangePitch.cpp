@@ -116,6 +116,8 @@ void SDlgChangePitch::OnInitDialog() {
     m_semitonesEdit = Find<SEdit>(L"semitones_change");
     m_percentSlider = Find<SSliderBar>(L"percent_change");
     m_percentEdit = Find<SEdit>(L"percent_change_edit");
+    // The change itself is what the user most likely types.
+    SetFirstField(L"semitones_change");
     Refresh(nullptr);
     if (SEdit* origin = Find<SEdit>(L"origin_frequency")) {
         SStringW name = m_fromPitchCombo ? m_fromPitchCombo->GetLBText(m_fromClass) : SStringW();

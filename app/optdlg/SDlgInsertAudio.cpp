@@ -55,6 +55,9 @@ void SDlgInsertAudio::NormaliseTime() {
 }
 
 bool SDlgInsertAudio::ValidateLength() {
+    // Enter is OK as a click is, and a click takes the focus from the time first.
+    if (m_timeEdit && m_timeEdit->IsFocused())
+        NormaliseTime();
     double seconds = 0;
     if (m_timeEdit && TimeTextSeconds(m_timeEdit->GetWindowText(), seconds)) {
         m_silenceSeconds = seconds;
