@@ -1,6 +1,8 @@
 #include "app/FileDialogs.h"
 
 #include "kit/KitDefs.h"
+#include "kit/SHostWnd.h"
+#include "kit/program/CDlgStack.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,36 +27,57 @@ QString ExistingFolder(const QString& folder) {
     return path;
 }
 
+// The window a dialog opens over: the topmost open dialog, else the main
+// window. The active window is no guide: a window manager may not have
+// activated the clicked window yet, and a dialog without owner goes wherever
+// the manager puts new windows.
+QWidget* DialogOwner() {
+    const SHostWnd* host = SHostWnd::FromHwnd(CDlgStack::Instance()->GetOwnerWindow());
+    return host && host->Widget() ? host->Widget() : QApplication::activeWindow();
+}
+
 class SystemFileDialogs : public IFileDialogs {
 public:
     std::vector<std::wstring> OpenFiles(const Filters& filters, bool many) override {
         QStringList names;
         for (const auto& filter : filters)
             names << FilterText(filter);
-        QFileDialog dialog(QApplication::activeWindow());
+        QFileDialog dialog(DialogOwner());
         dialog.setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog.setNameFilters(names);
+        // Where the last file came from, not the folder the editor was started in.
+        dialog.setDirectory(m_lastFolder.isEmpty() ? QDir::homePath()
+                                                   : ExistingFolder(m_lastFolder));
         std::vector<std::wstring> files;
         if (dialog.exec() != QDialog::Accepted)
             return files;
         for (const QString& file : dialog.selectedFiles())
             files.push_back(FromQ(file));
+        if (!files.empty())
+            m_lastFolder = QFileInfo(dialog.selectedFiles().front()).path();
         return files;
     }
 
     std::wstring PickFolder(const std::wstring& start) override {
-        QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), QString(),
-                                                           ExistingFolder(ToQ(start)));
+        QString folder =
+            QFileDialog::getExistingDirectory(DialogOwner(), QString(), ExistingFolder(ToQ(start)));
         return FromQ(folder);
     }
+
+private:
+    QString m_lastFolder;
 };
 
 IFileDialogs* g_testDialogs = nullptr;
 } // namespace
 
+std::unique_ptr<IFileDialogs> MakeSystemFileDialogs() {
+    return std::make_unique<SystemFileDialogs>();
+}
+
 IFileDialogs& FileDialogs() {
-    static SystemFileDialogs system;
-    return g_testDialogs ? *g_testDialogs : system;
+    static const std::unique_ptr<IFileDialogs> system = MakeSystemFileDialogs();
+    return g_testDialogs ? *g_testDialogs : *system;
 }
 
 void SetFileDialogsForTests(IFileDialogs* dialogs) {

@@ -1,6 +1,7 @@
 #pragma once
 // The system's file-open dialog and folder picker, behind one seam so tests can
 // answer them without a window.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,9 @@ public:
     virtual std::wstring PickFolder(const std::wstring& start) = 0;
 };
 
+// The system's dialogs (QFileDialog) over the topmost open dialog or the main
+// window; the file dialog starts where the last chosen file was, else at home.
+std::unique_ptr<IFileDialogs> MakeSystemFileDialogs();
 // The dialogs in use: the system's (QFileDialog) unless a test put its own in place.
 IFileDialogs& FileDialogs();
 // Not owned; null puts the system's dialogs back.

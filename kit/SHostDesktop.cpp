@@ -105,3 +105,16 @@ void SHostWnd::OnShown() {
     if (m_tool || m_noActivate)
         X11SkipTaskbarAndPager(m_widget);
 }
+
+void SHostWnd::SyncPlaceWithServer() {
+    // Qt may keep the place a window had before its window manager framed it
+    // (0,0) until the window next moves: a menu, a dialog or a drag placed
+    // from it would land off by the window's distance from the screen corner.
+    QWindow* handle = m_widget ? m_widget->windowHandle() : nullptr;
+    const std::optional<QPoint> origin = X11WindowOrigin(m_widget);
+    if (!handle || !origin)
+        return;
+    const QPoint place = *origin / handle->devicePixelRatio();
+    if ((handle->position() - place).manhattanLength() > 1)
+        handle->setPosition(place);
+}

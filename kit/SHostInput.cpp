@@ -36,6 +36,7 @@ void SHostWnd::RelayToTip(UINT msg, const QPoint& pt) {
 }
 
 void SHostWnd::OnMousePress(const QPoint& pt, bool right, bool dblClick) {
+    SyncPlaceWithServer();
     RelayToTip(right ? WM_RBUTTONDOWN : dblClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, pt);
     SWindow* hit = HitAt(pt);
     if (!hit || hit->IsDisabled(true))

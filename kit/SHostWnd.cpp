@@ -4,6 +4,7 @@
 #include "kit/SApplication.h"
 #include "kit/SCompositor.h"
 #include "kit/SHostWidget.h"
+#include "kit/X11Hints.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -394,8 +395,11 @@ void SHostWnd::WakeUp() {
 void SHostWnd::BeginDragMove(const QPoint& globalPos) {
     if (!m_widget)
         return;
+    // On X11 the kit asks the window manager itself, with the pointer where the
+    // server has it: Qt works the pointer's screen place out from the window's
+    // place as Qt last heard it, which may be stale, and the window would jump.
     QWindow* handle = m_widget->windowHandle();
-    if (handle && handle->startSystemMove())
+    if (X11Connection() ? X11StartMove(m_widget) : handle && handle->startSystemMove())
         return;
     m_dragging = true;
     m_dragOffset = globalPos - m_widget->pos();

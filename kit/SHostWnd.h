@@ -182,6 +182,9 @@ private:
     void OnActivated();
     // The widget has been shown (again, after a hide).
     void OnShown();
+    // Puts Qt's idea of the window's place right where the server says
+    // otherwise, before anything is placed from it.
+    void SyncPlaceWithServer();
     // The widget's flags for what the window is: tip, tool, dialog or window.
     Qt::WindowFlags HostFlags() const;
     void ApplyHostFlags();

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -37,6 +38,23 @@ std::vector<xcb_atom_t> AtomList(xcb_connection_t* conn, xcb_window_t window, xc
     }
     std::free(reply);
     return atoms;
+}
+
+// The sender's kind in a request: a normal application.
+constexpr uint32_t kFromApplication = 1;
+
+// A request about a managed window, which its window manager carries out.
+void AskWindowManager(xcb_connection_t* conn, xcb_window_t window, xcb_atom_t type,
+                      const std::array<uint32_t, 5>& data) {
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = window;
+    request.type = type;
+    std::copy(data.begin(), data.end(), request.data.data32);
+    xcb_send_event(conn, 0, RootOf(conn, window),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
 }
 } // namespace
 
@@ -93,22 +111,11 @@ void AddStates(QWidget* window, std::initializer_list<const char*> names) {
                             static_cast<uint32_t>(atoms.size()), atoms.data());
     } else {
         // One request carries two states.
-        constexpr uint32_t kAdd = 1, kFromApplication = 1;
-        for (size_t at = 0; at < added.size(); at += 2) {
-            xcb_client_message_event_t request{};
-            request.response_type = XCB_CLIENT_MESSAGE;
-            request.format = 32;
-            request.window = id;
-            request.type = state;
-            request.data.data32[0] = kAdd;
-            request.data.data32[1] = added[at];
-            request.data.data32[2] = at + 1 < added.size() ? added[at + 1] : XCB_ATOM_NONE;
-            request.data.data32[3] = kFromApplication;
-            xcb_send_event(
-                conn, 0, RootOf(conn, id),
-                XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                reinterpret_cast<const char*>(&request));
-        }
+        constexpr uint32_t kAdd = 1;
+        for (size_t at = 0; at < added.size(); at += 2)
+            AskWindowManager(conn, id, state,
+                             {kAdd, added[at], at + 1 < added.size() ? added[at + 1] : XCB_ATOM_NONE,
+                              kFromApplication, 0});
     }
     xcb_flush(conn);
 }
@@ -120,4 +127,47 @@ void X11SkipTaskbarAndPager(QWidget* window) {
 
 void X11SetModal(QWidget* window) {
     AddStates(window, {"_NET_WM_STATE_MODAL"});
+}
+
+bool X11StartMove(QWidget* window) {
+    const xcb_window_t id = NativeWindow(window);
+    if (!id)
+        return false;
+    xcb_connection_t* conn = X11Connection();
+    const xcb_window_t root = RootOf(conn, id);
+    const xcb_atom_t moveResize = X11Atom(conn, "_NET_WM_MOVERESIZE");
+    const std::vector<xcb_atom_t> supported = AtomList(conn, root, X11Atom(conn, "_NET_SUPPORTED"));
+    if (std::find(supported.begin(), supported.end(), moveResize) == supported.end())
+        return false;
+    // The server's pointer, in its own pixels: Qt's last pointer position is
+    // stale while the pointer has not moved in the window since it was shown.
+    xcb_query_pointer_reply_t* pointer =
+        xcb_query_pointer_reply(conn, xcb_query_pointer(conn, root), nullptr);
+    const bool held = pointer && (pointer->mask & XCB_BUTTON_MASK_1);
+    const int16_t x = pointer ? pointer->root_x : 0, y = pointer ? pointer->root_y : 0;
+    std::free(pointer);
+    if (!held)
+        return false;
+    constexpr uint32_t kMove = 8, kLeftButton = 1;
+    // The press's own grab ends so the window manager can take the pointer.
+    xcb_ungrab_pointer(conn, XCB_CURRENT_TIME);
+    AskWindowManager(
+        conn, id, moveResize,
+        {static_cast<uint32_t>(x), static_cast<uint32_t>(y), kMove, kLeftButton, kFromApplication});
+    xcb_flush(conn);
+    return true;
+}
+
+std::optional<QPoint> X11WindowOrigin(QWidget* window) {
+    const xcb_window_t id = NativeWindow(window);
+    if (!id)
+        return std::nullopt;
+    xcb_connection_t* conn = X11Connection();
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+        conn, xcb_translate_coordinates(conn, id, RootOf(conn, id), 0, 0), nullptr);
+    std::optional<QPoint> place;
+    if (origin)
+        place = QPoint(origin->dst_x, origin->dst_y);
+    std::free(origin);
+    return place;
 }

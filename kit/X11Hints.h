@@ -1,7 +1,9 @@
 #pragma once
 // What a window manager on X11 reads to place a window, which Qt writes only
-// for some window types. Each call does nothing off X11 (offscreen, Wayland)
-// and for a widget without a native window.
+// for some window types, and the moves it is asked to make. Each call does nothing off X11
+// (offscreen, Wayland) and for a widget without a native window.
+#include <QPoint>
+#include <optional>
 #include <xcb/xcb.h>
 
 class QWidget;
@@ -20,3 +22,10 @@ void X11SkipTaskbarAndPager(QWidget* window);
 // owner and gives it the focus when the owner is clicked. Call it before the
 // window is shown: Qt keeps the states it finds as it maps a window.
 void X11SetModal(QWidget* window);
+// Hands a left-button drag of the window to the window manager, starting from
+// where the server has the pointer now. False off X11, when no window manager
+// moves windows on request, or when the button is no longer down.
+bool X11StartMove(QWidget* window);
+// Where the server has the window's top-left corner on the screen, in its own
+// pixels; nothing off X11.
+std::optional<QPoint> X11WindowOrigin(QWidget* window);
