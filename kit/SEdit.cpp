@@ -96,7 +96,7 @@ void SEdit::OnContextMenu(const QPoint& pt) {
 void SEdit::ApplyEditOptions() {
     if (!m_edit)
         return;
-    m_edit->setVisible(!m_readOnly && IsVisible(true) && !VisiblePart(this).isEmpty());
+    ShowLineEdit(ShouldShowLineEdit());
     m_edit->setReadOnly(m_readOnly);
     m_edit->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
     ApplyValidator();
@@ -129,20 +129,40 @@ void SEdit::OnHostGeometry() {
     EnsureLineEdit();
     if (!m_edit)
         return;
-    QRect visible = VisiblePart(this);
-    bool show = !m_readOnly && IsVisible(true) && !visible.isEmpty();
-    m_edit->setVisible(show);
+    const bool show = ShouldShowLineEdit();
+    ShowLineEdit(show);
     if (!show)
         return;
     int in[4];
     GetInset(in);
     QRect r = GetClientRect().adjusted(in[0], in[1], -in[2], -in[3]);
     m_edit->setGeometry(r);
+    const QRect visible = VisiblePart(this);
     if (visible.contains(r))
         m_edit->clearMask();
     else
         m_edit->setMask(QRegion(visible.translated(-r.topLeft())));
+    if (IsDisabled(true))
+        LetGoOfFocus();
     m_edit->setEnabled(!IsDisabled(true));
+}
+
+bool SEdit::ShouldShowLineEdit() const {
+    return !m_readOnly && IsVisible(true) && !VisiblePart(this).isEmpty();
+}
+
+void SEdit::ShowLineEdit(bool show) {
+    if (!show)
+        LetGoOfFocus();
+    m_edit->setVisible(show);
+}
+
+void SEdit::LetGoOfFocus() {
+    // Hidden or disabled, the line edit would pass the focus on to the next
+    // edit: the host window takes it instead.
+    SHostWnd* host = GetHost();
+    if (m_edit && m_edit->window()->focusWidget() == m_edit && host && host->Widget())
+        host->Widget()->setFocus(Qt::OtherFocusReason);
 }
 
 SStringW SEdit::GetWindowText() const {
@@ -216,8 +236,9 @@ void SEdit::FocusForTyping(bool forward) {
 
 void SEdit::OnKillFocus() {
     // Focus moved to another control of the host: the line edit lets go too.
-    if (m_edit && m_edit->hasFocus() && GetHost() && GetHost()->Widget())
-        GetHost()->Widget()->setFocus(Qt::OtherFocusReason);
+    // Not when the window itself lost it: activation brings it back here.
+    if (m_edit && m_edit->hasFocus())
+        LetGoOfFocus();
     SWindow::OnKillFocus();
 }
 

@@ -42,6 +42,10 @@ protected:
 
 private:
     void EnsureLineEdit();
+    bool ShouldShowLineEdit() const;
+    void ShowLineEdit(bool show);
+    // The host window takes the keyboard focus if the line edit holds it.
+    void LetGoOfFocus();
     void ApplyEditOptions();
     // One number validator while "number" is set, none otherwise.
     void ApplyValidator();

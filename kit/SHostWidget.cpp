@@ -142,8 +142,44 @@ void SHostWidget::changeEvent(QEvent* e) {
     // Minimising and restoring may keep the size: the host still hears of them.
     if (m_host && e->type() == QEvent::WindowStateChange)
         m_host->OnResized();
-    if (m_host && e->type() == QEvent::ActivationChange && isActiveWindow())
-        m_host->OnActivated();
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // Before Qt, which gives a window without a focus widget to its first edit.
+        HoldFreeFocus(Qt::ActiveWindowFocusReason);
+        if (m_host)
+            m_host->OnActivated();
+    }
+}
+
+bool SHostWidget::FocusIsHeld() const {
+    QWidget* focus = focusWidget();
+    return focus && focus->isVisible() && focus->isEnabled();
+}
+
+void SHostWidget::HoldFreeFocus(Qt::FocusReason reason) {
+    // A control that code gave the focus to before its window could take it.
+    if (SWindow* control = m_host && !FocusIsHeld() ? m_host->GetFocus() : nullptr)
+        control->SetFocus();
+    if (!FocusIsHeld())
+        setFocus(reason);
+}
+
+void SHostWidget::SetEnabledKeepingFocus(bool enable) {
+    if (enable == isEnabled())
+        return;
+    if (enable) {
+        setEnabled(true);
+        // A control code asked for meanwhile goes first.
+        if (m_focusBeforeDisabled && !(m_host && m_host->GetFocus()))
+            m_focusBeforeDisabled->setFocus(Qt::OtherFocusReason);
+        HoldFreeFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Cleared first: disabling a window that holds its own focus would pass
+    // it to the first edit on the way.
+    m_focusBeforeDisabled = focusWidget();
+    if (m_focusBeforeDisabled)
+        m_focusBeforeDisabled->clearFocus();
+    setEnabled(false);
 }
 
 bool SHostWidget::AcceptDrag(QDropEvent* e, bool drop) {

@@ -1,5 +1,6 @@
 #pragma once
 // The Qt widget of a host window: forwards Qt's events to its SHostWnd.
+#include <QPointer>
 #include <QWidget>
 
 class SHostWnd;
@@ -10,6 +11,10 @@ public:
     explicit SHostWidget(SHostWnd* host);
     void Detach() { m_host = nullptr; }
     bool IsBusy() const { return m_busy > 0; }
+    // Enables or disables the window. The widget that held its keyboard focus
+    // gets it back on enabling, else the window itself: Qt drops a disabled
+    // window's focus, and activation would then give it to the first edit.
+    void SetEnabledKeepingFocus(bool enable);
     // Input methods are enabled while the focused control takes composed text,
     // and place their windows at its caret.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -37,9 +42,15 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // When no shown control holds the window's keyboard focus, the window
+    // holds it itself: an edit gets it only from a click, Tab or code.
+    void HoldFreeFocus(Qt::FocusReason reason);
+    // A shown, enabled widget holds the window's focus.
+    bool FocusIsHeld() const;
     // The focused control when it takes composed text, with its caret.
     SWindow* InputControl(QRect* caret = nullptr) const;
     bool AcceptDrag(QDropEvent* e, bool drop);
     SHostWnd* m_host;
     int m_busy = 0; // depth of event handling
+    QPointer<QWidget> m_focusBeforeDisabled;
 };

@@ -184,7 +184,7 @@ void SHostWnd::Restore() {
 
 void SHostWnd::EnableWindow(bool enable) {
     if (m_widget)
-        m_widget->setEnabled(enable);
+        m_widget->SetEnabledKeepingFocus(enable);
 }
 
 bool SHostWnd::IsWindowEnabled() const {
