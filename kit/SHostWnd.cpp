@@ -392,17 +392,24 @@ void SHostWnd::WakeUp() {
         qApp, [hwnd = m_hwnd] { PumpMessages(hwnd); }, Qt::QueuedConnection);
 }
 
-void SHostWnd::BeginDragMove(const QPoint& globalPos) {
+void SHostWnd::BeginDragMove(const QPoint& pt) {
     if (!m_widget)
         return;
-    // On X11 the kit asks the window manager itself, with the pointer where the
-    // server has it: Qt works the pointer's screen place out from the window's
-    // place as Qt last heard it, which may be stale, and the window would jump.
+    // The press has put Qt's place of the window right (SyncPlaceWithServer).
+    const QPoint pressedAt = m_widget->mapToGlobal(pt);
+    // On X11 the kit asks the window manager itself, from where the press was:
+    // Qt would work the pointer's screen place out from a place of the window
+    // it may have had stale, and a busy editor may see the press only after the
+    // pointer has moved on, which the window must follow too.
     QWindow* handle = m_widget->windowHandle();
-    if (X11Connection() ? X11StartMove(m_widget) : handle && handle->startSystemMove())
+    const bool handedOn =
+        X11Connection()
+            ? X11StartMove(m_widget, (QPointF(pressedAt) * m_widget->devicePixelRatioF()).toPoint())
+            : handle && handle->startSystemMove();
+    if (handedOn)
         return;
     m_dragging = true;
-    m_dragOffset = globalPos - m_widget->pos();
+    m_dragOffset = pressedAt - m_widget->pos();
 }
 
 void SHostWnd::ToggleMaximize() {

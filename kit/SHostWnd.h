@@ -142,8 +142,8 @@ public:
     IToolTip* GetToolTip() const { return m_tip.get(); }
     std::unique_ptr<IToolTip> TakeToolTip() { return std::move(m_tip); }
     SDropDispatcher& DropDispatcher() { return m_drop; }
-    // A left press on a caption starts moving the window.
-    void BeginDragMove(const QPoint& globalPos);
+    // A left press on a caption, at pt in this window, starts moving the window.
+    void BeginDragMove(const QPoint& pt);
     void ToggleMaximize();
 
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;

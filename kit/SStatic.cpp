@@ -2,12 +2,10 @@
 
 #include "kit/SHostWnd.h"
 
-#include <QCursor>
-
 void SCaption::OnLButtonDown(const QPoint& pt) {
     SWindow::OnLButtonDown(pt);
     if (GetHost())
-        GetHost()->BeginDragMove(QCursor::pos());
+        GetHost()->BeginDragMove(pt);
 }
 
 void SCaption::OnLButtonDblClk(const QPoint&) {

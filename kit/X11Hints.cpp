@@ -114,7 +114,8 @@ void AddStates(QWidget* window, std::initializer_list<const char*> names) {
         constexpr uint32_t kAdd = 1;
         for (size_t at = 0; at < added.size(); at += 2)
             AskWindowManager(conn, id, state,
-                             {kAdd, added[at], at + 1 < added.size() ? added[at + 1] : XCB_ATOM_NONE,
+                             {kAdd, added[at],
+                              at + 1 < added.size() ? added[at + 1] : xcb_atom_t(XCB_ATOM_NONE),
                               kFromApplication, 0});
     }
     xcb_flush(conn);
@@ -129,7 +130,7 @@ void X11SetModal(QWidget* window) {
     AddStates(window, {"_NET_WM_STATE_MODAL"});
 }
 
-bool X11StartMove(QWidget* window) {
+bool X11StartMove(QWidget* window, QPoint pressedAt) {
     const xcb_window_t id = NativeWindow(window);
     if (!id)
         return false;
@@ -139,21 +140,18 @@ bool X11StartMove(QWidget* window) {
     const std::vector<xcb_atom_t> supported = AtomList(conn, root, X11Atom(conn, "_NET_SUPPORTED"));
     if (std::find(supported.begin(), supported.end(), moveResize) == supported.end())
         return false;
-    // The server's pointer, in its own pixels: Qt's last pointer position is
-    // stale while the pointer has not moved in the window since it was shown.
     xcb_query_pointer_reply_t* pointer =
         xcb_query_pointer_reply(conn, xcb_query_pointer(conn, root), nullptr);
     const bool held = pointer && (pointer->mask & XCB_BUTTON_MASK_1);
-    const int16_t x = pointer ? pointer->root_x : 0, y = pointer ? pointer->root_y : 0;
     std::free(pointer);
     if (!held)
         return false;
     constexpr uint32_t kMove = 8, kLeftButton = 1;
     // The press's own grab ends so the window manager can take the pointer.
     xcb_ungrab_pointer(conn, XCB_CURRENT_TIME);
-    AskWindowManager(
-        conn, id, moveResize,
-        {static_cast<uint32_t>(x), static_cast<uint32_t>(y), kMove, kLeftButton, kFromApplication});
+    AskWindowManager(conn, id, moveResize,
+                     {static_cast<uint32_t>(pressedAt.x()), static_cast<uint32_t>(pressedAt.y()),
+                      kMove, kLeftButton, kFromApplication});
     xcb_flush(conn);
     return true;
 }

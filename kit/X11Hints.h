@@ -22,10 +22,11 @@ void X11SkipTaskbarAndPager(QWidget* window);
 // owner and gives it the focus when the owner is clicked. Call it before the
 // window is shown: Qt keeps the states it finds as it maps a window.
 void X11SetModal(QWidget* window);
-// Hands a left-button drag of the window to the window manager, starting from
-// where the server has the pointer now. False off X11, when no window manager
-// moves windows on request, or when the button is no longer down.
-bool X11StartMove(QWidget* window);
+// Hands a left-button drag of the window to the window manager, which moves
+// it by the pointer's way from pressedAt (the press, on the screen in the
+// server's pixels). False off X11, when no window manager moves windows on
+// request, or when the button is no longer down.
+bool X11StartMove(QWidget* window, QPoint pressedAt);
 // Where the server has the window's top-left corner on the screen, in its own
 // pixels; nothing off X11.
 std::optional<QPoint> X11WindowOrigin(QWidget* window);

@@ -111,14 +111,21 @@ protected:
         return box;
     }
 
-    // Opens a file through the open dialog the start page's big button shows,
-    // and waits until the editor has it: the Export button then opens the
-    // export dialog, which this returns (0 when it never came).
-    xcb_window_t OpenFileAndExport(const std::string& path) {
+    // Chooses a file in the open dialog the start page's big button shows, as
+    // a person would: the dialog's name field has the focus.
+    bool ChooseInOpenDialog(const std::string& path) {
         const QPoint addFiles = m_rect.center() - QPoint(0, Scaled(kAddFilesAboveCentre));
-        if (!Click(addFiles) || !XDesktop::WaitFor([&] { return m_desk.Active() != m_main; }) ||
-            !m_desk.Xdotool({"type", "--delay", "20", path}) ||
-            !m_desk.Xdotool({"key", "Return"}))
+        return Click(addFiles) && XDesktop::WaitFor([&] {
+                   const xcb_window_t dialog = m_desk.ClientNamed("Open");
+                   return dialog && m_desk.Active() == dialog;
+               }) &&
+               m_desk.Xdotool({"type", "--delay", "10", path}) && m_desk.Xdotool({"key", "Return"});
+    }
+
+    // Opens a file and waits until the editor has it: the Export button then
+    // opens the export dialog, which this returns (0 when it never came).
+    xcb_window_t OpenFileAndExport(const std::string& path) {
+        if (!ChooseInOpenDialog(path))
             return 0;
         const QPoint exportButton{m_rect.right() - Scaled(kExportFromRight),
                                   m_rect.top() + Scaled(kExportY)};

@@ -14,7 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // Where the main window's parts are at 100 %, from its top-left corner.
-constexpr QPoint kAddFiles{501, 287};
 constexpr QPoint kStartMinutes{849, 147};
 constexpr int kWaveY = 330, kWaveLeft = 100, kWaveRight = 300;
 constexpr QPoint kVolume{300, 546};
@@ -31,24 +30,15 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         const std::string sound = m_sound.Path("tone.wav");
-        const pid_t sox =
-            SpawnProgram({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", sound, "synth", "10",
-                          "sine", "440", "vol", "0.5"},
-                         {});
+        const pid_t sox = SpawnProgram({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", sound,
+                                        "synth", "10", "sine", "440", "vol", "0.5"},
+                                       {});
         ASSERT_EQ(WaitExit(sox, std::chrono::seconds(60)), 0) << "sox made no sound file";
         ASSERT_NO_FATAL_FAILURE(OpenFile(sound));
     }
 
-    // Through the open dialog, as a person would: its name field has the focus.
     void OpenFile(const std::string& path) {
-        ASSERT_TRUE(ClickIn(kAddFiles));
-        xcb_window_t dialog = 0;
-        ASSERT_TRUE(XDesktop::WaitFor([&] {
-            dialog = m_desk.ClientNamed("Open");
-            return dialog && m_desk.Active() == dialog;
-        })) << "no open dialog";
-        ASSERT_TRUE(m_desk.Xdotool({"type", "--delay", "10", path}));
-        ASSERT_TRUE(m_desk.Xdotool({"key", "Return"}));
+        ASSERT_TRUE(ChooseInOpenDialog(path)) << "no open dialog";
         ASSERT_TRUE(WaitForWorkingFile(0))
             << "the file never opened; active: " << m_desk.Name(m_desk.Active())
             << ", working audio: " << AudioSize() << " bytes";
@@ -122,9 +112,10 @@ protected:
     void ExpectSelectAllSelectsTheAudio(const char* after) {
         const auto before = ClipStamp();
         ASSERT_TRUE(Keys({"ctrl+a", "ctrl+c"}));
-        EXPECT_TRUE(XDesktop::WaitFor(
-            [&] { return ClipStamp() != before && ClipSize() == AudioSize(); }))
-            << "after " << after << ", Ctrl+A did not select the whole audio (clip " << ClipSize()
+        EXPECT_TRUE(XDesktop::WaitFor([&] {
+            return ClipStamp() != before && ClipSize() == AudioSize();
+        })) << "after "
+            << after << ", Ctrl+A did not select the whole audio (clip " << ClipSize()
             << " bytes, audio " << AudioSize() << ")";
     }
 
