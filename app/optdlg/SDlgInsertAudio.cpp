@@ -42,6 +42,9 @@ void SDlgInsertAudio::OnInitDialog() {
     if (!m_timeEdit)
         return;
     m_timeEdit->SetWindowText(kZeroTime);
+    // Typing a length chooses silence, as choosing a file chooses the file, so
+    // the keyboard alone can insert silence.
+    OnEditChange(m_timeEdit, [this] { SetMode(0); });
     m_timeEdit->SubscribeEvent(EVT_KILLFOCUS, [this](EventArgs*) {
         NormaliseTime();
         return false;

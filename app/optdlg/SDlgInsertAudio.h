@@ -1,6 +1,7 @@
 #pragma once
 // What to insert at the selection start: silence of a typed length
 // ("minutes:seconds.hundredths", mode 0) or an audio file (mode 1, the start).
+// Typing a length chooses silence; choosing a file chooses the file.
 // OK needs a readable length in either mode, else a toast says so and the
 // dialog stays open. Ends with 1 (OK) or 0.
 #include "app/optdlg/SDlgSourceChoice.h"

@@ -188,7 +188,7 @@ TEST_F(DialogKeyboardTest, EscCancelsEveryDialog) {
     }
 }
 
-TEST_F(DialogKeyboardTest, InsertTidiesTheTimeOnTabAndOnEnter) {
+TEST_F(DialogKeyboardTest, InsertTakesATypedLengthAsSilenceTidiedOnTabAndOnEnter) {
     SDlgInsertAudio dlg;
     SStringW afterTab;
     bool selected = false;
@@ -205,5 +205,6 @@ TEST_F(DialogKeyboardTest, InsertTidiesTheTimeOnTabAndOnEnter) {
     EXPECT_EQ(afterTab, L"00:05.30");
     EXPECT_TRUE(selected);
     EXPECT_DOUBLE_EQ(dlg.SilenceSeconds(), 12.34);
+    EXPECT_EQ(dlg.Mode(), 0) << "a typed length chooses silence";
 }
 } // namespace
