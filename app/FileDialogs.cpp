@@ -51,10 +51,11 @@ public:
         std::vector<std::wstring> files;
         if (dialog.exec() != QDialog::Accepted)
             return files;
-        for (const QString& file : dialog.selectedFiles())
+        const QStringList chosen = dialog.selectedFiles();
+        for (const QString& file : chosen)
             files.push_back(FromQ(file));
-        if (!files.empty())
-            m_lastFolder = QFileInfo(dialog.selectedFiles().front()).path();
+        if (!chosen.isEmpty())
+            m_lastFolder = QFileInfo(chosen.front()).path();
         return files;
     }
 

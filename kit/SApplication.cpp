@@ -42,8 +42,12 @@ SApplication::SApplication(int& argc, char** argv) {
     bool known = false;
     const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&known);
     g_qtScaleFactor = known && factor > 0 ? factor : 1.0;
+    const QByteArray asked = qgetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCALE_FACTOR");
     m_qapp = std::make_unique<QApplication>(argc, argv);
+    // Qt has read it; the programs the editor starts (the box program) still scale by it.
+    if (!asked.isEmpty())
+        qputenv("QT_SCALE_FACTOR", asked);
     m_qapp->setQuitOnLastWindowClosed(false);
     g_app = this;
     RegisterBaseControls();

@@ -66,9 +66,7 @@ TEST_F(DialogBordersAt150, EveryBorderLineOfTheOptionDialogsIsWhole) {
     ASSERT_TRUE(XDesktop::WaitFor([&] { return m_desk.Active() == m_main; }));
     // The effects work on a selection.
     const QPoint from = OnMain(kWaveFromX, kWaveY), to = OnMain(kWaveToX, kWaveY);
-    ASSERT_TRUE(m_desk.Xdotool({"mousemove", Arg(from.x()), Arg(from.y()), "mousedown", "1",
-                                "mousemove", Arg((from.x() + to.x()) / 2), Arg(to.y()),
-                                "mousemove", Arg(to.x()), Arg(to.y()), "mouseup", "1"}));
+    ASSERT_TRUE(m_desk.Drag(from, to));
     for (const EffectButton& effect : kEffects) {
         SCOPED_TRACE(effect.name);
         ASSERT_TRUE(Click(OnMain(effect.x, effect.y)));

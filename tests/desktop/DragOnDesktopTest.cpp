@@ -6,9 +6,6 @@
 #include "desktop/EditorOnDesktop.h"
 
 namespace {
-// Where the start page's Add Files is, below the middle of the window's top.
-constexpr int kAddFilesY = 387;
-
 // "x,y wxh", readable in a failure's message.
 std::string Place(const QRect& r) {
     return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
@@ -84,7 +81,7 @@ TEST_F(StalePlaceOnDesktop, EveryCaptionDragMovesTheWindowByThePointersMovement)
 }
 
 TEST_F(StalePlaceOnDesktop, TheFirstOpenDialogOpensOverTheMainWindow) {
-    ASSERT_TRUE(Click({m_rect.center().x(), m_rect.top() + kAddFilesY}));
+    ASSERT_TRUE(Click(AddFilesButton()));
     xcb_window_t dialog = 0;
     ASSERT_TRUE(XDesktop::WaitFor([&] { return (dialog = m_desk.ClientNamed("Open")); }))
         << "no open dialog from Add Files";

@@ -95,6 +95,9 @@ protected:
 
     // A length at 100 % at the scale the editor runs at.
     int Scaled(int px) const { return px * m_scale / 100; }
+    QPoint AddFilesButton() const {
+        return m_rect.center() - QPoint(0, Scaled(kAddFilesAboveCentre));
+    }
     QPoint Caption(int x) const { return {m_rect.left() + x, m_rect.top() + kCaptionY}; }
     QPoint CaptionFromRight(int x) const { return {m_rect.right() - x, m_rect.top() + kCaptionY}; }
     bool Click(QPoint at) { return m_desk.Click(at.x(), at.y()); }
@@ -114,8 +117,7 @@ protected:
     // Chooses a file in the open dialog the start page's big button shows, as
     // a person would: the dialog's name field has the focus.
     bool ChooseInOpenDialog(const std::string& path) {
-        const QPoint addFiles = m_rect.center() - QPoint(0, Scaled(kAddFilesAboveCentre));
-        return Click(addFiles) && XDesktop::WaitFor([&] {
+        return Click(AddFilesButton()) && XDesktop::WaitFor([&] {
                    const xcb_window_t dialog = m_desk.ClientNamed("Open");
                    return dialog && m_desk.Active() == dialog;
                }) &&

@@ -23,12 +23,8 @@ TEST_F(EditorOnDesktop, TipsStayOutOfTaskBarsAndAboveTheMainWindow) {
         m_desk.Xdotool({"mousemove", std::to_string(button.x() - 2), std::to_string(button.y()),
                         "mousemove", std::to_string(button.x()), std::to_string(button.y())}));
     xcb_window_t tip = 0;
-    ASSERT_TRUE(XDesktop::WaitFor([&] {
-        for (xcb_window_t shown : m_desk.UnmanagedShown())
-            if (m_desk.Name(shown) == "tooltip")
-                tip = shown;
-        return tip != 0;
-    })) << "the minimise button's tip never showed";
+    ASSERT_TRUE(XDesktop::WaitFor([&] { return (tip = m_desk.ShownNamed("tooltip")); }))
+        << "the minimise button's tip never showed";
     // Not managed: never focused, never in a task bar or pager, above every managed window.
     const std::vector<uint32_t> clients = m_desk.Clients();
     EXPECT_EQ(std::find(clients.begin(), clients.end(), tip), clients.end());

@@ -53,10 +53,7 @@ protected:
     }
     bool SelectPart() {
         const QPoint from = At({kWaveLeft, kWaveY}), to = At({kWaveRight, kWaveY});
-        return m_desk.Xdotool({"mousemove", std::to_string(from.x()), std::to_string(from.y()),
-                               "mousedown", "1", "mousemove", std::to_string(from.x() + 10),
-                               std::to_string(to.y()), "mousemove", std::to_string(to.x()),
-                               std::to_string(to.y()), "mouseup", "1"});
+        return m_desk.Drag(from, to);
     }
 
     std::string Temp(const std::string& name) const {

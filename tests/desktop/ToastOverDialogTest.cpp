@@ -16,13 +16,6 @@ constexpr uint32_t kToastPanel = 0x333333;
 
 class ToastOverDialog : public EditorOnDesktop {
 protected:
-    // The shown window the program names so, else 0.
-    xcb_window_t ShownNamed(const std::string& name) {
-        for (xcb_window_t shown : m_desk.UnmanagedShown())
-            if (m_desk.Name(shown) == name)
-                return shown;
-        return 0;
-    }
     bool MoveTo(QPoint at) {
         return m_desk.Xdotool({"mousemove", std::to_string(at.x()), std::to_string(at.y())});
     }
@@ -43,7 +36,7 @@ TEST_F(ToastOverDialog, HoldsWhileThePointerIsOnItAndTheDialogsTipsShow) {
                                 "click", "1", "mousemove", std::to_string(box.center().x()),
                                 std::to_string(box.center().y())}));
     xcb_window_t toast = 0;
-    ASSERT_TRUE(XDesktop::WaitFor([&] { return (toast = ShownNamed("tip")); }))
+    ASSERT_TRUE(XDesktop::WaitFor([&] { return (toast = m_desk.ShownNamed("tip")); }))
         << "no toast for the refused name";
     const QRect toastRect = m_desk.Rect(toast);
     ASSERT_TRUE(toastRect.contains(box.center()));
@@ -53,7 +46,7 @@ TEST_F(ToastOverDialog, HoldsWhileThePointerIsOnItAndTheDialogsTipsShow) {
     // Left alone it would be gone after 1.5 s; held, it stays, fully opaque.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     while (std::chrono::steady_clock::now() < until) {
-        ASSERT_EQ(ShownNamed("tip"), toast) << "the toast went while the pointer was on it";
+        ASSERT_EQ(m_desk.ShownNamed("tip"), toast) << "the toast went while the pointer was on it";
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     // Qt drops the opacity property of a fully opaque window.
@@ -62,9 +55,9 @@ TEST_F(ToastOverDialog, HoldsWhileThePointerIsOnItAndTheDialogsTipsShow) {
     // Off the toast, onto the dialog's close button: the toast goes, the tip shows.
     ASSERT_TRUE(MoveTo({box.right() - kCloseFromRight - 2, box.top() + kCloseY}));
     ASSERT_TRUE(MoveTo({box.right() - kCloseFromRight, box.top() + kCloseY}));
-    EXPECT_TRUE(XDesktop::WaitFor([&] { return !ShownNamed("tip"); }))
+    EXPECT_TRUE(XDesktop::WaitFor([&] { return !m_desk.ShownNamed("tip"); }))
         << "the toast stayed after the pointer left";
-    EXPECT_TRUE(XDesktop::WaitFor([&] { return ShownNamed("tooltip") != 0; }))
+    EXPECT_TRUE(XDesktop::WaitFor([&] { return m_desk.ShownNamed("tooltip") != 0; }))
         << "the dialog's close button showed no tip";
     EXPECT_EQ(m_desk.Active(), dialog) << "the dialog lost the keyboard";
 }

@@ -131,6 +131,20 @@ xcb_window_t XDesktop::ClientNamed(const std::string& title) {
     return 0;
 }
 
+bool XDesktop::Drag(QPoint from, QPoint to) {
+    const QPoint near = from + QPoint(10, 0);
+    return Xdotool({"mousemove", std::to_string(from.x()), std::to_string(from.y()), "mousedown",
+                    "1", "mousemove", std::to_string(near.x()), std::to_string(near.y()),
+                    "mousemove", std::to_string(to.x()), std::to_string(to.y()), "mouseup", "1"});
+}
+
+xcb_window_t XDesktop::ShownNamed(const std::string& name) {
+    for (xcb_window_t window : UnmanagedShown())
+        if (Name(window) == name)
+            return window;
+    return 0;
+}
+
 std::vector<xcb_window_t> XDesktop::UnmanagedShown() {
     std::vector<xcb_window_t> shown;
     Reply<xcb_query_tree_reply_t> tree(

@@ -39,6 +39,8 @@ public:
     xcb_window_t ClientNamed(const std::string& title);
     // Shown windows the window manager does not manage (tips, menus), bottom to top.
     std::vector<xcb_window_t> UnmanagedShown();
+    // The shown unmanaged window with this name, 0 when there is none.
+    xcb_window_t ShownNamed(const std::string& name);
     std::string Name(xcb_window_t window);
     // The window's place on the screen.
     QRect Rect(xcb_window_t window);
@@ -49,6 +51,8 @@ public:
 
     // xdotool with these arguments, on this display; true when it succeeded.
     bool Xdotool(const std::vector<std::string>& args);
+    // Presses at from, moves by way of a point near it to to, and lets go.
+    bool Drag(QPoint from, QPoint to);
     bool Click(int x, int y) {
         return Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
     }
