@@ -48,6 +48,13 @@ SApplication::SApplication(int& argc, char** argv) {
     // Qt has read it; the programs the editor starts (the box program) still scale by it.
     if (!asked.isEmpty())
         qputenv("QT_SCALE_FACTOR", asked);
+    // Qt's own windows (the file dialogs, an edit's context menu) take the
+    // factor through their font; the kit's controls set their fonts in pixels.
+    if (g_qtScaleFactor != 1.0) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(font.pointSizeF() * g_qtScaleFactor);
+        QApplication::setFont(font);
+    }
     m_qapp->setQuitOnLastWindowClosed(false);
     g_app = this;
     RegisterBaseControls();

@@ -183,8 +183,13 @@ void SHostWnd::Restore() {
 }
 
 void SHostWnd::EnableWindow(bool enable) {
-    if (m_widget)
-        m_widget->SetEnabledKeepingFocus(enable);
+    if (!m_widget)
+        return;
+    // A disabled window hears of the pointer no more: what it shows as hovered
+    // lets go now, not when the pointer next moves over it.
+    if (!enable)
+        SetHover(nullptr);
+    m_widget->SetEnabledKeepingFocus(enable);
 }
 
 bool SHostWnd::IsWindowEnabled() const {

@@ -93,6 +93,8 @@ public:
     void EnableWindow(bool enable);
     bool IsDisabled(bool checkParent = false) const;
     bool IsChecked() const { return m_checked; }
+    // The pointer rests on it.
+    bool IsHovered() const { return m_hover; }
     virtual void SetCheck(bool checked);
     virtual bool IsFocused() const;
     virtual void SetFocus();

@@ -115,13 +115,28 @@ protected:
     }
 
     // Chooses a file in the open dialog the start page's big button shows, as
-    // a person would: the dialog's name field has the focus.
+    // a person would: the name typed into the dialog's name field, then Enter.
+    // A busy machine may hand the first keys to the dialog before its field is
+    // ready, or its completer may take the Enter: the name is typed over again
+    // while the dialog stays. False when the dialog never came or never went.
     bool ChooseInOpenDialog(const std::string& path) {
-        return Click(AddFilesButton()) && XDesktop::WaitFor([&] {
-                   const xcb_window_t dialog = m_desk.ClientNamed("Open");
-                   return dialog && m_desk.Active() == dialog;
-               }) &&
-               m_desk.Xdotool({"type", "--delay", "10", path}) && m_desk.Xdotool({"key", "Return"});
+        if (!Click(AddFilesButton()) || !XDesktop::WaitFor([&] {
+                const xcb_window_t dialog = m_desk.ClientNamed("Open");
+                return dialog && m_desk.Active() == dialog;
+            }))
+            return false;
+        const auto gone = [&] { return !m_desk.ClientNamed("Open"); };
+        return XDesktop::WaitFor(
+            [&] {
+                const xcb_window_t dialog = m_desk.ClientNamed("Open");
+                if (!dialog)
+                    return true;
+                // The keys go to the dialog only.
+                return m_desk.Active() == dialog && m_desk.Xdotool({"key", "ctrl+a"}) &&
+                       m_desk.Xdotool({"type", "--delay", "10", path}) &&
+                       m_desk.Xdotool({"key", "Return"}) && XDesktop::WaitFor(gone, 10);
+            },
+            60);
     }
 
     // Opens a file and waits until the editor has it: the Export button then

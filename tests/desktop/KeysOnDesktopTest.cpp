@@ -38,7 +38,7 @@ protected:
     }
 
     void OpenFile(const std::string& path) {
-        ASSERT_TRUE(ChooseInOpenDialog(path)) << "no open dialog";
+        ASSERT_TRUE(ChooseInOpenDialog(path)) << "the open dialog never took the file";
         ASSERT_TRUE(WaitForWorkingFile(0))
             << "the file never opened; active: " << m_desk.Name(m_desk.Active())
             << ", working audio: " << AudioSize() << " bytes";

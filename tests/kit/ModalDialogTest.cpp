@@ -4,8 +4,10 @@
 #include "KitTestApp.h"
 #include "kit/SHostDialog.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -55,6 +57,23 @@ TEST_F(ModalDialogTest, OtherWindowsOfTheOwnerStayLiveWhileOnlyTheOwnerIsDisable
     EXPECT_TRUE(ownedEnabled);
     EXPECT_EQ(m_counter.blocked, 0) << "the owned window was blocked while the dialog ran";
     EXPECT_TRUE(m_main.IsWindowEnabled());
+}
+
+TEST_F(ModalDialogTest, TheOwnerShowsNothingHoveredWhileTheDialogRuns) {
+    SWindow* button = m_main.FindChildByName(L"b");
+    ASSERT_NE(button, nullptr);
+    QMouseEvent move(QEvent::MouseMove, QPointF(button->GetWindowRect().center()),
+                     QPointF(m_main.Widget()->mapToGlobal(button->GetWindowRect().center())),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(m_main.Widget(), &move);
+    ASSERT_TRUE(button->IsHovered());
+    bool hoveredWhileRunning = true;
+    QTimer::singleShot(0, [&] {
+        hoveredWhileRunning = button->IsHovered();
+        m_dialog.EndDialog(IDOK);
+    });
+    m_dialog.DoModal(m_main.GetHwnd());
+    EXPECT_FALSE(hoveredWhileRunning) << "the owner's button stayed hovered under the dialog";
 }
 
 TEST_F(ModalDialogTest, TheActivatedOwnerHandsTheActivationToTheInnermostDialog) {
