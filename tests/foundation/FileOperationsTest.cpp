@@ -1,5 +1,6 @@
 // Copies and moves onto another file system, where a rename cannot do the work.
 #include "foundation/FileOperations.h"
+#include "FileTree.h"
 #include "ScratchFolder.h"
 #include "SmallTmpfs.h"
 
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -17,15 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::wstring Wide(const std::string& path) {
-    return std::wstring(path.begin(), path.end()); // test paths are ASCII
-}
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A tmpfs of the given size for one test: another file system than the scratch folder's.
 class CrossFileSystemTest : public testing::Test {
@@ -82,22 +75,6 @@ private:
     std::thread m_thread;
 };
 
-// What lies below root by relative path: a file's content, "<folder>", or
-// "-> " and where a link points.
-std::map<std::string, std::string> Tree(const std::string& root) {
-    std::map<std::string, std::string> tree;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = entry.path().lexically_relative(root).string();
-        if (entry.is_symlink())
-            tree[name] = "-> " + fs::read_symlink(entry.path()).string();
-        else if (entry.is_directory())
-            tree[name] = "<folder>";
-        else
-            tree[name] = Read(entry.path());
-    }
-    return tree;
-}
-
 const std::string kOld(1000, 'o');
 const std::string kNew(4 * 1024 * 1024, 'n');
 
@@ -139,6 +116,45 @@ TEST_F(CrossFileSystemTest, FoldersMoveAndMergeAcrossFileSystems) {
     EXPECT_EQ(fs::read_symlink(Mounted("album/link.wav")), "a.wav");
     EXPECT_EQ(MountedNames("album"),
               (std::set<std::string>{"a.wav", "inner", "kept.wav", "link.wav"}));
+}
+
+// Files written into the source between a move's copy and its removal of the
+// source, through the seam that runs there.
+class SourceWrites {
+public:
+    explicit SourceWrites(std::function<void()> writes) {
+        SetBeforeSourceRemovalForTests(std::move(writes));
+    }
+    ~SourceWrites() { SetBeforeSourceRemovalForTests({}); }
+};
+
+TEST_F(CrossFileSystemTest, AMoveRemovesFromItsSourceOnlyWhatItCopied) {
+    Mount(64 << 20);
+    for (const bool otherFileSystem : {false, true}) {
+        SCOPED_TRACE(otherFileSystem ? "onto another file system" : "merged on one file system");
+        const std::string album = Local("album"), to = otherFileSystem ? Mounted("") : Local("T");
+        Write(album + "/a.wav", "a");
+        Write(album + "/sub/b.wav", "b");
+        Write(album + "/busy.wav", "old");
+        fs::create_directories(to + "/album"); // on one file system only a merge copies
+        SourceWrites writes([&] {
+            Write(album + "/late.wav", "late");
+            Write(album + "/sub/late.wav", "late");
+            std::ofstream(album + "/busy.wav", std::ios::app) << " and more";
+        });
+
+        EXPECT_FALSE(MovePath(Wide(album), Wide(to), false));
+        const std::map<std::string, std::string> left = {{"busy.wav", "old and more"},
+                                                         {"late.wav", "late"},
+                                                         {"sub", "<folder>"},
+                                                         {"sub/late.wav", "late"}};
+        EXPECT_EQ(Tree(album), left);
+        const std::map<std::string, std::string> copied = {
+            {"a.wav", "a"}, {"busy.wav", "old"}, {"sub", "<folder>"}, {"sub/b.wav", "b"}};
+        EXPECT_EQ(Tree(to + "/album"), copied);
+        fs::remove_all(album);
+        fs::remove_all(to + "/album");
+    }
 }
 
 TEST_F(CrossFileSystemTest, FullTargetFileSystemLeavesOldTargetsAndSourcesIntact) {

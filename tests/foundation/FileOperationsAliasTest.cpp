@@ -1,0 +1,125 @@
+// Copies and moves that would meet their own source again through a link or
+// another mount of it that sits in the target, and moves between two names of
+// one file.
+#include "foundation/FileOperations.h"
+#include "BindMount.h"
+#include "FileTree.h"
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// S/d is the source; T/d is where it merges.
+void MakeSourceAndTarget(const ScratchFolder& scratch) {
+    fs::create_directories(scratch.Path("S/d/sub"));
+    fs::create_directories(scratch.Path("T/d"));
+    fs::create_directories(scratch.Path("O"));
+    scratch.WriteFile("S/d/x.txt", "X-TOP");
+    scratch.WriteFile("S/d/sub/x.txt", "X-SUB");
+    scratch.WriteFile("S/d/sub/y.txt", "Y");
+}
+
+bool Transfer(bool move, const std::wstring& from, const std::wstring& to) {
+    return move ? MovePath(from, to, false) : CopyPath(from, to, false);
+}
+
+} // namespace
+
+TEST(FileOperations, AMergeNeverEntersItsSourceThroughALinkInTheTarget) {
+    struct Case {
+        const char* link; // made in the target
+        const char* leadsTo;
+    };
+    for (const Case& c : {Case{"T/d/sub", "S/d/sub"}, // the merge of sub would enter itself
+                          Case{"T/d/sub", "S/d"},     // sub's x.txt would land on the source's
+                          Case{"T/d", "S/d"}}) {
+        for (const bool move : {false, true}) {
+            SCOPED_TRACE(std::string(c.link) + " -> " + c.leadsTo + (move ? ", move" : ", copy"));
+            ScratchFolder scratch;
+            MakeSourceAndTarget(scratch);
+            fs::remove(scratch.Path(c.link));
+            fs::create_directory_symlink(scratch.Path(c.leadsTo), scratch.Path(c.link));
+            const auto before = Tree(scratch.Path());
+            EXPECT_FALSE(Transfer(move, scratch.WidePath("S/d"), scratch.WidePath("T")));
+            EXPECT_EQ(Tree(scratch.Path()), before);
+        }
+    }
+}
+
+TEST(FileOperations, AMergeGoesThroughALinkThatLeadsElsewhere) {
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        ScratchFolder scratch;
+        MakeSourceAndTarget(scratch);
+        fs::create_directory_symlink(scratch.Path("O"), scratch.Path("T/d/sub"));
+        ASSERT_TRUE(Transfer(move, scratch.WidePath("S/d"), scratch.WidePath("T")));
+        EXPECT_EQ(scratch.ReadFile("T/d/x.txt"), "X-TOP");
+        EXPECT_EQ(Tree(scratch.Path("O")),
+                  (std::map<std::string, std::string>{{"x.txt", "X-SUB"}, {"y.txt", "Y"}}));
+        EXPECT_EQ(fs::exists(scratch.Path("S/d")), !move);
+    }
+}
+
+TEST(FileOperations, AnotherMountOfTheSourceIsNoWayIntoIt) {
+    ScratchFolder scratch;
+    MakeSourceAndTarget(scratch);
+    fs::create_directories(scratch.Path("sb"));
+    CBindMount bind(scratch.Path("S"), scratch.Path("sb")); // unmounted before scratch goes
+    if (!bind.Mounted())
+        GTEST_SKIP() << CBindMount::kCannotMount;
+    const auto before = Tree(scratch.Path("S"));
+    struct Case {
+        const char* from;
+        const char* to;
+    };
+    for (const Case& c : {Case{"S/d", "sb"},         // merges into itself
+                          Case{"S/d", "sb/d/sub"},   // lands inside itself
+                          Case{"S", "sb/new/deeper"}}) { // lands in new folders inside itself
+        for (const bool move : {false, true}) {
+            SCOPED_TRACE(std::string(c.from) + " to " + c.to + (move ? ", move" : ", copy"));
+            EXPECT_FALSE(Transfer(move, scratch.WidePath(c.from), scratch.WidePath(c.to)));
+            EXPECT_EQ(Tree(scratch.Path("S")), before);
+        }
+    }
+}
+
+TEST(FileOperations, ALinkIsNeverWrittenOverWhatItLeadsTo) {
+    ScratchFolder scratch;
+    fs::create_directories(scratch.Path("S/d"));
+    fs::create_directories(scratch.Path("T/d"));
+    scratch.WriteFile("T/take.wav", "T");
+    scratch.WriteFile("T/d/take.wav", "TD");
+    fs::create_symlink(scratch.Path("T/take.wav"), scratch.Path("S/take.wav"));
+    fs::create_symlink(scratch.Path("T/d/take.wav"), scratch.Path("S/d/take.wav"));
+    const auto before = Tree(scratch.Path());
+    for (const char* from : {"S/take.wav", "S/d"}) {
+        for (const bool move : {false, true}) {
+            SCOPED_TRACE(std::string(from) + (move ? ", move" : ", copy"));
+            EXPECT_FALSE(Transfer(move, scratch.WidePath(from), scratch.WidePath("T")));
+            EXPECT_EQ(Tree(scratch.Path()), before);
+        }
+    }
+}
+
+TEST(FileOperations, AMoveOntoAnotherNameOfTheSameFileKeepsThatName) {
+    for (const char* to : {"b.wav", "album"}) {
+        SCOPED_TRACE(to);
+        ScratchFolder scratch;
+        fs::create_directories(scratch.Path("album"));
+        scratch.WriteFile("a.wav", "a");
+        fs::create_hard_link(scratch.Path("a.wav"), scratch.Path("b.wav"));
+        fs::create_hard_link(scratch.Path("a.wav"), scratch.Path("album/a.wav"));
+        ASSERT_TRUE(MovePath(scratch.WidePath("a.wav"), scratch.WidePath(to), false));
+        EXPECT_FALSE(fs::exists(scratch.Path("a.wav")));
+        EXPECT_EQ(scratch.ReadFile("b.wav"), "a");
+        EXPECT_EQ(scratch.ReadFile("album/a.wav"), "a");
+        EXPECT_EQ(fs::hard_link_count(scratch.Path("b.wav")), 2u);
+    }
+}
