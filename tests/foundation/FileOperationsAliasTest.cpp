@@ -4,6 +4,7 @@
 #include "foundation/FileOperations.h"
 #include "BindMount.h"
 #include "FileTree.h"
+#include "FolderWatch.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,9 @@ TEST(FileOperations, AMergeNeverEntersItsSourceThroughALinkInTheTarget) {
             fs::remove(scratch.Path(c.link));
             fs::create_directory_symlink(scratch.Path(c.leadsTo), scratch.Path(c.link));
             const auto before = Tree(scratch.Path());
+            CFolderWatch watch(scratch.Path("S"));
             EXPECT_FALSE(Transfer(move, scratch.WidePath("S/d"), scratch.WidePath("T")));
+            EXPECT_FALSE(watch.Changed()) << "the source was touched, even if put back";
             EXPECT_EQ(Tree(scratch.Path()), before);
         }
     }
@@ -75,6 +78,7 @@ TEST(FileOperations, AnotherMountOfTheSourceIsNoWayIntoIt) {
     if (!bind.Mounted())
         GTEST_SKIP() << CBindMount::kCannotMount;
     const auto before = Tree(scratch.Path("S"));
+    CFolderWatch watch(scratch.Path("S"));
     struct Case {
         const char* from;
         const char* to;
@@ -85,6 +89,7 @@ TEST(FileOperations, AnotherMountOfTheSourceIsNoWayIntoIt) {
         for (const bool move : {false, true}) {
             SCOPED_TRACE(std::string(c.from) + " to " + c.to + (move ? ", move" : ", copy"));
             EXPECT_FALSE(Transfer(move, scratch.WidePath(c.from), scratch.WidePath(c.to)));
+            EXPECT_FALSE(watch.Changed()) << "the source was touched, even if put back";
             EXPECT_EQ(Tree(scratch.Path("S")), before);
         }
     }
