@@ -61,15 +61,16 @@ bool CTreeCopy::Copy(const fs::path& source, const fs::path& target, bool follow
 bool CTreeCopy::RemoveSources() const {
     bool all = true;
     for (auto item = m_read.rbegin(); item != m_read.rend(); ++item) {
-        const bool removed = S_ISDIR(item->info.st_mode)
-                                 ? rmdir(item->path.c_str()) == 0
-                                 : Unchanged(item->path, item->info) && unlink(item->path.c_str()) == 0;
+        const bool removed = S_ISDIR(item->info.st_mode) ? rmdir(item->path.c_str()) == 0
+                                                         : Unchanged(item->path, item->info) &&
+                                                               unlink(item->path.c_str()) == 0;
         all = all && removed;
     }
     return all;
 }
 
-bool CTreeCopy::CopyFolder(const fs::path& source, const struct stat& info, const fs::path& target) {
+bool CTreeCopy::CopyFolder(const fs::path& source, const struct stat& info,
+                           const fs::path& target) {
     if (!MakeFolders(target))
         return false;
     m_read.push_back({source, info});

@@ -46,9 +46,9 @@ fs::path FreeName(const fs::path& target, bool folder) {
     const std::size_t dot = name.rfind('.');
     const std::size_t cut = folder || dot == 0 || dot == std::string::npos ? name.size() : dot;
     for (int number = 2;; ++number) {
-        const fs::path candidate = target.parent_path() / (name.substr(0, cut) + " (" +
-                                                           std::to_string(number) + ")" +
-                                                           name.substr(cut));
+        const fs::path candidate =
+            target.parent_path() /
+            (name.substr(0, cut) + " (" + std::to_string(number) + ")" + name.substr(cut));
         if (!fs::exists(fs::symlink_status(candidate)))
             return candidate;
     }
@@ -64,7 +64,8 @@ fs::path Destination(const fs::path& source, const fs::path& to, bool renameOnCo
 
 // Two names of one file, as hard links are.
 bool SameFile(const fs::path& a, const fs::path& b) {
-    struct stat first {}, second {};
+    struct stat first {};
+    struct stat second {};
     return lstat(a.c_str(), &first) == 0 && lstat(b.c_str(), &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }

@@ -65,7 +65,8 @@ bool LandsInSource(const fs::path& target, const std::set<SIdentity>& folders) {
 // through its links, and only there can anything below it exist already.
 bool MergeMeetsSource(const fs::path& source, const fs::path& target, bool followSource,
                       const std::set<SIdentity>& folders) {
-    struct stat from {}, to {};
+    struct stat from {};
+    struct stat to {};
     if (!Look(source, followSource, from) || !Look(target, true, to))
         return false;
     if (S_ISLNK(from.st_mode))
@@ -87,5 +88,6 @@ bool WritesIntoSource(const fs::path& source, const fs::path& target, bool follo
     if (OverlapsByName(source, target, followSource))
         return true;
     const std::set<SIdentity> folders = SourceFolders(source, followSource);
-    return LandsInSource(target, folders) || MergeMeetsSource(source, target, followSource, folders);
+    return LandsInSource(target, folders) ||
+           MergeMeetsSource(source, target, followSource, folders);
 }

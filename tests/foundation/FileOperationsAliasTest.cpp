@@ -49,6 +49,7 @@ TEST(FileOperations, AMergeNeverEntersItsSourceThroughALinkInTheTarget) {
             fs::create_directory_symlink(scratch.Path(c.leadsTo), scratch.Path(c.link));
             const auto before = Tree(scratch.Path());
             CFolderWatch watch(scratch.Path("S"));
+            ASSERT_TRUE(watch.Ready());
             EXPECT_FALSE(Transfer(move, scratch.WidePath("S/d"), scratch.WidePath("T")));
             EXPECT_FALSE(watch.Changed()) << "the source was touched, even if put back";
             EXPECT_EQ(Tree(scratch.Path()), before);
@@ -79,12 +80,13 @@ TEST(FileOperations, AnotherMountOfTheSourceIsNoWayIntoIt) {
         GTEST_SKIP() << CBindMount::kCannotMount;
     const auto before = Tree(scratch.Path("S"));
     CFolderWatch watch(scratch.Path("S"));
+    ASSERT_TRUE(watch.Ready());
     struct Case {
         const char* from;
         const char* to;
     };
-    for (const Case& c : {Case{"S/d", "sb"},         // merges into itself
-                          Case{"S/d", "sb/d/sub"},   // lands inside itself
+    for (const Case& c : {Case{"S/d", "sb"},             // merges into itself
+                          Case{"S/d", "sb/d/sub"},       // lands inside itself
                           Case{"S", "sb/new/deeper"}}) { // lands in new folders inside itself
         for (const bool move : {false, true}) {
             SCOPED_TRACE(std::string(c.from) + " to " + c.to + (move ? ", move" : ", copy"));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -23,11 +24,11 @@ TEST(DeletePath, ReadsItsPathAsCopyAndMoveDoAndDeletesALinkItself) {
         std::set<std::string> gone;
     };
     const std::set<std::string> keep = {"keep", "keep/k.txt", "keep/sub", "keep/sub/s.txt"};
-    for (const Case& c : {Case{"lnk/../victim.txt", true, {"victim.txt"}},
-                          Case{"lnkdir", true, {"lnkdir"}}, Case{"lnkdir//", true, {"lnkdir"}},
-                          Case{"lnkdir/.", true, {"lnkdir"}}, Case{"keep/sub/..", true, keep},
-                          Case{"keep/sub/s.txt/", true, {"keep/sub/s.txt"}},
-                          Case{"missing", false, {}}, Case{"", false, {}}}) {
+    for (const Case& c :
+         {Case{"lnk/../victim.txt", true, {"victim.txt"}}, Case{"lnkdir", true, {"lnkdir"}},
+          Case{"lnkdir//", true, {"lnkdir"}}, Case{"lnkdir/.", true, {"lnkdir"}},
+          Case{"keep/sub/..", true, keep}, Case{"keep/sub/s.txt/", true, {"keep/sub/s.txt"}},
+          Case{"missing", false, {}}, Case{"", false, {}}}) {
         SCOPED_TRACE("\"" + c.path + "\"");
         ScratchFolder scratch;
         fs::create_directories(scratch.Path("deep/er"));
