@@ -106,6 +106,37 @@ void SDlgChangePitch::OnToClass(int pitchClass, bool fromList) {
         m_toFrequency = FrequencyOfNote(pitchClass, toOctave);
 }
 
+void SDlgChangePitch::LinkNumbers() {
+    const double lowSemitones = SemitonesOfPercent(kMinPercent);
+    const double highSemitones = SemitonesOfPercent(kMaxPercent);
+    LinkNumber(m_percentEdit, {kMinPercent, kMaxPercent, "%.3f", [this] { return m_percent; },
+                               [this](double value) { ApplyPercent(value); }});
+    LinkNumber(m_semitonesEdit,
+               {lowSemitones, highSemitones, "%.3f", [this] { return m_semitones; },
+                [this](double value) { ApplySemitones(value); }});
+    // A frequency is above 0: anything else shows the value in use again.
+    LinkNumber(m_toFrequencyEdit,
+               {DBL_MIN, DBL_MAX, "%.3f", [this] { return m_toFrequency; },
+                [this](double value) {
+                    // Beyond the range the target follows the limited change.
+                    if (!ApplyPercent(value * 100.0 / m_fromFrequency - 100.0))
+                        m_toFrequency = value;
+                }},
+               true);
+    LinkNumber(m_fromFrequencyEdit,
+               {DBL_MIN, DBL_MAX, "%.3f", [this] { return m_fromFrequency; },
+                [this](double value) {
+                    SetFrom(value);
+                    ApplyPercent(m_percent);
+                }},
+               true);
+    LinkNumber(m_fromPitchEdit, {0, kPitchClasses - 1, "%d", [this] { return m_fromClass; },
+                                 [this](double value) { OnFromClass(static_cast<int>(value)); }});
+    LinkNumber(m_toPitchEdit,
+               {0, kPitchClasses - 1, "%d", [this] { return m_toClass; },
+                [this](double value) { OnToClass(static_cast<int>(value), false); }});
+}
+
 void SDlgChangePitch::OnInitDialog() {
     m_fromPitchCombo = Find<SComboBox>(L"from_pitch_combo");
     m_toPitchCombo = Find<SComboBox>(L"to_pitch_combo");
@@ -130,34 +161,7 @@ void SDlgChangePitch::OnInitDialog() {
         ApplyPercent(pos);
         Refresh(m_percentSlider);
     });
-    const double lowSemitones = SemitonesOfPercent(kMinPercent);
-    const double highSemitones = SemitonesOfPercent(kMaxPercent);
-    LinkNumber(m_percentEdit, {kMinPercent, kMaxPercent, "%.3f", [this] { return m_percent; },
-                               [this](double value) { ApplyPercent(value); }});
-    LinkNumber(m_semitonesEdit, {lowSemitones, highSemitones, "%.3f",
-                                 [this] { return m_semitones; },
-                                 [this](double value) { ApplySemitones(value); }});
-    // A frequency is above 0 and a pitch number one of the classes; anything else
-    // shows the value in use again.
-    LinkNumber(m_toFrequencyEdit, {DBL_MIN, DBL_MAX, "%.3f", [this] { return m_toFrequency; },
-                                   [this](double value) {
-                                       // Beyond the range the target follows the limited change.
-                                       if (!ApplyPercent(value * 100.0 / m_fromFrequency - 100.0))
-                                           m_toFrequency = value;
-                                   }},
-               true);
-    LinkNumber(m_fromFrequencyEdit, {DBL_MIN, DBL_MAX, "%.3f", [this] { return m_fromFrequency; },
-                                     [this](double value) {
-                                         SetFrom(value);
-                                         ApplyPercent(m_percent);
-                                     }},
-               true);
-    LinkNumber(m_fromPitchEdit, {0, kPitchClasses - 1, "%d", [this] { return m_fromClass; },
-                                 [this](double value) { OnFromClass(static_cast<int>(value)); }},
-               true);
-    LinkNumber(m_toPitchEdit, {0, kPitchClasses - 1, "%d", [this] { return m_toClass; },
-                               [this](double value) { OnToClass(static_cast<int>(value), false); }},
-               true);
+    LinkNumbers();
     OnListChoice(m_fromPitchCombo, [this](int index) {
         if (index < 0)
             return;

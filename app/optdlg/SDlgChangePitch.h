@@ -28,6 +28,7 @@ private:
     void Refresh(SWindow* typing);
     // A number edit whose value refreshes every other field.
     void LinkNumber(SEdit* edit, NumberRule rule, bool refuseOutside = false);
+    void LinkNumbers();
     void OnFromClass(int pitchClass);
     void OnToClass(int pitchClass, bool fromList);
 

@@ -46,6 +46,8 @@ void SDlgOption::OnNumberTyped(NumberEdit& field) {
         rule.apply(value);
     } else if (!CanStillReach(*field.typed, rule.low, rule.high)) {
         Settle(field);
+        // The next key replaces the value shown instead of running on from it.
+        field.edit->SetSel(0, static_cast<int>(field.edit->GetWindowText().size()));
     }
 }
 

@@ -53,8 +53,9 @@ protected:
     // A number edit under the one rule of every option dialog. While the user
     // types, a text that reads as a number in range is applied and stays as
     // typed; a text more typing can still bring into range ("", "-", "0.")
-    // stays and waits; any other text is settled at once. Settling reads the
-    // text, holds it to the range, applies it and shows shown() in the format.
+    // stays and waits; any other text is settled at once and shown selected, so
+    // the next key starts over. Settling reads the text, holds it to the range,
+    // applies it and shows shown() in the format.
     // A typed edit is settled when it loses the focus and before any button acts.
     void OnNumberEdit(SEdit* edit, NumberRule rule);
 

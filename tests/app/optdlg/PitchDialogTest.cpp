@@ -161,7 +161,6 @@ TEST_F(PitchDialogTest, UnreadableOrNonPositiveEntriesRefill) {
                    {L"from_frequency", L"-5", L"441.000", L"441.000"},
                    {L"semitones_change", L"abc", L"0.000", L"0.000"},
                    {L"semitones_change", L"", L"", L"0.000"},
-                   {L"to_pitch_edit", L"12", L"9", L"9"},
                    {L"from_pitch_edit", L"x", L"9", L"9"}}) {
         SDlgChangePitch dlg(doc);
         ASSERT_NE(dlg.Create(), 0u);
@@ -194,6 +193,10 @@ TEST_F(PitchDialogTest, TargetNoteSetsWholeSemitones) {
     Type(typed, L"to_pitch_edit", L"0");
     EXPECT_EQ(typed.Semitones(), -9.0);
     EXPECT_EQ(typed.FindChildByName2<SComboBox>(L"to_pitch_combo")->GetCurSel(), 0);
+    // Past B the number is held to B.
+    Type(typed, L"to_pitch_edit", L"12");
+    EXPECT_EQ(TextOf(typed, L"to_pitch_edit"), L"11");
+    EXPECT_EQ(typed.Semitones(), 2.0);
 }
 
 TEST_F(PitchDialogTest, NewStartNoteMovesTheTargetByTheSameChange) {
