@@ -5,6 +5,7 @@
 #include "kit/program/ResourceNames.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdlib>
 
 namespace {
@@ -75,27 +76,23 @@ void SDlgChangeTempo::OnInitDialog() {
                                      RefreshToLength();
                                  }});
     // Beats and lengths take any number; the percent they give is held to its range.
-    NumberRule fromBpm;
-    fromBpm.shown = [this] { return m_fromBpm; };
-    fromBpm.apply = [this](double value) {
-        m_fromBpm = value;
-        RefreshToBpm();
-    };
-    OnNumberEdit(m_fromBpmEdit, fromBpm);
-    NumberRule toBpm;
-    toBpm.shown = [this] { return ToBpm(); };
-    toBpm.apply = [this](double value) {
-        if (m_fromBpm == 0 || value == 0)
-            return;
-        SetPercentFromTarget(value * 100 / m_fromBpm - 100);
-        RefreshToLength();
-    };
-    OnNumberEdit(m_toBpmEdit, toBpm);
-    NumberRule toLength;
-    toLength.shown = [this] { return ToLength(); };
-    toLength.apply = [this](double value) {
-        SetPercentFromTarget(value != 0 ? m_fromLength * 100 / value - 100 : m_percent);
-        RefreshToBpm();
-    };
-    OnNumberEdit(m_toLengthEdit, toLength);
+    OnNumberEdit(m_fromBpmEdit, {-DBL_MAX, DBL_MAX, "%.3f", [this] { return m_fromBpm; },
+                                 [this](double value) {
+                                     m_fromBpm = value;
+                                     RefreshToBpm();
+                                 }});
+    OnNumberEdit(m_toBpmEdit, {-DBL_MAX, DBL_MAX, "%.3f", [this] { return ToBpm(); },
+                               [this](double value) {
+                                   if (m_fromBpm == 0 || value == 0)
+                                       return;
+                                   SetPercentFromTarget(value * 100 / m_fromBpm - 100);
+                                   RefreshToLength();
+                               }});
+    OnNumberEdit(m_toLengthEdit, {-DBL_MAX, DBL_MAX, "%.3f", [this] { return ToLength(); },
+                                  [this](double value) {
+                                      SetPercentFromTarget(value != 0
+                                                               ? m_fromLength * 100 / value - 100
+                                                               : m_percent);
+                                      RefreshToBpm();
+                                  }});
 }
