@@ -13,6 +13,10 @@ bool ReadNumber(const SStringW& text, double& out);
 SStringW FormatNumber(const char* format, double value);
 // Limits a value to [low, high]; true when it had to be changed.
 bool Limit(double& value, double low, double high);
+// Whether characters typed after the text can still make it a plain decimal
+// number in [low, high] ("", "-", ".", "0." for 0.1 .. 6, "-5" for -90 .. 500).
+// Texts that do not start a plain decimal number (letters, exponents) never can.
+bool CanStillReach(const SStringW& text, double low, double high);
 
 // Time texts of the insert dialog: "minutes:seconds.hundredths". Longer texts
 // than this are never read.

@@ -6,6 +6,7 @@
 #include "foundation/TextConvert.h"
 #include "kit/program/ResourceNames.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
@@ -75,15 +76,14 @@ void SDlgChangePitch::Refresh(SWindow* typing) {
         SetSlider(m_percentSlider, m_percent);
 }
 
-void SDlgChangePitch::OnPitchNumber(SEdit* edit, const std::function<void(int)>& apply) {
-    double value = 0;
-    // A pitch number names one of the twelve classes; anything else is unreadable.
-    if (!Read(edit, value) || value < 0 || value >= kPitchClasses) {
-        Refresh(nullptr);
-        return;
-    }
-    apply(static_cast<int>(value));
-    Refresh(edit);
+void SDlgChangePitch::LinkNumber(SEdit* edit, NumberRule rule, bool refuseOutside) {
+    rule.refuseOutside = refuseOutside;
+    // Every other field follows the change at once.
+    rule.apply = [this, edit, apply = std::move(rule.apply)](double value) {
+        apply(value);
+        Refresh(edit);
+    };
+    OnNumberEdit(edit, std::move(rule));
 }
 
 void SDlgChangePitch::OnFromClass(int pitchClass) {
@@ -104,6 +104,37 @@ void SDlgChangePitch::OnToClass(int pitchClass, bool fromList) {
     m_toOctave = toOctave;
     if (!fromList)
         m_toFrequency = FrequencyOfNote(pitchClass, toOctave);
+}
+
+void SDlgChangePitch::LinkNumbers() {
+    const double lowSemitones = SemitonesOfPercent(kMinPercent);
+    const double highSemitones = SemitonesOfPercent(kMaxPercent);
+    LinkNumber(m_percentEdit, {kMinPercent, kMaxPercent, "%.3f", [this] { return m_percent; },
+                               [this](double value) { ApplyPercent(value); }});
+    LinkNumber(m_semitonesEdit,
+               {lowSemitones, highSemitones, "%.3f", [this] { return m_semitones; },
+                [this](double value) { ApplySemitones(value); }});
+    // A frequency is above 0: anything else shows the value in use again.
+    LinkNumber(m_toFrequencyEdit,
+               {DBL_MIN, DBL_MAX, "%.3f", [this] { return m_toFrequency; },
+                [this](double value) {
+                    // Beyond the range the target follows the limited change.
+                    if (!ApplyPercent(value * 100.0 / m_fromFrequency - 100.0))
+                        m_toFrequency = value;
+                }},
+               true);
+    LinkNumber(m_fromFrequencyEdit,
+               {DBL_MIN, DBL_MAX, "%.3f", [this] { return m_fromFrequency; },
+                [this](double value) {
+                    SetFrom(value);
+                    ApplyPercent(m_percent);
+                }},
+               true);
+    LinkNumber(m_fromPitchEdit, {0, kPitchClasses - 1, "%d", [this] { return m_fromClass; },
+                                 [this](double value) { OnFromClass(static_cast<int>(value)); }});
+    LinkNumber(m_toPitchEdit,
+               {0, kPitchClasses - 1, "%d", [this] { return m_toClass; },
+                [this](double value) { OnToClass(static_cast<int>(value), false); }});
 }
 
 void SDlgChangePitch::OnInitDialog() {
@@ -130,39 +161,7 @@ void SDlgChangePitch::OnInitDialog() {
         ApplyPercent(pos);
         Refresh(m_percentSlider);
     });
-    OnEditChange(m_percentEdit, [this] {
-        double value = 0;
-        if (!Read(m_percentEdit, value))
-            return Refresh(nullptr);
-        Refresh(ApplyPercent(value) ? nullptr : m_percentEdit);
-    });
-    OnEditChange(m_semitonesEdit, [this] {
-        double value = 0;
-        if (!Read(m_semitonesEdit, value))
-            return Refresh(nullptr);
-        Refresh(ApplySemitones(value) ? nullptr : m_semitonesEdit);
-    });
-    OnEditChange(m_toFrequencyEdit, [this] {
-        double value = 0;
-        if (!Read(m_toFrequencyEdit, value) || value <= 0)
-            return Refresh(nullptr);
-        const bool limited = ApplyPercent(value * 100.0 / m_fromFrequency - 100.0);
-        if (!limited)
-            m_toFrequency = value;
-        Refresh(limited ? nullptr : m_toFrequencyEdit);
-    });
-    OnEditChange(m_fromFrequencyEdit, [this] {
-        double value = 0;
-        if (!Read(m_fromFrequencyEdit, value) || value <= 0)
-            return Refresh(nullptr);
-        SetFrom(value);
-        ApplyPercent(m_percent);
-        Refresh(m_fromFrequencyEdit);
-    });
-    OnEditChange(m_fromPitchEdit,
-                 [this] { OnPitchNumber(m_fromPitchEdit, [this](int c) { OnFromClass(c); }); });
-    OnEditChange(m_toPitchEdit,
-                 [this] { OnPitchNumber(m_toPitchEdit, [this](int c) { OnToClass(c, false); }); });
+    LinkNumbers();
     OnListChoice(m_fromPitchCombo, [this](int index) {
         if (index < 0)
             return;

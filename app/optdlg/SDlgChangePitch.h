@@ -24,10 +24,11 @@ private:
     bool ApplyPercent(double percent);
     void SetFrom(double frequency);
     void DeriveTarget();
-    // Writes every field but the one the user is typing into; null rewrites them
-    // all, so an unreadable or limited entry shows the value in use.
+    // Writes every field but the one the user is typing into; null writes them all.
     void Refresh(SWindow* typing);
-    void OnPitchNumber(SEdit* edit, const std::function<void(int)>& apply);
+    // A number edit whose value refreshes every other field.
+    void LinkNumber(SEdit* edit, NumberRule rule, bool refuseOutside = false);
+    void LinkNumbers();
     void OnFromClass(int pitchClass);
     void OnToClass(int pitchClass, bool fromList);
 

@@ -1,6 +1,5 @@
 #include "app/optdlg/SDlgChangeSound.h"
 
-#include "app/optdlg/OptionText.h"
 #include "kit/program/ResourceNames.h"
 
 #include <cmath>
@@ -9,17 +8,13 @@ namespace {
 constexpr double kMaxVolume = 200.0;
 } // namespace
 
-void OnVolumeTyped(SEdit* edit, SSliderBar* slider, int& volume) {
-    double value = 0;
-    if (!ReadNumber(edit->GetWindowText(), value)) {
-        edit->SetWindowText(FormatNumber("%d", volume));
-        return;
-    }
-    if (Limit(value, 0.0, kMaxVolume))
-        edit->SetWindowText(FormatNumber("%.0f", value));
-    volume = static_cast<int>(std::trunc(value));
-    if (slider)
-        slider->SetValue(volume);
+SDlgOption::NumberRule VolumeRule(SSliderBar* slider, int& volume) {
+    return {0.0, kMaxVolume, "%d", [&volume] { return volume; },
+            [slider, &volume](double value) {
+                volume = static_cast<int>(std::trunc(value));
+                if (slider)
+                    slider->SetValue(volume);
+            }};
 }
 
 SDlgChangeSound::SDlgChangeSound(const SStringW& lengthText)
@@ -35,5 +30,5 @@ void SDlgChangeSound::OnInitDialog() {
         m_volume = pos;
         Show(m_percentEdit, "%d", pos);
     });
-    OnEditChange(m_percentEdit, [this] { OnVolumeTyped(m_percentEdit, m_slider, m_volume); });
+    OnNumberEdit(m_percentEdit, VolumeRule(m_slider, m_volume));
 }

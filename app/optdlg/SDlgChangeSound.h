@@ -20,6 +20,6 @@ private:
     SEdit* m_percentEdit = nullptr;
 };
 
-// The volume edit of the volume and mix dialogs: a typed number limited to
-// 0 .. 200 sets the volume and the slider; unreadable text shows the volume again.
-void OnVolumeTyped(SEdit* edit, SSliderBar* slider, int& volume);
+// The volume edit of the volume and mix dialogs: a number in 0 .. 200 sets the
+// volume (truncated) and the slider; slider and volume outlive the dialog's run.
+SDlgOption::NumberRule VolumeRule(SSliderBar* slider, int& volume);

@@ -97,28 +97,20 @@ void SDlgChangeSpeed::OnInitDialog() {
         RefreshMultiplier();
         SyncRpmCombos();
     });
-    OnEditChange(m_percentEdit, [this] {
-        double value = 0;
-        if (!Read(m_percentEdit, value))
-            return RefreshPercent("%.1f");
-        if (Limit(value, kMinPercent, kMaxPercent))
-            Show(m_percentEdit, "%.1f", value);
-        m_percent = value;
-        RefreshMultiplier();
-        SetPercent(value);
-        SyncRpmCombos();
-    });
-    OnEditChange(m_multiplierEdit, [this] {
-        double value = 0;
-        if (!Read(m_multiplierEdit, value))
-            return Show(m_multiplierEdit, "%.3f", m_multiplier);
-        if (Limit(value, kMinMultiplier, kMaxMultiplier))
-            Show(m_multiplierEdit, "%.3f", value);
-        m_multiplier = value;
-        SetPercent((value - 1) * 100);
-        RefreshPercent("%.2f");
-        SyncRpmCombos();
-    });
+    OnNumberEdit(m_percentEdit, {kMinPercent, kMaxPercent, "%.1f", [this] { return m_percent; },
+                                 [this](double value) {
+                                     SetPercent(value);
+                                     RefreshMultiplier();
+                                     SyncRpmCombos();
+                                 }});
+    OnNumberEdit(m_multiplierEdit, {kMinMultiplier, kMaxMultiplier, "%.3f",
+                                    [this] { return m_multiplier; },
+                                    [this](double value) {
+                                        m_multiplier = value;
+                                        SetPercent((value - 1) * 100);
+                                        RefreshPercent("%.2f");
+                                        SyncRpmCombos();
+                                    }});
     OnListChoice(m_fromList, [this](int) { OnRpmChanged(); });
     OnListChoice(m_toList, [this](int) { OnRpmChanged(); });
 }

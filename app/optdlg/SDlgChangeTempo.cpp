@@ -5,6 +5,7 @@
 #include "kit/program/ResourceNames.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdlib>
 
 namespace {
@@ -19,13 +20,21 @@ SDlgChangeTempo::SDlgChangeTempo(const CWaveDoc& doc) : SDlgOption(R::LAYOUT::XM
     m_toLength = m_fromLength;
 }
 
+double SDlgChangeTempo::ToBpm() const {
+    return (m_percent + 100) * m_fromBpm / 100;
+}
+
+double SDlgChangeTempo::ToLength() const {
+    return m_fromLength * 100 / (m_percent + 100);
+}
+
 void SDlgChangeTempo::RefreshToBpm() {
-    m_toBpm = (m_percent + 100) * m_fromBpm / 100;
+    m_toBpm = ToBpm();
     Show(m_toBpmEdit, "%.3f", m_toBpm);
 }
 
 void SDlgChangeTempo::RefreshToLength() {
-    m_toLength = m_fromLength * 100 / (m_percent + 100);
+    m_toLength = ToLength();
     Show(m_toLengthEdit, "%.3f", m_toLength);
 }
 
@@ -59,38 +68,31 @@ void SDlgChangeTempo::OnInitDialog() {
         RefreshToBpm();
         RefreshToLength();
     });
-    OnEditChange(m_percentEdit, [this] {
-        double value = 0;
-        if (!Read(m_percentEdit, value))
-            return RefreshPercent();
-        if (Limit(value, kMinPercent, kMaxPercent))
-            Show(m_percentEdit, "%.3f", value);
-        m_percent = value;
-        SetSlider(m_slider, value);
-        RefreshToBpm();
-        RefreshToLength();
-    });
-    OnEditChange(m_fromBpmEdit, [this] {
-        double value = 0;
-        if (!Read(m_fromBpmEdit, value))
-            return Show(m_fromBpmEdit, "%.3f", m_fromBpm);
-        m_fromBpm = value;
-        RefreshToBpm();
-    });
-    OnEditChange(m_toBpmEdit, [this] {
-        double value = 0;
-        if (!Read(m_toBpmEdit, value))
-            return Show(m_toBpmEdit, "%.3f", m_toBpm);
-        if (m_fromBpm == 0 || value == 0)
-            return;
-        SetPercentFromTarget(value * 100 / m_fromBpm - 100);
-        RefreshToLength();
-    });
-    OnEditChange(m_toLengthEdit, [this] {
-        double value = 0;
-        if (!Read(m_toLengthEdit, value))
-            return Show(m_toLengthEdit, "%.3f", m_toLength);
-        SetPercentFromTarget(value != 0 ? m_fromLength * 100 / value - 100 : m_percent);
-        RefreshToBpm();
-    });
+    OnNumberEdit(m_percentEdit, {kMinPercent, kMaxPercent, "%.3f", [this] { return m_percent; },
+                                 [this](double value) {
+                                     m_percent = value;
+                                     SetSlider(m_slider, value);
+                                     RefreshToBpm();
+                                     RefreshToLength();
+                                 }});
+    // Beats and lengths take any number; the percent they give is held to its range.
+    OnNumberEdit(m_fromBpmEdit, {-DBL_MAX, DBL_MAX, "%.3f", [this] { return m_fromBpm; },
+                                 [this](double value) {
+                                     m_fromBpm = value;
+                                     RefreshToBpm();
+                                 }});
+    OnNumberEdit(m_toBpmEdit, {-DBL_MAX, DBL_MAX, "%.3f", [this] { return ToBpm(); },
+                               [this](double value) {
+                                   if (m_fromBpm == 0 || value == 0)
+                                       return;
+                                   SetPercentFromTarget(value * 100 / m_fromBpm - 100);
+                                   RefreshToLength();
+                               }});
+    OnNumberEdit(m_toLengthEdit, {-DBL_MAX, DBL_MAX, "%.3f", [this] { return ToLength(); },
+                                  [this](double value) {
+                                      SetPercentFromTarget(value != 0
+                                                               ? m_fromLength * 100 / value - 100
+                                                               : m_percent);
+                                      RefreshToBpm();
+                                  }});
 }

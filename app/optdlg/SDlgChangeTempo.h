@@ -16,6 +16,9 @@ protected:
     void OnInitDialog() override;
 
 private:
+    // The target beats and length of the percent.
+    double ToBpm() const;
+    double ToLength() const;
     void RefreshToBpm();
     void RefreshToLength();
     void RefreshPercent();

@@ -15,7 +15,7 @@ void SDlgMix::OnInitDialog() {
         m_volume = pos;
         Show(m_percentEdit, "%d", pos);
     });
-    OnEditChange(m_percentEdit, [this] { OnVolumeTyped(m_percentEdit, m_slider, m_volume); });
+    OnNumberEdit(m_percentEdit, VolumeRule(m_slider, m_volume));
 }
 
 void SDlgMix::OnModeChanged() {

@@ -1,6 +1,5 @@
 #include "app/optdlg/SDlgNyquist.h"
 
-#include "app/optdlg/OptionText.h"
 #include "kit/program/ResourceNames.h"
 
 namespace {
@@ -19,15 +18,11 @@ void SDlgNyquist::LinkCut(const SStringW& sliderName, const SStringW& editName, 
         cut = pos;
         Show(edit, "%.1f", pos);
     });
-    OnEditChange(edit, [slider, edit, &cut] {
-        double value = 0;
-        if (!Read(edit, value))
-            return Show(edit, "%.1f", cut);
-        if (Limit(value, kMinCut, kMaxCut))
-            Show(edit, "%.1f", value);
-        cut = value;
-        SetSlider(slider, value);
-    });
+    OnNumberEdit(edit, {kMinCut, kMaxCut, "%.1f", [&cut] { return cut; },
+                        [slider, &cut](double value) {
+                            cut = value;
+                            SetSlider(slider, value);
+                        }});
 }
 
 void SDlgNyquist::OnInitDialog() {
@@ -39,13 +34,10 @@ void SDlgNyquist::OnInitDialog() {
         m_strength = pos;
         Show(edit, "%.2f", pos * kStrengthPerStep);
     });
-    OnEditChange(edit, [this, slider, edit] {
-        double value = 0;
-        if (!Read(edit, value))
-            return;
-        if (Limit(value, kMinStrengthTyped, kMaxStrengthTyped))
-            Show(edit, "%.1f", value);
-        m_strength = value / kStrengthPerStep;
-        SetSlider(slider, m_strength);
-    });
+    OnNumberEdit(edit, {kMinStrengthTyped, kMaxStrengthTyped, "%.1f",
+                        [this] { return m_strength * kStrengthPerStep; },
+                        [this, slider](double value) {
+                            m_strength = value / kStrengthPerStep;
+                            SetSlider(slider, m_strength);
+                        }});
 }

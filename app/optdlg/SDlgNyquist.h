@@ -17,5 +17,7 @@ private:
     // A slider and its edit of a cut frequency.
     void LinkCut(const SStringW& sliderName, const SStringW& editName, double& cut);
 
-    double m_lowCut = 120.0, m_highCut = 9000.0, m_strength = 1.0;
+    double m_lowCut = 120.0, m_highCut = 9000.0;
+    // In slider steps; the layout's slider starts at 2, its edit at 1.00.
+    double m_strength = 2.0;
 };

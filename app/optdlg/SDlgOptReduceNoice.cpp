@@ -5,6 +5,7 @@
 #include "kit/program/ResourceNames.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 constexpr double kSensitivityStep = 0.5;
@@ -26,23 +27,23 @@ void SDlgOptReduceNoice::Link(const SStringW& sliderName, const SStringW& editNa
                               const char* format) {
     SSliderBar* slider = Find<SSliderBar>(sliderName);
     SEdit* edit = Find<SEdit>(editName);
-    OnSliderPos(slider, [edit, step, format](int pos) { Show(edit, format, pos * step); });
-    OnEditChange(edit, [slider, edit, step] {
-        if (!slider)
-            return;
-        int low = 0, high = 0;
-        slider->GetRange(low, high);
-        double value = 0;
-        if (!ReadNumber(edit->GetWindowText(), value))
-            value = 0;
-        // The top of the range in the edit's own steps, as whole numbers.
-        const double top = std::trunc(high * step);
-        if (value > top) {
-            value = top;
-            Show(edit, step == 1.0 ? "%d" : "%5.2f", value);
-        }
-        SetSlider(slider, value / step);
+    if (!slider)
+        return;
+    int low = 0, high = 0;
+    slider->GetRange(low, high);
+    // The value the edit stands for, shared by the slider's and the edit's handlers.
+    auto value = std::make_shared<double>(ValueOf(edit, slider, step));
+    OnSliderPos(slider, [edit, step, format, value](int pos) {
+        *value = pos * step;
+        Show(edit, format, *value);
     });
+    NumberRule rule{low * step, std::trunc(high * step), format, [value] { return *value; },
+                    [slider, step, value](double typed) {
+                        *value = typed;
+                        SetSlider(slider, typed / step);
+                    }};
+    rule.none = 0.0; // a text without a number counts as 0
+    OnNumberEdit(edit, std::move(rule));
 }
 
 void SDlgOptReduceNoice::OnInitDialog() {

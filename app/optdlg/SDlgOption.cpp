@@ -13,6 +13,7 @@ bool SDlgOption::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LR
     if (msg == WM_INITDIALOG) {
         // A second run starts from the controls of its own window.
         m_edits.clear();
+        m_numbers.clear();
         m_sliders.clear();
         m_lists.clear();
         m_clicks.clear();
@@ -27,6 +28,53 @@ void SDlgOption::OnEditChange(SEdit* edit, std::function<void()> handler) {
         return;
     edit->SetEventMask(edit->GetEventMask() | ENM_CHANGE);
     m_edits[edit] = std::move(handler);
+}
+
+void SDlgOption::OnNumberEdit(SEdit* edit, NumberRule rule) {
+    if (!edit)
+        return;
+    edit->SetEventMask(edit->GetEventMask() | ENM_CHANGE);
+    m_numbers[edit] = NumberEdit{edit, std::move(rule), std::nullopt, std::nullopt};
+}
+
+void SDlgOption::OnNumberTyped(NumberEdit& field) {
+    const NumberRule& rule = field.rule;
+    field.typed = field.edit->GetWindowText();
+    double value = 0;
+    if (ReadNumber(*field.typed, value) && value >= rule.low && value <= rule.high) {
+        field.applied = value;
+        rule.apply(value);
+    } else if (!CanStillReach(*field.typed, rule.low, rule.high)) {
+        Settle(field);
+        // The next key replaces the value shown instead of running on from it.
+        field.edit->SetSel(0, static_cast<int>(field.edit->GetWindowText().size()));
+    }
+}
+
+void SDlgOption::Settle(NumberEdit& field) {
+    const NumberRule& rule = field.rule;
+    double value = 0;
+    bool read = ReadNumber(field.edit->GetWindowText(), value);
+    if (rule.refuseOutside && (value < rule.low || value > rule.high))
+        read = false;
+    if (read || rule.none) {
+        if (!read)
+            value = *rule.none;
+        Limit(value, rule.low, rule.high);
+        // Applied again only when it changes, so linked fields keep their selection.
+        if (field.applied != value)
+            rule.apply(value);
+    }
+    field.typed.reset();
+    field.applied.reset();
+    Show(field.edit, rule.format, rule.shown());
+}
+
+void SDlgOption::SettleTyped(NumberEdit& field) {
+    // A text the dialog wrote since is its own value, not the user's.
+    if (field.typed && *field.typed == field.edit->GetWindowText())
+        Settle(field);
+    field.typed.reset();
 }
 
 void SDlgOption::OnSliderPos(SSliderBar* slider, std::function<void(int)> handler) {
@@ -54,10 +102,21 @@ template <class Map, class... Args> bool Dispatch(const Map& map, SWindow* sende
 } // namespace
 
 bool SDlgOption::OnFireEvent(EventArgs& evt) {
+    auto number = m_numbers.find(evt.sender);
     switch (evt.id) {
     case EVT_RE_NOTIFY:
-        if (static_cast<EventRENotify&>(evt).iNotify == EN_CHANGE && Dispatch(m_edits, evt.sender))
+        if (static_cast<EventRENotify&>(evt).iNotify != EN_CHANGE)
+            break;
+        if (number != m_numbers.end()) {
+            OnNumberTyped(number->second);
             return true;
+        }
+        if (Dispatch(m_edits, evt.sender))
+            return true;
+        break;
+    case EVT_KILLFOCUS:
+        if (number != m_numbers.end())
+            SettleTyped(number->second);
         break;
     case EVT_SLIDER_POS:
         if (Dispatch(m_sliders, evt.sender, static_cast<EventSliderPos&>(evt).nPos))
@@ -68,6 +127,9 @@ bool SDlgOption::OnFireEvent(EventArgs& evt) {
             return true;
         break;
     case EVT_CMD:
+        // A button acts on the values the edits show.
+        for (auto& [sender, field] : m_numbers)
+            SettleTyped(field);
         if (auto it = m_clicks.find(evt.nameFrom); it != m_clicks.end()) {
             it->second();
             return true;
@@ -91,10 +153,6 @@ bool SDlgOption::OnFireEvent(EventArgs& evt) {
 void SDlgOption::Show(SWindow* control, const char* format, double value) {
     if (control)
         control->SetWindowText(FormatNumber(format, value));
-}
-
-bool SDlgOption::Read(SEdit* edit, double& value) {
-    return edit && ReadNumber(edit->GetWindowText(), value);
 }
 
 void SDlgOption::SetSlider(SSliderBar* slider, double value) {

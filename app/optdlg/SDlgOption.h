@@ -6,11 +6,32 @@
 #include "kit/SControls.h"
 #include "kit/program/SDlgBase.h"
 
+#include <cfloat>
 #include <functional>
 #include <map>
+#include <optional>
 
 class SDlgOption : public SDlgBase {
 public:
+    // How a number edit reads, holds and shows its value.
+    struct NumberRule {
+        NumberRule() = default;
+        NumberRule(double low, double high, const char* format, std::function<double()> shown,
+                   std::function<void(double)> apply)
+            : low(low), high(high), format(format), shown(std::move(shown)),
+              apply(std::move(apply)) {}
+
+        double low = -DBL_MAX, high = DBL_MAX; // a settled value is held to this range
+        const char* format = "%.3f";           // printf format of the settled edit
+        std::function<double()> shown;         // the dialog's value for the edit
+        // Takes a value in range; never writes the edit itself.
+        std::function<void(double)> apply;
+        // What a text without a number stands for; unset: the edit shows its value again.
+        std::optional<double> none;
+        // A number outside the range counts as no number instead of being held to it.
+        bool refuseOutside = false;
+    };
+
     explicit SDlgOption(const SStringW& layoutName);
     bool ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     bool OnFireEvent(EventArgs& evt) override;
@@ -28,14 +49,22 @@ protected:
 
     // The edit's text changes typed by the user; the edit gets change notifications.
     void OnEditChange(SEdit* edit, std::function<void()> handler);
+
+    // A number edit under the one rule of every option dialog. While the user
+    // types, a text that reads as a number in range is applied and stays as
+    // typed; a text more typing can still bring into range ("", "-", "0.")
+    // stays and waits; any other text is settled at once and shown selected, so
+    // the next key starts over. Settling reads the text, holds it to the range,
+    // applies it and shows shown() in the format.
+    // A typed edit is settled when it loses the focus and before any button acts.
+    void OnNumberEdit(SEdit* edit, NumberRule rule);
+
     void OnSliderPos(SSliderBar* slider, std::function<void(int)> handler);
     void OnListChoice(SComboBox* list, std::function<void(int)> handler);
     void OnClick(const SStringW& name, std::function<void()> handler);
 
     // Writes a number into a control in a printf format; null controls are skipped.
     static void Show(SWindow* control, const char* format, double value);
-    // The edit's number; false when the text starts with none.
-    static bool Read(SEdit* edit, double& value);
     // A slider's position from a value, truncated and kept inside its range.
     static void SetSlider(SSliderBar* slider, double value);
 
@@ -45,9 +74,20 @@ protected:
     template <class T> T* Find(const SStringW& name) const { return FindChildByName2<T>(name); }
 
 private:
+    struct NumberEdit {
+        SEdit* edit;
+        NumberRule rule;
+        std::optional<SStringW> typed; // the user's text while it is not settled
+        std::optional<double> applied; // the value taken from it so far
+    };
     void ResolveTitle();
+    void OnNumberTyped(NumberEdit& field);
+    void Settle(NumberEdit& field);
+    // Settles the edit when it still shows what the user typed.
+    void SettleTyped(NumberEdit& field);
 
     std::map<SWindow*, std::function<void()>> m_edits;
+    std::map<SWindow*, NumberEdit> m_numbers;
     std::map<SWindow*, std::function<void(int)>> m_sliders;
     std::map<SWindow*, std::function<void(int)>> m_lists;
     std::map<SStringW, std::function<void()>> m_clicks;

@@ -161,6 +161,25 @@ protected:
         return dialog;
     }
 
+    // A file of the editor's working folder: step N's audio is "N.pcm".
+    std::string Temp(const std::string& name) const {
+        return m_data.Path("TallowmereAudioEditor/temp/" + name);
+    }
+    static std::uintmax_t SizeOf(const std::string& path) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        return error ? 0 : size;
+    }
+    // The step's audio is shown (its peaks are being read) and the progress
+    // window has gone, so the main window takes the keys again.
+    bool WaitForWorkingFile(int step) {
+        return XDesktop::WaitFor([&] {
+            return std::filesystem::exists(Temp(std::to_string(step) + ".pcm.block")) &&
+                   NoProgressWindow() && m_desk.Active() == m_main;
+        });
+    }
+    bool NoProgressWindow() { return m_desk.ClientNamed("progress") == 0; }
+
     // The box is the active window, above the main window.
     bool BoxOnTop(xcb_window_t box) {
         return XDesktop::WaitFor(

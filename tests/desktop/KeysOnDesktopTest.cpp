@@ -56,14 +56,6 @@ protected:
         return m_desk.Drag(from, to);
     }
 
-    std::string Temp(const std::string& name) const {
-        return m_data.Path("TallowmereAudioEditor/temp/" + name);
-    }
-    static std::uintmax_t SizeOf(const std::string& path) {
-        std::error_code error;
-        const std::uintmax_t size = fs::file_size(path, error);
-        return error ? 0 : size;
-    }
     // The working file with the highest number: the newest step's audio.
     int NewestStep() const {
         int newest = -1;
@@ -85,16 +77,6 @@ protected:
             return {};
         return {info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
     }
-
-    // The step's audio is shown (its peaks are being read) and the progress
-    // window has gone, so the main window takes the keys again.
-    bool WaitForWorkingFile(int step) {
-        return XDesktop::WaitFor([&] {
-            return fs::exists(Temp(std::to_string(step) + ".pcm.block")) && NoProgressWindow() &&
-                   m_desk.Active() == m_main;
-        });
-    }
-    bool NoProgressWindow() { return m_desk.ClientNamed("progress") == 0; }
 
     // A dialog from a main-window button, then its end by these keys or this click.
     bool RunDialog(QPoint button, const std::function<bool()>& end) {

@@ -2,6 +2,7 @@
 #include "OptDlgTestUtil.h"
 #include "app/SDlgSave.h"
 #include "app/optdlg/OptionText.h"
+#include "app/optdlg/PitchAnalysis.h"
 #include "app/optdlg/SDlgChangePitch.h"
 #include "app/optdlg/SDlgChangeSound.h"
 #include "app/optdlg/SDlgChangeSpeed.h"
@@ -206,5 +207,150 @@ TEST_F(DialogKeyboardTest, InsertTakesATypedLengthAsSilenceTidiedOnTabAndOnEnter
     EXPECT_TRUE(selected);
     EXPECT_DOUBLE_EQ(dlg.SilenceSeconds(), 12.34);
     EXPECT_EQ(dlg.Mode(), 0) << "a typed length chooses silence";
+}
+
+// Every number field typed over its selected text, key by key: the field shows
+// the keys as typed unless no more typing can bring them into range; Enter
+// returns the value, held to the range; Tab leaves the field tidied.
+TEST_F(DialogKeyboardTest, NumberFieldsTakeTheTypedValueOnEnterAndAreTidiedOnTab) {
+    CToneFile tone(440, 0.5, 44100, 1, 11.0);
+    CWaveDoc tenSeconds;
+    tenSeconds.OpenPcm(tone.Path().wstring(), 44100, 1);
+    tenSeconds.SetSelection(441000 - 1, 0);
+    NoiseReductionSettings noise;
+    noise.doProfile = 0; // a profile exists, so OK is offered
+    using Make = std::function<std::unique_ptr<SDlgBase>()>;
+    const Make sound = [] { return std::make_unique<SDlgChangeSound>(L""); };
+    const Make speed = [] { return std::make_unique<SDlgChangeSpeed>(); };
+    const Make tempo = [&] { return std::make_unique<SDlgChangeTempo>(tenSeconds); };
+    // No audio to analyse: the start tone is C4 at 261.265 Hz.
+    const Make pitch = [] { return std::make_unique<SDlgChangePitch>(CWaveDoc{}); };
+    const Make voice = [] { return std::make_unique<SDlgNyquist>(); };
+    const Make noises = [&] { return std::make_unique<SDlgOptReduceNoice>(&noise, L""); };
+    const Make mix = [] { return std::make_unique<SDlgMix>(); };
+    const Make insert = [] { return std::make_unique<SDlgInsertAudio>(); };
+    const auto volume = Result(&SDlgChangeSound::Volume), mixVolume = Result(&SDlgMix::Volume);
+    const auto rate = Result(&SDlgChangeSpeed::Percent),
+               tempoPercent = Result(&SDlgChangeTempo::Percent);
+    const auto semitones = Result(&SDlgChangePitch::Semitones);
+    const auto low = Result(&SDlgNyquist::LowCut), high = Result(&SDlgNyquist::HighCut);
+    const auto strength = [](SDlgBase& d) {
+        return FormatNumber("%g", static_cast<SDlgNyquist&>(d).Strength() / 2);
+    };
+    const auto setting = [&noise](double NoiseReductionSettings::*value) {
+        return [&noise, value](SDlgBase&) { return FormatNumber("%g", noise.*value); };
+    };
+    const auto gain = setting(&NoiseReductionSettings::noiseGain);
+    const auto smoothing = setting(&NoiseReductionSettings::freqSmoothingBands);
+    const auto sensitivity = setting(&NoiseReductionSettings::sensitivity);
+    const auto silence = Result(&SDlgInsertAudio::SilenceSeconds);
+    const double leastPitch = SemitonesOfPercent(-98), mostPitch = SemitonesOfPercent(500);
+    const double halfPercentPitch = SemitonesOfPercent(0.5);
+    struct Row {
+        const Make& make;
+        const char* field;
+        const char* typed;
+        const wchar_t* typing; // shown before Enter; null: as typed
+        std::function<SStringW(SDlgBase&)> result;
+        double value;
+        const wchar_t* tidied; // shown after Tab
+    };
+    // clang-format off
+    const Row rows[] = {
+        {sound, "pencent", "0", nullptr, volume, 0, L"0"},
+        {sound, "pencent", "0.5", nullptr, volume, 0, L"0"},
+        {sound, "pencent", "250", L"200", volume, 200, L"200"},
+        {mix, "pencent", "0", nullptr, mixVolume, 0, L"0"},
+        {mix, "pencent", "0.5", nullptr, mixVolume, 0, L"0"},
+        {mix, "pencent", "250", L"200", mixVolume, 200, L"200"},
+        {speed, "multiplier_edit", "0.1", nullptr, rate, -90, L"0.100"},
+        {speed, "multiplier_edit", "0.5", nullptr, rate, -50, L"0.500"},
+        {speed, "multiplier_edit", "7", L"6.000", rate, 500, L"6.000"},
+        {speed, "percent_edit", "-90", nullptr, rate, -90, L"-90.0"},
+        {speed, "percent_edit", "0.5", nullptr, rate, 0.5, L"0.5"},
+        {speed, "percent_edit", "-50", nullptr, rate, -50, L"-50.0"},
+        {speed, "percent_edit", "600", L"500.0", rate, 500, L"500.0"},
+        {tempo, "percent_change_edit", "-95", nullptr, tempoPercent, -95, L"-95.000"},
+        {tempo, "percent_change_edit", "0.5", nullptr, tempoPercent, 0.5, L"0.500"},
+        {tempo, "percent_change_edit", "-50", nullptr, tempoPercent, -50, L"-50.000"},
+        {tempo, "percent_change_edit", "600", L"500.000", tempoPercent, 500, L"500.000"},
+        // Beats and lengths take any number; the percent they give is held.
+        {tempo, "from_bpm", "0.5", nullptr, tempoPercent, 0, L"0.500"},
+        {tempo, "from_bpm", "-5", nullptr, tempoPercent, 0, L"-5.000"},
+        {tempo, "to_bpm", "0.5", nullptr, tempoPercent, -50, L"0.500"},
+        {tempo, "to_bpm", "-5", nullptr, tempoPercent, -95, L"0.050"},
+        {tempo, "to_bpm", "7", nullptr, tempoPercent, 500, L"6.000"},
+        {tempo, "to_length", "20", nullptr, tempoPercent, -50, L"20.000"},
+        {tempo, "to_length", "0.5", nullptr, tempoPercent, 500, L"1.667"},
+        {tempo, "to_length", "-5", nullptr, tempoPercent, -95, L"200.000"},
+        {pitch, "semitones_change", "-70", L"-67.726", semitones, leastPitch, L"-67.726"},
+        {pitch, "semitones_change", "0.5", nullptr, semitones, 0.5, L"0.500"},
+        {pitch, "semitones_change", "-5", nullptr, semitones, -5, L"-5.000"},
+        {pitch, "semitones_change", "40", L"31.020", semitones, mostPitch, L"31.020"},
+        {pitch, "percent_change_edit", "-98", nullptr, semitones, leastPitch, L"-98.000"},
+        {pitch, "percent_change_edit", "0.5", nullptr, semitones, halfPercentPitch, L"0.500"},
+        {pitch, "percent_change_edit", "-50", nullptr, semitones, -12, L"-50.000"},
+        {pitch, "percent_change_edit", "600", L"500.000", semitones, mostPitch, L"500.000"},
+        {pitch, "to_frequency", "522.53", nullptr, semitones, 12, L"522.530"},
+        {pitch, "to_frequency", "0.5", nullptr, semitones, leastPitch, L"5.225"},
+        // No frequency starts with '-': the field refills selected, and 5 replaces it.
+        {pitch, "to_frequency", "-5", L"5", semitones, leastPitch, L"5.225"},
+        {pitch, "to_frequency", "2000", nullptr, semitones, mostPitch, L"1567.590"},
+        {pitch, "from_frequency", "0.5", nullptr, semitones, 0, L"0.500"},
+        {pitch, "from_frequency", "-5", L"5", semitones, 0, L"5.000"},
+        {pitch, "from_pitch_edit", "0", nullptr, semitones, 0, L"0"},
+        {pitch, "from_pitch_edit", "12", L"11", semitones, 0, L"11"},
+        {pitch, "to_pitch_edit", "0", nullptr, semitones, 0, L"0"},
+        {pitch, "to_pitch_edit", "7", nullptr, semitones, 7, L"7"},
+        {pitch, "to_pitch_edit", "12", L"11", semitones, 11, L"11"},
+        {voice, "qiangdu_edit", "-100", nullptr, strength, -100, L"-100.0"},
+        {voice, "qiangdu_edit", "0.5", nullptr, strength, 0.5, L"0.5"},
+        {voice, "qiangdu_edit", "-5", nullptr, strength, -5, L"-5.0"},
+        {voice, "qiangdu_edit", "600", L"500.0", strength, 500, L"500.0"},
+        {voice, "low_edit", "1", nullptr, low, 1, L"1.0"},
+        {voice, "low_edit", "0", nullptr, low, 1, L"1.0"}, // 05 could still follow
+        {voice, "low_edit", "30000", L"24000.0", low, 24000, L"24000.0"},
+        {voice, "high_edit", "1", nullptr, high, 1, L"1.0"},
+        {voice, "high_edit", "30000", L"24000.0", high, 24000, L"24000.0"},
+        {noises, "NoiseGain_edit", "0", nullptr, gain, 0, L"0"},
+        {noises, "NoiseGain_edit", "60", L"48", gain, 48, L"48"},
+        {noises, "FreqSmoothing_edit", "0", nullptr, smoothing, 0, L"0"},
+        {noises, "FreqSmoothing_edit", "20", L"12", smoothing, 12, L"12"},
+        {noises, "Sensitivity_edit", "0", nullptr, sensitivity, 0, L"0.00"},
+        {noises, "Sensitivity_edit", "0.5", nullptr, sensitivity, 0.5, L"0.50"},
+        {noises, "Sensitivity_edit", "30", L"24.00", sensitivity, 24, L"24.00"},
+        {insert, "edit_spin", "0", nullptr, silence, 0, L"00:00.00"},
+        {insert, "edit_spin", "12345", nullptr, silence, 83.45, L"01:23.45"},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        const QString field(row.field);
+        // Reaches the field with Tab, types over its selected text and ends with the key.
+        auto typeThen = [&](SDlgBase& dlg, int key, SStringW& typing, SStringW& after) {
+            ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() != nullptr; }));
+            for (int i = 0; i < 10 && FocusedName(dlg) != field; ++i)
+                Press(Qt::Key_Tab);
+            ASSERT_EQ(FocusedName(dlg), field);
+            TypeKeys(QString(row.typed));
+            typing = TextOf(dlg, FromQ(field));
+            Press(key, Qt::NoModifier, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+            after = TextOf(dlg, FromQ(field));
+        };
+        SCOPED_TRACE(std::string(row.field) + " " + row.typed);
+        std::unique_ptr<SDlgBase> entered = row.make();
+        SStringW typing, after;
+        const int code =
+            RunModal(*entered, [&] { typeThen(*entered, Qt::Key_Return, typing, after); });
+        EXPECT_EQ(code, &row.make == &noises ? SDlgOptReduceNoice::kReduceCode : 1);
+        EXPECT_EQ(WideToUtf8(typing), row.typing ? WideToUtf8(row.typing) : row.typed);
+        EXPECT_EQ(WideToUtf8(row.result(*entered)), WideToUtf8(FormatNumber("%g", row.value)));
+
+        std::unique_ptr<SDlgBase> tabbed = row.make();
+        RunModal(*tabbed, [&] {
+            typeThen(*tabbed, Qt::Key_Tab, typing, after);
+            Press(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+        });
+        EXPECT_EQ(WideToUtf8(after), WideToUtf8(row.tidied));
+    }
 }
 } // namespace

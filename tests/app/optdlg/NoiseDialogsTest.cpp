@@ -26,9 +26,11 @@ TEST_F(NoiseDialogsTest, VoiceRemovalKeepsItsBandWithinRange) {
                      Type(dlg, L"low_edit", L"30000");
                      EXPECT_EQ(TextOf(dlg, L"low_edit"), L"24000.0");
                      EXPECT_EQ(dlg.FindChildByName2<SSliderBar>(L"bar_low")->GetValue(), 24000);
-                     Type(dlg, L"high_edit", L"0");
-                     EXPECT_EQ(TextOf(dlg, L"high_edit"), L"1.0");
                      Type(dlg, L"high_edit", L"abc");
+                     EXPECT_EQ(TextOf(dlg, L"high_edit"), L"9000.0");
+                     Type(dlg, L"high_edit", L"0");
+                     EXPECT_EQ(TextOf(dlg, L"high_edit"), L"0") << "05 may still follow";
+                     dlg.SetFocus(nullptr);
                      EXPECT_EQ(TextOf(dlg, L"high_edit"), L"1.0");
                      Type(dlg, L"qiangdu_edit", L"600");
                      EXPECT_EQ(TextOf(dlg, L"qiangdu_edit"), L"500.0");

@@ -154,17 +154,19 @@ TEST_F(PitchDialogTest, UnreadableOrNonPositiveEntriesRefill) {
     struct Case {
         const wchar_t* field;
         const wchar_t* typed;
-        const wchar_t* shown;
+        const wchar_t* typing; // shown while the field has the focus
+        const wchar_t* shown;  // once it lost it
     };
-    for (Case c : {Case{L"to_frequency", L"0", L"441.000"},
-                   {L"from_frequency", L"-5", L"441.000"},
-                   {L"semitones_change", L"abc", L"0.000"},
-                   {L"semitones_change", L"", L"0.000"},
-                   {L"to_pitch_edit", L"12", L"9"},
-                   {L"from_pitch_edit", L"x", L"9"}}) {
+    for (Case c : {Case{L"to_frequency", L"0", L"0", L"441.000"}, // 0.5 may still follow
+                   {L"from_frequency", L"-5", L"441.000", L"441.000"},
+                   {L"semitones_change", L"abc", L"0.000", L"0.000"},
+                   {L"semitones_change", L"", L"", L"0.000"},
+                   {L"from_pitch_edit", L"x", L"9", L"9"}}) {
         SDlgChangePitch dlg(doc);
         ASSERT_NE(dlg.Create(), 0u);
         Type(dlg, c.field, c.typed);
+        EXPECT_EQ(TextOf(dlg, c.field), c.typing) << WideToUtf8(c.typed);
+        dlg.SetFocus(nullptr);
         EXPECT_EQ(TextOf(dlg, c.field), c.shown) << WideToUtf8(c.typed);
         EXPECT_EQ(dlg.Semitones(), 0.0);
     }
@@ -191,6 +193,10 @@ TEST_F(PitchDialogTest, TargetNoteSetsWholeSemitones) {
     Type(typed, L"to_pitch_edit", L"0");
     EXPECT_EQ(typed.Semitones(), -9.0);
     EXPECT_EQ(typed.FindChildByName2<SComboBox>(L"to_pitch_combo")->GetCurSel(), 0);
+    // Past B the number is held to B.
+    Type(typed, L"to_pitch_edit", L"12");
+    EXPECT_EQ(TextOf(typed, L"to_pitch_edit"), L"11");
+    EXPECT_EQ(typed.Semitones(), 2.0);
 }
 
 TEST_F(PitchDialogTest, NewStartNoteMovesTheTargetByTheSameChange) {

@@ -107,6 +107,21 @@ TEST_F(RateDialogsTest, NoChangeMakesTheListsAgree) {
     EXPECT_EQ(dlg.Percent(), 0.0);
 }
 
+TEST_F(RateDialogsTest, ASliderMovedAfterAnUnfinishedNumberWins) {
+    SDlgChangeSpeed dlg;
+    int pos = 0;
+    EXPECT_EQ(RunModal(dlg,
+                       [&] {
+                           Type(dlg, L"multiplier_edit", L"0.");
+                           EXPECT_EQ(TextOf(dlg, L"multiplier_edit"), L"0.");
+                           pos = DragSlider(dlg, L"percent_slider", 20);
+                           Click(dlg, L"btn_ok");
+                       }),
+              1);
+    EXPECT_GE(pos, 20);
+    EXPECT_EQ(dlg.Percent(), pos);
+}
+
 TEST_F(RateDialogsTest, TempoLinksPercentBeatsAndLength) {
     CToneFile tone(440, 0.5, 44100, 1, 11.0);
     CWaveDoc doc;
