@@ -112,6 +112,9 @@ private:
     // Playback, selection and time fields (CMainDlgPlay.cpp).
     void OnPlay();
     void OnStop();
+    // UM_PLAY_POSITION: the cursor follows; a playback that ended by itself is
+    // stopped, so that it lets go of its file and the device.
+    void OnPlayPosition();
     void OnSkip(bool forward);
     void OnSliderPos(int value);
     void OnSelectionTimeSpin(const SStringW& name);
