@@ -136,6 +136,8 @@ TEST_F(MainPlaybackTest, ANewFileStartsAtItsBeginningAndSilencesTheOldOne) {
 TEST_F(MainPlaybackTest, APlaybackThatEndsByItselfLetsGoOfTheFileAndTheDevice) {
     ASSERT_TRUE(ImportTestFile());
     const std::string working = WideToUtf8(main.Document()->File().GetPath());
+    // The peak build reads the file too: it ends first.
+    ASSERT_TRUE(SpinUntil([&] { return !main.Document()->File().IsBuilding(); }, 60000));
     const std::int64_t s = kTestRate, e = kTestRate + kTestRate / 2;
     main.Document()->SetSelection(s, e);
     Click(L"btn_play");
