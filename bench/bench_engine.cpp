@@ -131,17 +131,23 @@ public:
     std::string Working() const { return Path("work.pcm"); }
 
     // Import: the decode job up to its result; the peak build it starts then
-    // is the next row's work.
+    // is the next row's work. The record owns the working file it brings and
+    // removes it when it goes, as the window's document would: the later steps
+    // keep it under the name they read.
     bench::Measure Import() const {
         return bench::RunOwnCpuInChild([this] {
             CRecordingTarget target;
-            CTaskDecodeAudio task(target.Handle(), Utf8ToWide(m_source), Utf8ToWide(Working()),
+            const std::string imported = Path("import.pcm");
+            CTaskDecodeAudio task(target.Handle(), Utf8ToWide(m_source), Utf8ToWide(imported),
                                   kViewWidth);
             const bench::SpanTimer timer;
             task.Run();
             const bench::Span span = timer.Stop();
             const auto record = TakeResult(target, TASK_RESULT_DECODE);
-            return record && record->status == STATE_DONE ? span : bench::Span{};
+            std::error_code ec;
+            if (record && record->status == STATE_DONE)
+                fs::rename(imported, Working(), ec);
+            return record && record->status == STATE_DONE && !ec ? span : bench::Span{};
         });
     }
 

@@ -7,8 +7,12 @@
 #include "foundation/ProgramFolders.h"
 #include "foundation/TextConvert.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <thread>
@@ -57,20 +61,42 @@ std::uintmax_t FolderBytes(const fs::path& dir) {
 }
 
 // Runs step while watching how far the folder grows beyond its size at the start.
+// The watcher is a process, not a thread: the step forks its child, and a thread
+// that allocates during a fork can leave the child's allocator locked for good
+// (the sanitizers' allocator has no fork handler).
 bench::Measure WatchDisk(const fs::path& dir, double& peakMiB,
                          const std::function<bench::Measure()>& step) {
     const std::uintmax_t base = FolderBytes(dir);
-    std::atomic<bool> done{false};
-    std::uintmax_t peak = base;
-    std::thread watcher([&] {
-        while (!done) {
+    int stop[2], report[2];
+    if (pipe2(stop, O_CLOEXEC) != 0)
+        return {};
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        close(stop[0]);
+        close(stop[1]);
+        return {};
+    }
+    const pid_t watcher = fork();
+    if (watcher == 0) {
+        close(stop[1]);
+        close(report[0]);
+        std::uintmax_t peak = base;
+        pollfd stopped{stop[0], POLLIN, 0};
+        do
             peak = std::max(peak, FolderBytes(dir));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
+        while (poll(&stopped, 1, 20) == 0); // the step's end closes the pipe
+        const bool sent = write(report[1], &peak, sizeof peak) == sizeof peak;
+        _exit(sent ? 0 : 1);
+    }
+    close(stop[0]);
+    close(report[1]);
     const bench::Measure m = step();
-    done = true;
-    watcher.join();
+    close(stop[1]);
+    std::uintmax_t peak = base;
+    if (watcher < 0 || read(report[0], &peak, sizeof peak) != sizeof peak)
+        peak = base;
+    close(report[0]);
+    if (watcher > 0)
+        waitpid(watcher, nullptr, 0);
     peakMiB = (peak - base) / 1048576.0;
     return m;
 }

@@ -82,7 +82,7 @@ bool CMainDlg::ProcessWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
         result = OnTaskResult(int(wParam), lParam);
         return true;
     case UM_PLAY_POSITION:
-        UpdatePlayButton(&m_player, m_doc);
+        OnPlayPosition();
         return true;
     case UM_RAISE_MAIN:
         CDlgStack::Instance()->BringToFront(GetHwnd());

@@ -81,9 +81,9 @@ public:
     void OnFadeIn();
     void OnFadeOut();
     void OnRemoveSilence();
-    // Stops every job and the playback, then empties the history and lets go
-    // of the audio's files (the copied clip stays); nothing a stopped job
-    // posted is installed afterwards.
+    // Stops every job and the playback, empties the history, and once the
+    // stopped jobs have ended empties the temp folder, the copied clip
+    // included; nothing a stopped job posted is installed afterwards.
     void OnClear();
 
     // The progress window's Cancel: stops every job of the main pool, without waiting.
@@ -112,6 +112,9 @@ private:
     // Playback, selection and time fields (CMainDlgPlay.cpp).
     void OnPlay();
     void OnStop();
+    // UM_PLAY_POSITION: the cursor follows; a playback that ended by itself is
+    // stopped, so that it lets go of its file and the device.
+    void OnPlayPosition();
     void OnSkip(bool forward);
     void OnSliderPos(int value);
     void OnSelectionTimeSpin(const SStringW& name);

@@ -6,6 +6,7 @@
 #include "engine/actions/CStateMessage.h"
 #include "engine/actions/CopyBuffer.h"
 #include "engine/effects/NoiseReductionSettings.h"
+#include "foundation/ProgramFolders.h"
 
 namespace {
 // Frees the record of a result nobody will install.
@@ -81,12 +82,15 @@ void CMainDlg::OnClear() {
         m_doc->File().StartExtract(L""); // stops the peak job, builds none
     m_exportCounter = 1;
     m_player.SetIdlePosition(0);
-    // The audio's files go as the history, the shown document and the records
-    // still queued let go of them; the copied clip stays for the next file.
     m_lastEdit.reset();
     m_history.Clear();
     if (m_doc)
         m_doc->OpenPcm(L"", 0, 0);
+    // The stopped jobs' records are dropped here, and with them the files and
+    // peak builds they hold; then nothing writes into the temp folder, and the
+    // rest of it goes too: the copied clip, the effects' files and logs.
+    PumpMessages(GetHwnd());
+    DeleteFolderFiles(GetTempDir());
     ShowProgress(0, false);
     UpdateTimeLabels(m_doc);
     UpdatePlayButton(&m_player, m_doc);

@@ -85,9 +85,9 @@ bool CMainDlg::SubmitExport(const SStringW& folder, const SStringW& name, const 
         return false;
     }
     SetProgressTip(TrText(L"Being exported..."));
-    auto job = std::make_shared<CTaskEncodeAudio>(GetHwnd(), m_history.GetImportedFile(),
-                                                  m_doc->File().GetPath(), output,
-                                                  ExportFormatId(format), quality);
+    auto job = std::make_shared<CTaskEncodeAudio>(
+        GetHwnd(), m_history.GetImportedFile(), m_doc->File().GetPath(), output,
+        ExportFormatId(format), quality, m_doc->File().Hold());
     m_history.TruncateRedo();
     m_history.SubmitTask(false, std::move(job));
     return true;

@@ -31,11 +31,19 @@ void CMainDlg::OnPlay() {
 }
 
 void CMainDlg::OnStop() {
-    if (!m_player.HasState(PLAYER_PLAYING))
+    // One that ended by itself is stopped too: it still holds its file and stream.
+    if (!m_player.HasState(PLAYER_PLAYING) && !m_player.HasEnded())
         return;
     m_player.Pause();
     m_player.Stop();
     UpdatePlayButton(&m_player, m_doc);
+}
+
+void CMainDlg::OnPlayPosition() {
+    if (m_player.HasEnded())
+        OnStop();
+    else
+        UpdatePlayButton(&m_player, m_doc);
 }
 
 void CMainDlg::OnSkip(bool forward) {

@@ -12,11 +12,16 @@ CTaskEffect::CTaskEffect(HWND window, int viewWidth, std::shared_ptr<IAction> ac
 
 bool CTaskEffect::Run() {
     m_action->Do();
-    const bool hasResult = PathExists(m_action->resultPath);
-    // The step, its records and the documents showing it keep the result; an
-    // after state left on another file (the source) is not this edit's to remove.
+    bool hasResult = PathExists(m_action->resultPath);
     CWaveFile& result = m_action->after.File();
-    if (hasResult && result.GetPath() == m_action->resultPath)
+    if (hasResult && result.GetPath() != m_action->resultPath) {
+        // A result the after state does not show would be nobody's to remove:
+        // it goes now, and the edit counts as failed.
+        m_action->Fail();
+        hasResult = false;
+    }
+    // The step, its records and the documents showing it keep the result.
+    if (hasResult)
         result.TakeOwnership();
     if (!IsWindow(m_window)) {
         // Nobody will install or undo it: do not leave it in the temp folder.

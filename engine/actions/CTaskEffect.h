@@ -17,6 +17,8 @@ public:
     // Do, then UM_TASK_RESULT kind 0 with the after state (status -99999 when it
     // was cancelled) or with 0 when no result file exists; then the action's
     // ErrorText says why, for the window to show (it is set before the post).
+    // A result file the after state is not opened on is removed at once and
+    // counts as none.
     bool Run() override;
     void Stop() override;
     // An edit that threw failed: no result, the reason as the action's error text.

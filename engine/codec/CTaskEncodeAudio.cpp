@@ -6,10 +6,11 @@
 #include <memory>
 
 CTaskEncodeAudio::CTaskEncodeAudio(HWND window, CMediaInfo info, std::wstring workingPath,
-                                   std::wstring outputPath, int formatId, int quality)
+                                   std::wstring outputPath, int formatId, int quality,
+                                   std::shared_ptr<const CWorkingFiles> files)
     : CCodecTask(window), m_quality(quality), m_info(std::move(info)),
       m_outputPath(std::move(outputPath)), m_workingPath(std::move(workingPath)),
-      m_formatId(formatId) {}
+      m_formatId(formatId), m_files(std::move(files)) {}
 
 namespace {
 
@@ -31,12 +32,14 @@ bool CTaskEncodeAudio::Run() {
         record->status = Cancelled() ? STATE_CANCELLED : STATE_EXPORT_FAILED;
         record->message = Cancelled() ? std::wstring(L"Export failed!") : m_codec.LastError();
     }
+    m_files.reset(); // read: a document closed meanwhile frees its space now
     Post(std::move(record));
     return false;
 }
 
 void CTaskEncodeAudio::OnRunFailed(const std::wstring& reason) {
     ITask::OnRunFailed(reason);
+    m_files.reset();
     auto record = std::make_unique<CStateMessage>();
     record->status = STATE_EXPORT_FAILED;
     record->message = reason;

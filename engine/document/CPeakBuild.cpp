@@ -54,7 +54,7 @@ std::shared_ptr<CPeakBuild> CPeakBuild::Start(const CPeakPlan& plan, ICallbackCo
 }
 
 CPeakBuild::CPeakBuild(StartKey, const CPeakPlan& plan, std::shared_ptr<const CWorkingFiles> files)
-    : m_plan(plan), m_files(std::move(files)), m_generation(Latest().Begin(plan.peakPath)) {}
+    : m_plan(plan), m_generation(Latest().Begin(plan.peakPath)), m_files(std::move(files)) {}
 
 CPeakBuild::~CPeakBuild() {
     m_pool.StopAll(true); // before the flag and owners go: the job uses them
@@ -107,6 +107,14 @@ void CPeakBuild::AddOwner(ICallbackConnectUI* owner) {
     }
     if (ended)
         owner->OnNotify(0, 0);
+}
+
+void CPeakBuild::Hold(const std::shared_ptr<const CWorkingFiles>& files) {
+    if (!files || files->Path() != m_plan.path)
+        return;
+    std::lock_guard lock(m_mutex);
+    if (!m_files)
+        m_files = files;
 }
 
 bool CPeakBuild::OnNotify(int, int) {

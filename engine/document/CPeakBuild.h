@@ -53,6 +53,10 @@ public:
     // The owner hears of the complete peak file too: at once when the job
     // already ended.
     void AddOwner(ICallbackConnectUI* owner);
+    // Keeps files that became owned after this build started, when they are
+    // its working file's and it keeps none yet, so that they are not removed
+    // under its job.
+    void Hold(const std::shared_ptr<const CWorkingFiles>& files);
 
     // Builds started in this process: each one reads its working file.
     static std::uint64_t StartedCount();
@@ -65,11 +69,11 @@ private:
     bool PeakFileIsWhole() const;
 
     const CPeakPlan m_plan;
-    const std::shared_ptr<const CWorkingFiles> m_files;
     const std::uint64_t m_generation;
     std::atomic<bool> m_building{false};
     std::mutex m_mutex;
-    std::vector<ICallbackConnectUI*> m_owners; // guarded by m_mutex
+    std::vector<ICallbackConnectUI*> m_owners;     // guarded by m_mutex
+    std::shared_ptr<const CWorkingFiles> m_files; // guarded by m_mutex
     // Last: destroyed first, so the job never outlives the fields it writes.
     CTaskPool m_pool{1};
 };

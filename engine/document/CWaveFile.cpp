@@ -72,6 +72,8 @@ bool CWaveFile::OpenPcm(const std::wstring& path, int rate, int channels) {
 void CWaveFile::TakeOwnership() {
     if (!m_path.empty() && !m_files)
         m_files = std::make_shared<const CWorkingFiles>(m_path);
+    if (m_build)
+        m_build->Hold(m_files);
 }
 
 void CWaveFile::BuildBlocks(bool force, int widthPx) {
@@ -100,6 +102,7 @@ bool CWaveFile::ReuseBuild() {
     for (const std::shared_ptr<CPeakBuild>& build : {m_build, offered}) {
         if (build && build->Plan() == plan && build->Holds()) {
             m_build = build;
+            build->Hold(m_files);
             build->AddOwner(m_owner);
             return true;
         }

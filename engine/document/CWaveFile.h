@@ -31,12 +31,16 @@ public:
     // files (see TakeOwnership) is kept only when the same file opens again.
     bool OpenPcm(const std::wstring& path, int rate, int channels);
     // From now on the working file and its peak file are removed once this
-    // file, every copy of it and every peak build of it have let go of them.
-    // For the files the program writes itself: an import or an edit's result.
+    // file, every copy of it and every peak build of it have let go of them;
+    // a peak build already under way keeps them too. For the files the
+    // program writes itself: an import or an edit's result.
     void TakeOwnership();
     // This copy no longer keeps the files; the last holder removes them.
     void ReleaseOwnership() { m_files.reset(); }
     bool IsOwned() const { return m_files != nullptr; }
+    // A hold that keeps the files on disk for a job that reads them; none
+    // when they are not owned.
+    std::shared_ptr<const CWorkingFiles> Hold() const { return m_files; }
     // Plans samples per block for a view widthPx wide (when force is set or the
     // peak file was never planned) and starts writing the peak file, unless this
     // file's own build or the one offered by a copy already holds (or is

@@ -80,8 +80,10 @@ bool CMgrPlayer::OpenStream(int rate, int channels, unsigned long framesPerChunk
                                     nullptr};
     const PaError error = Pa_OpenStream(&m_stream, nullptr, &output, rate, framesPerChunk,
                                         paClipOff, &CMgrPlayer::StreamCallback, this);
-    if (error == paNoError)
+    if (error == paNoError) {
+        Pa_SetStreamFinishedCallback(m_stream, &CMgrPlayer::StreamFinished);
         return true;
+    }
     m_stream = nullptr;
     return Fail(L"The audio output could not be opened: " + PaErrorText(error));
 }
@@ -97,6 +99,8 @@ void CMgrPlayer::PrepareChunks(const std::wstring& path, std::uint64_t startFram
     }
     m_endedGeneration.store(kNoGeneration);
     m_finished.store(false);
+    m_drained.store(false);
+    m_ended.store(false);
     m_readGeneration = m_generation.load();
     m_readFrame = startFrame;
     m_file.OpenRead(path); // a file that cannot be read ends playback at once
@@ -142,6 +146,7 @@ void CMgrPlayer::Resume() {
     if (!m_stream || !HasState(PLAYER_PLAYING | PLAYER_PAUSED))
         return;
     RemoveState(PLAYER_PAUSED);
+    m_drained.store(false); // the pause stopped the stream
     const PaError error = Pa_StartStream(m_stream);
     if (error != paNoError)
         Fail(L"The audio output could not be started: " + PaErrorText(error));
@@ -159,6 +164,7 @@ void CMgrPlayer::Stop() {
     }
     StopReader();
     m_file.Close();
+    m_ended.store(false);
     RemoveState(PLAYER_PLAYING | PLAYER_PAUSED);
 }
 

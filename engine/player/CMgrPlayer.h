@@ -50,6 +50,14 @@ public:
     void SkipForward();
     void SkipBack();
 
+    // The range's end was reached and the device has played it: set before
+    // the last UM_PLAY_POSITION is posted. The reader, the file and the stream
+    // stay until Stop (or the next Play) releases them, which the window does
+    // when it is told.
+    bool HasEnded() const { return m_ended.load(); }
+    // Whether a stream is open; on the thread that plays and stops.
+    bool IsStreamOpen() const { return m_stream != nullptr; }
+
     // The next frame to hand to the device.
     std::uint64_t GetPosition() const { return m_current.load(); }
     // Moves the position of an idle player (the cursor the window shows); a
@@ -92,6 +100,8 @@ private:
     static int StreamCallback(const void* input, void* output, unsigned long frames,
                               const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags,
                               void* user);
+    // The stream has stopped: played out, paused or closed.
+    static void StreamFinished(void* user);
 
     mutable std::mutex m_infoMutex; // media info, path and last error
     CMediaInfo m_mediaInfo;
@@ -117,7 +127,9 @@ private:
     std::atomic<std::uint64_t> m_generation{0};
     // The generation for which the reader has queued the last of the data.
     std::atomic<std::uint64_t> m_endedGeneration{kNoGeneration};
-    std::atomic<bool> m_finished{false}; // the callback has played the range
+    std::atomic<bool> m_finished{false}; // the callback has handed out the range
+    std::atomic<bool> m_drained{false};  // the stream has stopped since it last started
+    std::atomic<bool> m_ended{false};    // see HasEnded
 
     // Touched only by the reader (and by Play and Stop while there is none).
     CRawFile m_file;

@@ -7,13 +7,22 @@
 #include <cstring>
 #include <optional>
 
+namespace {
+// How long a device that handed out the range's end may take to say that it has
+// played it; one that never says so ends the playback after this.
+constexpr std::chrono::seconds kPlayOutWait{1};
+} // namespace
+
 void CMgrPlayer::ReaderThread() {
     InstallThreadSignalStack();
     std::optional<std::uint64_t> posted;
     while (WaitToRead()) {
         FillChunks();
         // Before the position: the callback stores it before it marks the end.
-        const bool finished = m_finished.exchange(false);
+        // The end counts once the device has played what it holds.
+        const bool finished = m_drained.load() && m_finished.exchange(false);
+        if (finished)
+            m_ended.store(true); // before the last position, which tells the window
         {
             // A skip waits for a post under way, so none carries a position from before it.
             std::lock_guard lock(m_positionMutex);
@@ -29,8 +38,17 @@ void CMgrPlayer::ReaderThread() {
 }
 
 bool CMgrPlayer::WaitToRead() {
-    m_wake.acquire();
+    if (!m_finished.load() || m_drained.load())
+        m_wake.acquire();
+    else if (!m_wake.try_acquire_for(kPlayOutWait))
+        m_drained.store(true);
     return m_readerRunning.load();
+}
+
+void CMgrPlayer::StreamFinished(void* user) {
+    auto* player = static_cast<CMgrPlayer*>(user);
+    player->m_drained.store(true);
+    player->m_wake.release();
 }
 
 // Reads ahead into every free chunk until the data of this generation ends.

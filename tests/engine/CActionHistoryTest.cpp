@@ -14,25 +14,32 @@
 
 namespace {
 
-// Writes a small result, or none; a waiting one first waits to be cancelled.
+// What an action leaves: a result, none, or a result file its after state
+// does not show (it stays on the source).
+enum class Outcome { kResult, kNone, kStray };
+
+// Leaves its outcome; a waiting one first waits to be cancelled.
 class CFakeAction : public IAction {
 public:
-    CFakeAction(bool produce, bool waitForCancel) : m_produce(produce), m_wait(waitForCancel) {}
+    CFakeAction(Outcome outcome, bool waitForCancel) : m_outcome(outcome), m_wait(waitForCancel) {}
     int Do() override {
         started.set_value();
         while (m_wait && IsRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (!m_produce)
+        if (m_outcome == Outcome::kNone)
             return Fail();
         WriteRamp(resultPath, 10);
-        OpenResultAsAfter();
+        if (m_outcome == Outcome::kResult)
+            OpenResultAsAfter();
+        else
+            after = before;
         return 0;
     }
 
     std::promise<void> started;
 
 private:
-    bool m_produce;
+    Outcome m_outcome;
     bool m_wait;
 };
 
@@ -70,9 +77,9 @@ protected:
     }
     std::wstring Path(int step) const { return dir / (std::to_string(step) + ".pcm"); }
 
-    std::shared_ptr<CTaskEffect> MakeEdit(bool produce = true, bool waitForCancel = false,
-                                          HWND window = 0) {
-        auto action = std::make_shared<CFakeAction>(produce, waitForCancel);
+    std::shared_ptr<CTaskEffect> MakeEdit(Outcome outcome = Outcome::kResult,
+                                          bool waitForCancel = false, HWND window = 0) {
+        auto action = std::make_shared<CFakeAction>(outcome, waitForCancel);
         action->sourcePath = history->GetCurrentPath();
         action->before.OpenPcm(action->sourcePath, 44100, 2);
         action->resultPath = Path(++m_steps);
@@ -80,7 +87,9 @@ protected:
         history->TruncateRedo();
         return std::make_shared<CTaskEffect>(action->window, 800, action, history.get());
     }
-    void Edit(bool produce = true) { history->SubmitTask(true, MakeEdit(produce)); }
+    void Edit(Outcome outcome = Outcome::kResult) {
+        history->SubmitTask(true, MakeEdit(outcome));
+    }
     void ExpectOneResult(WPARAM kind, const std::wstring& path) {
         auto results = TakeResults(target);
         ASSERT_EQ(results.size(), 1u);
@@ -174,23 +183,29 @@ TEST_F(HistoryTest, ResetAndClearDeleteTheStepsFilesOnceNoRecordHoldsThemAndNeve
     EXPECT_TRUE(FileExists(clip));
 }
 
-TEST_F(HistoryTest, AnEditWithoutResultReportsNothingAndChangesNothing) {
+// A result file the after state does not show is nobody's: it goes at once.
+TEST_F(HistoryTest, AnEditWithoutAShownResultReportsNothingChangesNothingAndLeavesNoFile) {
     Edit();
     TakeResults(target);
-    Edit(false);
-    auto results = TakeResults(target);
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].kind, TASK_RESULT_EDIT);
-    EXPECT_FALSE(results[0].record);
-    EXPECT_EQ(history->GetCount(), 1);
-    EXPECT_EQ(history->GetCurrentPath(), Path(1));
+    int step = 1;
+    for (Outcome outcome : {Outcome::kNone, Outcome::kStray}) {
+        Edit(outcome);
+        ++step;
+        auto results = TakeResults(target);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].kind, TASK_RESULT_EDIT);
+        EXPECT_FALSE(results[0].record);
+        EXPECT_EQ(history->GetCount(), 1);
+        EXPECT_EQ(history->GetCurrentPath(), Path(1));
+        EXPECT_FALSE(FileExists(Path(step)));
+    }
 }
 
 TEST_F(HistoryTest, AnEditForAClosedWindowLeavesNoStepAndNoFile) {
     CRecordingTarget closed;
     const HWND gone = closed.Handle();
     UnregisterMessageTarget(gone);
-    history->SubmitTask(true, MakeEdit(true, false, gone));
+    history->SubmitTask(true, MakeEdit(Outcome::kResult, false, gone));
     EXPECT_EQ(history->GetCount(), 0);
     EXPECT_FALSE(FileExists(Path(1)));
 }
@@ -210,7 +225,7 @@ TEST_F(HistoryTest, TaskNamesCountUpAlsoForTasksRunAtOnce) {
 }
 
 TEST_F(HistoryTest, AJobCancelledAfterWritingItsResultIsPushedAsCancelled) {
-    auto task = MakeEdit(true, true);
+    auto task = MakeEdit(Outcome::kResult, true);
     auto running = static_cast<CFakeAction&>(*task->Action()).started.get_future();
     history->SubmitTask(false, task);
     running.wait();
@@ -224,7 +239,7 @@ TEST_F(HistoryTest, AJobCancelledAfterWritingItsResultIsPushedAsCancelled) {
 
 TEST_F(HistoryTest, DestroyingTheHistoryEndsItsJobBeforeTheListGoes) {
     Edit();
-    history->SubmitTask(false, MakeEdit(true, true));
+    history->SubmitTask(false, MakeEdit(Outcome::kResult, true));
     history.reset();
     TakeResults(target);
     EXPECT_FALSE(FileExists(Path(1)));

@@ -1,3 +1,4 @@
+#include "OpenFileNames.h"
 #include "RampFile.h"
 
 #include "engine/EngineMessages.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +92,28 @@ TEST_F(PlayerTest, PlaysRangesToTheirEndInTenthOfASecondChunks) {
         for (std::uint64_t p : positions) // silence or whole chunks, never more
             EXPECT_TRUE(p == c.expectedEnd || (p - c.start) % kChunk == 0) << p;
     }
+}
+
+// The end is told before the last position is posted, so that the window that
+// gets it can stop the player, which then holds no file and no stream.
+TEST_F(PlayerTest, AnEndedPlaybackSaysSoAndStopLetsGoOfItsFileAndStream) {
+    const std::wstring path = dir / "ramp.pcm";
+    WriteRamp(path, kRate);
+    ASSERT_TRUE(player.Play(0, 20000, path, StereoInfo()));
+    EXPECT_FALSE(player.HasEnded());
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_TRUE(player.HasEnded());
+    const auto held = [&] {
+        const std::vector<std::string> open = OpenFileNames();
+        return std::find(open.begin(), open.end(), Narrow(path)) != open.end();
+    };
+    EXPECT_TRUE(held());
+    EXPECT_TRUE(player.IsStreamOpen());
+    player.Stop();
+    EXPECT_FALSE(player.HasEnded());
+    EXPECT_FALSE(held());
+    EXPECT_FALSE(player.IsStreamOpen());
+    EXPECT_EQ(player.GetPosition(), 20000u);
 }
 
 TEST_F(PlayerTest, PlaysBeyondFourGiBIntoTheFile) {

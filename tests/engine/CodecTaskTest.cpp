@@ -1,4 +1,5 @@
 #include "CodecTestUtil.h"
+#include "engine/codec/CAudioFormat.h"
 #include "engine/codec/CTaskDecodeAudio.h"
 #include "engine/codec/CTaskEncodeAudio.h"
 #include "engine/codec/ExportErrors.h"
@@ -150,4 +151,27 @@ TEST(TaskEncodeAudio, FailureAndCancelKeepTheOldFile) {
         std::ifstream old(Narrow(dir / "old.mp3"));
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old");
     }
+}
+
+// The document closes (Add Files, Clear) while its export waits in the queue:
+// the working file stays until the export has read it, then goes.
+TEST(TaskEncodeAudio, HoldsTheDocumentsWorkingFileUntilItHasReadIt) {
+    CTempDir dir;
+    const std::wstring working = dir / "0.pcm";
+    WriteRaw(working, TestSamples(44100, 2));
+    CMediaInfo info;
+    info.SetFormat(44100, 16, 2, 44100);
+    auto doc = std::make_unique<CWaveDoc>();
+    ASSERT_TRUE(doc->OpenPcm(working, 44100, 2));
+    doc->File().TakeOwnership();
+    CRecordingTarget target;
+    CTaskEncodeAudio task(target.Handle(), info, working, dir / "out.wav",
+                          FormatIdFromExtension(dir / "out.wav"), 0, doc->File().Hold());
+    doc.reset();
+    EXPECT_TRUE(PathExists(working));
+    auto record = RunHere(task, target, false, TASK_RESULT_ENCODE);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->status, STATE_DONE);
+    EXPECT_EQ(DecodeAudio(dir / "out.wav").frames, 44100);
+    EXPECT_FALSE(PathExists(working));
 }

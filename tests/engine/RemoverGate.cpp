@@ -1,10 +1,11 @@
 #include "RemoverGate.h"
+#include "OpenFileNames.h"
 
 #include "engine/document/CFileRemover.h"
 #include "foundation/TextConvert.h"
 
+#include <algorithm>
 #include <chrono>
-#include <filesystem>
 
 CRemoverGate::CRemoverGate() {
     CFileRemover::Instance().SetBeforeFreeForTests([this] {
@@ -35,12 +36,6 @@ void CRemoverGate::OpenAndDrain() {
 }
 
 bool IsHeldOpen(const std::wstring& path) {
-    const std::string removed = WideToUtf8(path) + " (deleted)";
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
-        std::error_code linkError;
-        if (std::filesystem::read_symlink(entry.path(), linkError).string() == removed)
-            return true;
-    }
-    return false;
+    const std::vector<std::string> open = OpenFileNames();
+    return std::find(open.begin(), open.end(), WideToUtf8(path) + " (deleted)") != open.end();
 }

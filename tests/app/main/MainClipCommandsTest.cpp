@@ -228,7 +228,7 @@ TEST_F(MainClipCommandsTest, ClearStopsPlaybackAndShowsTheStartPage) {
     EXPECT_EQ(Find(L"btn_play")->GetToolTipText(), L"Play(space)");
     EXPECT_EQ(main.FindChildByName2<STabCtrl>(L"tab_main")->GetCurSel(), 0);
     EXPECT_TRUE(Find(L"btn_clear")->IsDisabled());
-    EXPECT_TRUE(fs::exists(ClipPath())) << "it pastes into the next file";
+    EXPECT_FALSE(fs::exists(ClipPath())) << "the temp folder is emptied";
     Click(L"btn_clear"); // nothing left to clear: not even a question
     EXPECT_EQ(boxes.size(), 1u);
 }

@@ -1,6 +1,7 @@
 // Add Files and Clear Audio leave nothing of the audio they close in the temp
-// folder: not its working file, its peak file or a step's result; the copied
-// clip stays and pastes into the next file.
+// folder: not its working file, its peak file or a step's result. After Add
+// Files the copied clip stays and pastes into the next file; Clear empties the
+// whole folder, the clip included.
 #include "MainClipFixture.h"
 #include "app/FileDialogs.h"
 
@@ -78,14 +79,23 @@ TEST_F(MainClosedFilesTest, AddFilesKeepsOnlyTheNewFilesAndTheClip) {
     ExpectTheClipPastes();
 }
 
-TEST_F(MainClosedFilesTest, ClearAfterACancelledJobKeepsOnlyTheClip) {
+TEST_F(MainClosedFilesTest, ClearWithAJobRunningEmptiesTheTempFolderOnceItHasStopped) {
     CutAndUndo();
-    HoldThePool(); // its result comes after the cancel
-    main.OnProgressCancel();
+    const fs::path temp = WideToUtf8(GetTempDir());
+    std::ofstream(temp / "error.txt") << "the interpreter's log";
+    fs::create_directory(temp / "keep");
+    std::ofstream(temp / "keep" / "inside.txt") << "a subfolder stays, as at start-up";
+    HoldThePool(); // its result comes once the clear has stopped it
     Click(L"btn_clear");
+    EXPECT_EQ(TempFiles(), std::set<std::string>{"keep"});
     ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(TempFiles(), Clip());
+    EXPECT_EQ(TempFiles(), std::set<std::string>{"keep"});
+    EXPECT_TRUE(fs::exists(temp / "keep" / "inside.txt"));
 
     ASSERT_TRUE(Import(data.Path("next.wav")));
-    ExpectTheClipPastes();
+    Select(0, 0);
+    toasts.clear();
+    Key(Qt::Key_V);
+    EXPECT_EQ(toasts, std::vector<SStringW>{L"There are currently no copied audio clips||icon_tip"});
+    EXPECT_EQ(main.History().GetCount(), 0);
 }

@@ -1,5 +1,7 @@
 // Playback from the main window on ALSA's null device.
 #include "MainWindowFixture.h"
+#include "engine/OpenFileNames.h"
+#include "engine/document/CFileRemover.h"
 #include "foundation/TextConvert.h"
 #include "kit/KitTestApp.h"
 #include "view/CSliderBarEx.h"
@@ -7,6 +9,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace {
 void Press(QWidget* w, int key, const QString& text = QString()) {
@@ -19,6 +24,19 @@ class MainPlaybackTest : public MainWindowTest {
 protected:
     SStringW PlayTip() { return Find(L"btn_play")->GetToolTipText(); }
     CMgrPlayer& player() { return main.Player(); }
+    // Whether the editor holds a descriptor of the file, removed or not.
+    static bool HeldOpen(const std::string& path) {
+        const std::vector<std::string> open = OpenFileNames();
+        return std::any_of(open.begin(), open.end(), [&](const std::string& name) {
+            return name == path || name == path + " (deleted)";
+        });
+    }
+    static std::string OpenNames() {
+        std::string all;
+        for (const std::string& name : OpenFileNames())
+            all += name + "\n";
+        return all;
+    }
 };
 
 TEST_F(MainPlaybackTest, SpacePlaysPausesAndResumes) {
@@ -113,4 +131,29 @@ TEST_F(MainPlaybackTest, ANewFileStartsAtItsBeginningAndSilencesTheOldOne) {
     EXPECT_FALSE(player().HasState(PLAYER_PLAYING));
     EXPECT_EQ(player().GetPosition(), 0u);
     EXPECT_EQ(PlayTip(), L"Play(space)");
+}
+
+TEST_F(MainPlaybackTest, APlaybackThatEndsByItselfLetsGoOfTheFileAndTheDevice) {
+    ASSERT_TRUE(ImportTestFile());
+    const std::string working = WideToUtf8(main.Document()->File().GetPath());
+    // The peak build reads the file too: it ends first.
+    ASSERT_TRUE(SpinUntil([&] { return !main.Document()->File().IsBuilding(); }, 60000));
+    const std::int64_t s = kTestRate, e = kTestRate + kTestRate / 2;
+    main.Document()->SetSelection(s, e);
+    Click(L"btn_play");
+    ASSERT_TRUE(player().LastError().empty()) << WideToUtf8(player().LastError());
+    // Played to the end and stopped by the window, which the end told.
+    ASSERT_TRUE(SpinUntil(
+        [&] { return !player().HasState(PLAYER_PLAYING) && !player().HasEnded(); }, 20000));
+    EXPECT_EQ(player().GetPosition(), std::uint64_t(e));
+    EXPECT_FALSE(HeldOpen(working)) << OpenNames();
+    EXPECT_FALSE(player().IsStreamOpen());
+    EXPECT_EQ(PlayTip(), L"Play(space)");
+    EXPECT_TRUE(Find(L"btn_stop")->IsDisabled());
+
+    // The next file: the old one's space is free at once.
+    ASSERT_TRUE(ImportTestFile("next.wav"));
+    CFileRemover::Instance().Drain();
+    EXPECT_FALSE(std::filesystem::exists(working));
+    EXPECT_FALSE(HeldOpen(working)) << OpenNames();
 }
