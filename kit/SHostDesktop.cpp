@@ -94,7 +94,7 @@ void SHostWnd::SetNoActivate(bool noActivate) {
 }
 
 void SHostWnd::OnActivated() {
-    SHostWnd* modal = SHostDialog::InnermostModal();
+    SHostWnd* modal = SHostDialog::TopModal();
     if (IsWindowEnabled() || !modal || modal == this || !modal->m_widget)
         return;
     modal->m_widget->raise();
