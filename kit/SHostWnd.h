@@ -82,6 +82,10 @@ public:
     // leaves the activation where it is, BringToFront activates the window.
     void Raise();
     void BringToFront();
+    // Puts Qt's idea of the window's place right where the server says
+    // otherwise (Qt may keep the place a window had before its window manager
+    // framed it): called before a place is worked out from the window's.
+    void SyncPlaceWithServer();
 
     // ---- layout and scale
     int GetScale() const { return m_scale; }
@@ -144,6 +148,8 @@ public:
     SDropDispatcher& DropDispatcher() { return m_drop; }
     // A left press on a caption, at pt in this window, starts moving the window.
     void BeginDragMove(const QPoint& pt);
+    // The button that began a drag is let go.
+    void EndDragMove();
     void ToggleMaximize();
 
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -182,9 +188,8 @@ private:
     void OnActivated();
     // The widget has been shown (again, after a hide).
     void OnShown();
-    // Puts Qt's idea of the window's place right where the server says
-    // otherwise, before anything is placed from it.
-    void SyncPlaceWithServer();
+    // Qt's place of the window from the server's (origin in its pixels).
+    void TakeServerPlace(const QPoint& origin);
     // The widget's flags for what the window is: tip, tool, dialog or window.
     Qt::WindowFlags HostFlags() const;
     void ApplyHostFlags();
@@ -232,5 +237,8 @@ private:
     SWindow* m_capture = nullptr;
     bool m_dragging = false;
     QPoint m_dragOffset;
+    // A caption drag handed to the window manager, which a release the editor
+    // still sees takes back (a stale one is ignored by a manager not moving).
+    bool m_moveHandedOn = false;
     std::vector<TimerSlot> m_timers;
 };
