@@ -10,6 +10,7 @@
 #include "kit/SSkin.h"
 #include "kit/X11Hints.h"
 
+#include <QApplication>
 #include <QWindow>
 #include <algorithm>
 
@@ -126,15 +127,34 @@ void SHostWnd::TakeServerPlace(const QPoint& origin) {
 }
 
 void SHostWnd::BeginDragMove(const QPoint& pt) {
+    m_dragPending = m_widget != nullptr;
+    m_dragPress = pt;
+}
+
+bool SHostWnd::FollowDragMove(const QPoint& pt, const QPoint& global) {
+    if (m_dragging && m_widget) {
+        m_widget->move(global - m_dragOffset);
+        return true;
+    }
+    if (!m_dragPending)
+        return false;
+    if ((pt - m_dragPress).manhattanLength() >= QApplication::startDragDistance()) {
+        m_dragPending = false;
+        StartDragMove();
+    }
+    return true;
+}
+
+void SHostWnd::StartDragMove() {
     if (!m_widget)
         return;
     // On X11 the kit asks the window manager itself, from where the press was
     // in the window: Qt would work the press's screen place out from a place
-    // of the window it may have had stale, and a busy editor may see the press
-    // only after the pointer has moved on, which the window must follow too.
+    // of the window it may have had stale, and a busy editor may see the
+    // motion only after the pointer has moved on, which the window must follow too.
     QWindow* handle = m_widget->windowHandle();
     if (X11Connection()) {
-        const QPoint inWindow = (QPointF(pt) * m_widget->devicePixelRatioF()).toPoint();
+        const QPoint inWindow = (QPointF(m_dragPress) * m_widget->devicePixelRatioF()).toPoint();
         if (const std::optional<QPoint> origin = X11StartMove(m_widget, inWindow)) {
             TakeServerPlace(*origin);
             m_moveHandedOn = true;
@@ -145,10 +165,11 @@ void SHostWnd::BeginDragMove(const QPoint& pt) {
         return;
     }
     m_dragging = true;
-    m_dragOffset = m_widget->mapToGlobal(pt) - m_widget->pos();
+    m_dragOffset = m_widget->mapToGlobal(m_dragPress) - m_widget->pos();
 }
 
 void SHostWnd::EndDragMove() {
+    m_dragPending = false;
     m_dragging = false;
     if (m_moveHandedOn)
         X11CancelMove(m_widget);

@@ -62,9 +62,8 @@ void SHostWnd::OnMouseRelease(const QPoint& pt) {
 }
 
 void SHostWnd::OnMouseMove(const QPoint& pt, const QPoint& global) {
-    if (m_dragging && m_widget) {
+    if (FollowDragMove(pt, global)) {
         RelayToTip(WM_MOUSEMOVE, pt);
-        m_widget->move(global - m_dragOffset);
         return;
     }
     if (m_capture) {

@@ -146,7 +146,9 @@ public:
     IToolTip* GetToolTip() const { return m_tip.get(); }
     std::unique_ptr<IToolTip> TakeToolTip() { return std::move(m_tip); }
     SDropDispatcher& DropDispatcher() { return m_drop; }
-    // A left press on a caption, at pt in this window, starts moving the window.
+    // A left press on a caption, at pt in this window: the window moves with
+    // the pointer once the pointer has gone a little way with the button held,
+    // so a click or a double click never hands the pointer to anyone.
     void BeginDragMove(const QPoint& pt);
     // The button that began a drag is let go.
     void EndDragMove();
@@ -235,6 +237,12 @@ private:
     SStringW m_firstField;
     SWindow* m_hover = nullptr;
     SWindow* m_capture = nullptr;
+    // After a caption press, the pointer at pt (global on the screen): true
+    // while the drag takes the motion.
+    bool FollowDragMove(const QPoint& pt, const QPoint& global);
+    void StartDragMove();
+    bool m_dragPending = false; // pressed, not yet moved far enough
+    QPoint m_dragPress;
     bool m_dragging = false;
     QPoint m_dragOffset;
     // A caption drag handed to the window manager, which a release the editor

@@ -167,12 +167,13 @@ TEST_F(SlowWindowManager, AReleaseBeforeTheManagerTakesTheDragLeavesTheWindowWhe
     const QPoint press = Caption(kTitleX);
     // The manager takes the drag only after the button is let go.
     m_desk.PauseWindowManager();
-    const bool pressed = m_desk.Xdotool(Then(MoveTo(press), {"mousedown", "1"}));
+    const bool pressed = m_desk.Xdotool(
+        Then(Then(MoveTo(press), {"mousedown", "1"}), MoveTo(press + QPoint(20, 0))));
     const bool handedOn = pressed && requests.WaitFor(m_main, kMove);
     const bool released = m_desk.Xdotool({"mouseup", "1"});
     const bool takenBack = handedOn && released && requests.WaitFor(m_main, kCancelMove);
     m_desk.ResumeWindowManager();
-    ASSERT_TRUE(handedOn) << "the caption press handed no drag to the window manager";
+    ASSERT_TRUE(handedOn) << "the caption drag was not handed to the window manager";
     EXPECT_TRUE(takenBack) << "the release did not take the drag back";
     ASSERT_TRUE(m_desk.SyncWithWindowManager());
     for (const QPoint by : {QPoint(150, 80), QPoint(160, 90)})
