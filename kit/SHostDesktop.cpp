@@ -132,17 +132,14 @@ void SHostWnd::BeginDragMove(const QPoint& pt) {
 }
 
 bool SHostWnd::FollowDragMove(const QPoint& pt, const QPoint& global) {
-    if (m_dragging && m_widget) {
-        m_widget->move(global - m_dragOffset);
-        return true;
-    }
-    if (!m_dragPending)
-        return false;
-    if ((pt - m_dragPress).manhattanLength() >= QApplication::startDragDistance()) {
+    if (m_dragPending &&
+        (pt - m_dragPress).manhattanLength() >= QApplication::startDragDistance()) {
         m_dragPending = false;
         StartDragMove();
     }
-    return true;
+    if (m_dragging && m_widget)
+        m_widget->move(global - m_dragOffset);
+    return m_dragPending || m_dragging;
 }
 
 void SHostWnd::StartDragMove() {
