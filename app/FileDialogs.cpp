@@ -32,8 +32,12 @@ QString ExistingFolder(const QString& folder) {
 // activated the clicked window yet, and a dialog without owner goes wherever
 // the manager puts new windows.
 QWidget* DialogOwner() {
-    const SHostWnd* host = SHostWnd::FromHwnd(CDlgStack::Instance()->GetOwnerWindow());
-    return host && host->Widget() ? host->Widget() : QApplication::activeWindow();
+    SHostWnd* host = SHostWnd::FromHwnd(CDlgStack::Instance()->GetOwnerWindow());
+    if (!host || !host->Widget())
+        return QApplication::activeWindow();
+    // Qt centres the chooser on the place it holds for its owner.
+    host->SyncPlaceWithServer();
+    return host->Widget();
 }
 
 class SystemFileDialogs : public IFileDialogs {

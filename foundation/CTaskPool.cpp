@@ -85,6 +85,23 @@ bool CTaskPool::IsBusy() const {
     return m_counter.Running() >= 1 || m_counter.Idle() >= 1;
 }
 
+bool CTaskPool::HasWorkAhead() const {
+    std::lock_guard lock(m_tasksMutex);
+    for (int i = 0; i < m_tasks.Count(); ++i)
+        if (std::find(m_handedOver.begin(), m_handedOver.end(), m_tasks.At(i).get()) ==
+            m_handedOver.end())
+            return true;
+    return false;
+}
+
+void CTaskPool::ResultHandedOver() {
+    const RunningJob running = t_running;
+    if (!running.job)
+        return;
+    std::lock_guard lock(running.pool->m_tasksMutex);
+    running.pool->m_handedOver.push_back(running.job);
+}
+
 bool CTaskPool::HasTask(const std::wstring& name) const {
     std::lock_guard lock(m_tasksMutex);
     return m_tasks.IndexOf(name) >= 0;
@@ -135,11 +152,16 @@ int CTaskPool::GetPendingCount() const {
 void CTaskPool::RemoveTask(const std::shared_ptr<ITask>& job) {
     std::lock_guard lock(m_tasksMutex);
     m_tasks.EraseAt(IndexOfTask(job));
+    std::erase(m_handedOver, job.get());
 }
 
 void CTaskPool::RemoveTask(const std::wstring& name) {
     std::lock_guard lock(m_tasksMutex);
+    std::shared_ptr<ITask> job;
+    if (!m_tasks.Get(name, job))
+        return;
     m_tasks.Erase(name);
+    std::erase(m_handedOver, job.get());
 }
 
 bool CTaskPool::StopTask(const std::wstring& name) {

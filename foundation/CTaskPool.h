@@ -37,6 +37,10 @@ public:
     // caller ends the process instead.
     bool StopAllWithin(std::chrono::milliseconds limit);
     bool IsBusy() const;
+    // A job queued, parked, or running that has not yet handed over its result
+    // (ResultHandedOver). A worker that is only ending after its job has posted
+    // its result keeps the pool busy, but leaves no work ahead.
+    bool HasWorkAhead() const;
     bool HasTask(const std::wstring& name) const;
 
     std::shared_ptr<ITask> FindFirstTask(int mask) const;
@@ -68,6 +72,9 @@ public:
     // asked for the pool job that this thread runs, waits here until that job
     // is resumed or stopped. Does nothing on any other thread.
     static void PausePoint();
+    // Called by a job's body as it hands over its last result: what is left of
+    // its run only tidies up. Does nothing on a thread that runs no pool job.
+    static void ResultHandedOver();
 
     void SetNotifyWindow(HWND hwnd);
     void SetNotifyParam(std::shared_ptr<void> param);
@@ -122,7 +129,8 @@ private:
     std::condition_variable m_workerEnded; // with m_workersMutex
     CThreadCounter m_counter;
     JNVector<std::wstring, std::shared_ptr<ITask>> m_tasks;
-    mutable std::mutex m_tasksMutex;
+    std::vector<const ITask*> m_handedOver; // held jobs that handed over their result
+    mutable std::mutex m_tasksMutex;        // guards m_tasks and m_handedOver
     std::mutex m_notifyMutex;
     HWND m_notifyWindow = 0;
     std::shared_ptr<void> m_notifyParam;

@@ -3,21 +3,38 @@
 #include "foundation/TextConvert.h"
 #include "kit/SControls.h"
 #include "kit/SFontResolver.h"
+#include "kit/SScaleFactors.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <algorithm>
-#include <cmath>
+#include <iostream>
 
 namespace {
 SApplication* g_app = nullptr;
-// The global Qt scale factor the kit took over; 1 when none was asked for.
-double g_qtScaleFactor = 1.0;
+// The Qt scale factors the kit took over.
+SScaleFactors g_scaleFactors;
 
 SStringW Attr(pugi::xml_node n, const char* name) {
     return Utf8ToWide(n.attribute(name).as_string());
+}
+
+// Qt's own windows (the file dialogs, an edit's context menu) take the kit's
+// scale step through their font; the kit's controls set their fonts in pixels.
+void ScaleQtFonts() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const double scale =
+        g_scaleFactors.QtFontScale(screen->logicalDotsPerInch(), screen->name(),
+                                   int(QGuiApplication::screens().indexOf(screen)));
+    QFont font = QApplication::font();
+    if (scale == 1.0 || font.pointSizeF() <= 0)
+        return;
+    font.setPointSizeF(font.pointSizeF() * scale);
+    QApplication::setFont(font);
 }
 
 QImage RenderSvg(const QByteArray& data, int scale) {
@@ -37,24 +54,12 @@ QImage RenderSvg(const QByteArray& data, int scale) {
 
 SApplication::SApplication(int& argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    // Qt would scale by a fraction on top of the kit, and a window's edges
-    // would then fall between pixels; the kit takes the factor over.
-    bool known = false;
-    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&known);
-    g_qtScaleFactor = known && factor > 0 ? factor : 1.0;
-    const QByteArray asked = qgetenv("QT_SCALE_FACTOR");
-    qunsetenv("QT_SCALE_FACTOR");
+    g_scaleFactors = SScaleFactors::TakeFromEnvironment(std::cerr);
     m_qapp = std::make_unique<QApplication>(argc, argv);
-    // Qt has read it; the programs the editor starts (the box program) still scale by it.
-    if (!asked.isEmpty())
-        qputenv("QT_SCALE_FACTOR", asked);
-    // Qt's own windows (the file dialogs, an edit's context menu) take the
-    // factor through their font; the kit's controls set their fonts in pixels.
-    if (g_qtScaleFactor != 1.0) {
-        QFont font = QApplication::font();
-        font.setPointSizeF(font.pointSizeF() * g_qtScaleFactor);
-        QApplication::setFont(font);
-    }
+    // Qt has read the environment; the programs the editor starts (the box
+    // program) still scale by the user's factors.
+    g_scaleFactors.RestoreEnvironment();
+    ScaleQtFonts();
     m_qapp->setQuitOnLastWindowClosed(false);
     g_app = this;
     RegisterBaseControls();
@@ -65,7 +70,9 @@ SApplication::~SApplication() {
 }
 
 int SApplication::ScreenDpi(const QScreen* screen) {
-    return screen ? int(screen->logicalDotsPerInch() * g_qtScaleFactor) : 96;
+    return screen ? g_scaleFactors.Dpi(screen->logicalDotsPerInch(), screen->name(),
+                                       int(QGuiApplication::screens().indexOf(screen)))
+                  : 96;
 }
 
 SApplication* SApplication::Instance() {

@@ -29,8 +29,9 @@ public:
     using Factory = std::function<SWindow*()>;
 
     // Switches Qt's own high-DPI scaling off: the kit scales by its dp rules.
-    // A global Qt scale factor (QT_SCALE_FACTOR) becomes part of the screens'
-    // DPI instead, so windows are scaled in whole pixels only.
+    // Qt's scale factors (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS) become part
+    // of the screens' DPI instead (SScaleFactors), so windows are scaled in
+    // whole pixels only.
     SApplication(int& argc, char** argv);
     ~SApplication();
     SApplication(const SApplication&) = delete;

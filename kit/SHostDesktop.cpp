@@ -10,6 +10,7 @@
 #include "kit/SSkin.h"
 #include "kit/X11Hints.h"
 
+#include <QApplication>
 #include <QWindow>
 #include <algorithm>
 
@@ -94,7 +95,9 @@ void SHostWnd::SetNoActivate(bool noActivate) {
 }
 
 void SHostWnd::OnActivated() {
-    SHostWnd* modal = SHostDialog::InnermostModal();
+    // The window manager has framed and placed the window by now.
+    SyncPlaceWithServer();
+    SHostWnd* modal = SHostDialog::TopModal();
     if (IsWindowEnabled() || !modal || modal == this || !modal->m_widget)
         return;
     modal->m_widget->raise();
@@ -110,11 +113,62 @@ void SHostWnd::SyncPlaceWithServer() {
     // Qt may keep the place a window had before its window manager framed it
     // (0,0) until the window next moves: a menu, a dialog or a drag placed
     // from it would land off by the window's distance from the screen corner.
+    if (const std::optional<QPoint> origin = X11WindowOrigin(m_widget))
+        TakeServerPlace(*origin);
+}
+
+void SHostWnd::TakeServerPlace(const QPoint& origin) {
     QWindow* handle = m_widget ? m_widget->windowHandle() : nullptr;
-    const std::optional<QPoint> origin = X11WindowOrigin(m_widget);
-    if (!handle || !origin)
+    if (!handle)
         return;
-    const QPoint place = *origin / handle->devicePixelRatio();
+    const QPoint place = origin / handle->devicePixelRatio();
     if ((handle->position() - place).manhattanLength() > 1)
         handle->setPosition(place);
+}
+
+void SHostWnd::BeginDragMove(const QPoint& pt) {
+    m_dragPending = m_widget != nullptr;
+    m_dragPress = pt;
+}
+
+bool SHostWnd::FollowDragMove(const QPoint& pt, const QPoint& global) {
+    if (m_dragPending &&
+        (pt - m_dragPress).manhattanLength() >= QApplication::startDragDistance()) {
+        m_dragPending = false;
+        StartDragMove();
+    }
+    if (m_dragging && m_widget)
+        m_widget->move(global - m_dragOffset);
+    return m_dragPending || m_dragging;
+}
+
+void SHostWnd::StartDragMove() {
+    if (!m_widget)
+        return;
+    // On X11 the kit asks the window manager itself, from where the press was
+    // in the window: Qt would work the press's screen place out from a place
+    // of the window it may have had stale, and a busy editor may see the
+    // motion only after the pointer has moved on, which the window must follow too.
+    QWindow* handle = m_widget->windowHandle();
+    if (X11Connection()) {
+        const QPoint inWindow = (QPointF(m_dragPress) * m_widget->devicePixelRatioF()).toPoint();
+        if (const std::optional<QPoint> origin = X11StartMove(m_widget, inWindow)) {
+            TakeServerPlace(*origin);
+            m_moveHandedOn = true;
+            return;
+        }
+        SyncPlaceWithServer();
+    } else if (handle && handle->startSystemMove()) {
+        return;
+    }
+    m_dragging = true;
+    m_dragOffset = m_widget->mapToGlobal(m_dragPress) - m_widget->pos();
+}
+
+void SHostWnd::EndDragMove() {
+    m_dragPending = false;
+    m_dragging = false;
+    if (m_moveHandedOn)
+        X11CancelMove(m_widget);
+    m_moveHandedOn = false;
 }

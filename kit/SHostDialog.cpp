@@ -8,25 +8,44 @@
 #include <vector>
 
 namespace {
-// The dialogs whose modal loops run, the innermost last.
-std::vector<HWND>& RunningDialogs() {
-    static std::vector<HWND> running;
-    return running;
+// The dialogs whose modal runs have begun and not ended, the innermost last:
+// the one list every question about the open dialogs is answered from.
+std::vector<SHostDialog*>& OpenDialogs() {
+    static std::vector<SHostDialog*> open;
+    return open;
+}
+
+void Leave(SHostDialog* dialog) {
+    std::erase(OpenDialogs(), dialog);
 }
 } // namespace
 
 SHostDialog::SHostDialog(const SStringW& layoutName) : SHostWnd(layoutName) {}
 
-SHostWnd* SHostDialog::InnermostModal() {
-    const std::vector<HWND>& running = RunningDialogs();
-    return running.empty() ? nullptr : FromHwnd(running.back());
+SHostDialog::~SHostDialog() {
+    Leave(this);
+}
+
+std::vector<SHostWnd*> SHostDialog::OpenModals() {
+    return {OpenDialogs().begin(), OpenDialogs().end()};
+}
+
+SHostWnd* SHostDialog::TopModal() {
+    const std::vector<SHostDialog*>& open = OpenDialogs();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if ((*it)->IsWindowVisible() && !(*it)->IsIconic())
+            return *it;
+    return nullptr;
 }
 
 int SHostDialog::DoModal(HWND owner) {
     m_ended = false;
     m_code = 0;
-    if (!Create(owner))
+    OpenDialogs().push_back(this);
+    if (!Create(owner)) {
+        Leave(this);
         return -1;
+    }
     SHostWnd* ownerHost = FromHwnd(owner);
     bool disableOwner = ownerHost && ownerHost->IsWindowEnabled();
     if (disableOwner)
@@ -41,15 +60,12 @@ int SHostDialog::DoModal(HWND owner) {
     ShowWindow(true);
     FocusFirstField();
     if (!m_ended) {
-        const HWND self = GetHwnd();
-        RunningDialogs().push_back(self);
         QEventLoop loop;
         m_loop = &loop;
         loop.exec(QEventLoop::DialogExec);
         m_loop = nullptr;
-        std::vector<HWND>& running = RunningDialogs();
-        running.erase(std::find(running.begin(), running.end(), self));
     }
+    Leave(this);
     // The owner may have gone while the dialog ran.
     if (disableOwner && (ownerHost = FromHwnd(owner)))
         ownerHost->EnableWindow(true);
@@ -62,6 +78,7 @@ void SHostDialog::EndDialog(int code) {
         return;
     m_ended = true;
     m_code = code;
+    Leave(this);
     if (m_loop)
         m_loop->exit(code);
 }

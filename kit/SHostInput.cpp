@@ -36,7 +36,6 @@ void SHostWnd::RelayToTip(UINT msg, const QPoint& pt) {
 }
 
 void SHostWnd::OnMousePress(const QPoint& pt, bool right, bool dblClick) {
-    SyncPlaceWithServer();
     RelayToTip(right ? WM_RBUTTONDOWN : dblClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, pt);
     SWindow* hit = HitAt(pt);
     if (!hit || hit->IsDisabled(true))
@@ -55,7 +54,7 @@ void SHostWnd::OnMousePress(const QPoint& pt, bool right, bool dblClick) {
 
 void SHostWnd::OnMouseRelease(const QPoint& pt) {
     RelayToTip(WM_LBUTTONUP, pt);
-    m_dragging = false;
+    EndDragMove();
     SWindow* captured = m_capture;
     m_capture = nullptr;
     if (captured)
@@ -63,9 +62,8 @@ void SHostWnd::OnMouseRelease(const QPoint& pt) {
 }
 
 void SHostWnd::OnMouseMove(const QPoint& pt, const QPoint& global) {
-    if (m_dragging && m_widget) {
+    if (FollowDragMove(pt, global)) {
         RelayToTip(WM_MOUSEMOVE, pt);
-        m_widget->move(global - m_dragOffset);
         return;
     }
     if (m_capture) {

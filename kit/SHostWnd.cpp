@@ -4,7 +4,6 @@
 #include "kit/SApplication.h"
 #include "kit/SCompositor.h"
 #include "kit/SHostWidget.h"
-#include "kit/X11Hints.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -200,6 +199,8 @@ void SHostWnd::CenterWindow(HWND parent) {
     if (!m_widget)
         return;
     SHostWnd* p = FromHwnd(parent);
+    if (p)
+        p->SyncPlaceWithServer();
     QRect area = p && p->m_widget ? p->GetWindowRect() : QRect();
     if (area.isEmpty())
         area = ScreenArea();
@@ -395,26 +396,6 @@ void SHostWnd::WakeUp() {
     // Runs on a worker thread: only the id crosses into the UI thread's queue.
     QMetaObject::invokeMethod(
         qApp, [hwnd = m_hwnd] { PumpMessages(hwnd); }, Qt::QueuedConnection);
-}
-
-void SHostWnd::BeginDragMove(const QPoint& pt) {
-    if (!m_widget)
-        return;
-    // The press has put Qt's place of the window right (SyncPlaceWithServer).
-    const QPoint pressedAt = m_widget->mapToGlobal(pt);
-    // On X11 the kit asks the window manager itself, from where the press was:
-    // Qt would work the pointer's screen place out from a place of the window
-    // it may have had stale, and a busy editor may see the press only after the
-    // pointer has moved on, which the window must follow too.
-    QWindow* handle = m_widget->windowHandle();
-    const bool handedOn =
-        X11Connection()
-            ? X11StartMove(m_widget, (QPointF(pressedAt) * m_widget->devicePixelRatioF()).toPoint())
-            : handle && handle->startSystemMove();
-    if (handedOn)
-        return;
-    m_dragging = true;
-    m_dragOffset = pressedAt - m_widget->pos();
 }
 
 void SHostWnd::ToggleMaximize() {

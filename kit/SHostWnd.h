@@ -82,6 +82,10 @@ public:
     // leaves the activation where it is, BringToFront activates the window.
     void Raise();
     void BringToFront();
+    // Puts Qt's idea of the window's place right where the server says
+    // otherwise (Qt may keep the place a window had before its window manager
+    // framed it): called before a place is worked out from the window's.
+    void SyncPlaceWithServer();
 
     // ---- layout and scale
     int GetScale() const { return m_scale; }
@@ -142,8 +146,12 @@ public:
     IToolTip* GetToolTip() const { return m_tip.get(); }
     std::unique_ptr<IToolTip> TakeToolTip() { return std::move(m_tip); }
     SDropDispatcher& DropDispatcher() { return m_drop; }
-    // A left press on a caption, at pt in this window, starts moving the window.
+    // A left press on a caption, at pt in this window: the window moves with
+    // the pointer once the pointer has gone a little way with the button held,
+    // so a click or a double click never hands the pointer to anyone.
     void BeginDragMove(const QPoint& pt);
+    // The button that began a drag is let go.
+    void EndDragMove();
     void ToggleMaximize();
 
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -182,9 +190,8 @@ private:
     void OnActivated();
     // The widget has been shown (again, after a hide).
     void OnShown();
-    // Puts Qt's idea of the window's place right where the server says
-    // otherwise, before anything is placed from it.
-    void SyncPlaceWithServer();
+    // Qt's place of the window from the server's (origin in its pixels).
+    void TakeServerPlace(const QPoint& origin);
     // The widget's flags for what the window is: tip, tool, dialog or window.
     Qt::WindowFlags HostFlags() const;
     void ApplyHostFlags();
@@ -230,7 +237,16 @@ private:
     SStringW m_firstField;
     SWindow* m_hover = nullptr;
     SWindow* m_capture = nullptr;
+    // After a caption press, the pointer at pt (global on the screen): true
+    // while the drag takes the motion.
+    bool FollowDragMove(const QPoint& pt, const QPoint& global);
+    void StartDragMove();
+    bool m_dragPending = false; // pressed, not yet moved far enough
+    QPoint m_dragPress;
     bool m_dragging = false;
     QPoint m_dragOffset;
+    // A caption drag handed to the window manager, which a release the editor
+    // still sees takes back (a stale one is ignored by a manager not moving).
+    bool m_moveHandedOn = false;
     std::vector<TimerSlot> m_timers;
 };

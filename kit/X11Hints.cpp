@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -20,12 +22,20 @@ xcb_window_t NativeWindow(QWidget* widget) {
     return static_cast<xcb_window_t>(widget->windowHandle()->winId());
 }
 
+// The root window the editor's windows sit on, asked of the server once.
 xcb_window_t RootOf(xcb_connection_t* conn, xcb_window_t window) {
+    static xcb_connection_t* askedOn = nullptr;
+    static xcb_window_t root = XCB_WINDOW_NONE;
+    if (askedOn == conn && root != XCB_WINDOW_NONE)
+        return root;
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
-    const xcb_window_t root = geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
+    if (geometry) {
+        askedOn = conn;
+        root = geometry->root;
+    }
     std::free(geometry);
-    return root;
+    return geometry ? root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 std::vector<xcb_atom_t> AtomList(xcb_connection_t* conn, xcb_window_t window, xcb_atom_t property) {
@@ -42,6 +52,8 @@ std::vector<xcb_atom_t> AtomList(xcb_connection_t* conn, xcb_window_t window, xc
 
 // The sender's kind in a request: a normal application.
 constexpr uint32_t kFromApplication = 1;
+// _NET_WM_MOVERESIZE's actions and the button that drags.
+constexpr uint32_t kMove = 8, kCancelMove = 11, kLeftButton = 1;
 
 // A request about a managed window, which its window manager carries out.
 void AskWindowManager(xcb_connection_t* conn, xcb_window_t window, xcb_atom_t type,
@@ -64,10 +76,21 @@ xcb_connection_t* X11Connection() {
 }
 
 xcb_atom_t X11Atom(xcb_connection_t* conn, const char* name) {
+    // Atoms live as long as the server: each is asked for once.
+    static xcb_connection_t* askedOn = nullptr;
+    static std::map<std::string, xcb_atom_t> atoms;
+    if (askedOn != conn) {
+        atoms.clear();
+        askedOn = conn;
+    }
+    if (const auto known = atoms.find(name); known != atoms.end())
+        return known->second;
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
         conn, xcb_intern_atom(conn, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
+    if (atom != XCB_ATOM_NONE)
+        atoms[name] = atom;
     return atom;
 }
 
@@ -130,30 +153,36 @@ void X11SetModal(QWidget* window) {
     AddStates(window, {"_NET_WM_STATE_MODAL"});
 }
 
-bool X11StartMove(QWidget* window, QPoint pressedAt) {
+std::optional<QPoint> X11StartMove(QWidget* window, QPoint pressInWindow) {
     const xcb_window_t id = NativeWindow(window);
     if (!id)
-        return false;
+        return std::nullopt;
     xcb_connection_t* conn = X11Connection();
     const xcb_window_t root = RootOf(conn, id);
     const xcb_atom_t moveResize = X11Atom(conn, "_NET_WM_MOVERESIZE");
     const std::vector<xcb_atom_t> supported = AtomList(conn, root, X11Atom(conn, "_NET_SUPPORTED"));
-    if (std::find(supported.begin(), supported.end(), moveResize) == supported.end())
-        return false;
-    xcb_query_pointer_reply_t* pointer =
-        xcb_query_pointer_reply(conn, xcb_query_pointer(conn, root), nullptr);
-    const bool held = pointer && (pointer->mask & XCB_BUTTON_MASK_1);
-    std::free(pointer);
-    if (!held)
-        return false;
-    constexpr uint32_t kMove = 8, kLeftButton = 1;
+    const std::optional<QPoint> origin = X11WindowOrigin(window);
+    if (!origin || std::find(supported.begin(), supported.end(), moveResize) == supported.end())
+        return std::nullopt;
+    // The press on the screen, in the server's pixels whatever screen the window is on.
+    const QPoint pressedAt = *origin + pressInWindow;
     // The press's own grab ends so the window manager can take the pointer.
     xcb_ungrab_pointer(conn, XCB_CURRENT_TIME);
     AskWindowManager(conn, id, moveResize,
                      {static_cast<uint32_t>(pressedAt.x()), static_cast<uint32_t>(pressedAt.y()),
                       kMove, kLeftButton, kFromApplication});
     xcb_flush(conn);
-    return true;
+    return origin;
+}
+
+void X11CancelMove(QWidget* window) {
+    const xcb_window_t id = NativeWindow(window);
+    if (!id)
+        return;
+    xcb_connection_t* conn = X11Connection();
+    AskWindowManager(conn, id, X11Atom(conn, "_NET_WM_MOVERESIZE"),
+                     {0, 0, kCancelMove, 0, kFromApplication});
+    xcb_flush(conn);
 }
 
 std::optional<QPoint> X11WindowOrigin(QWidget* window) {

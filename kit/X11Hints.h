@@ -23,10 +23,15 @@ void X11SkipTaskbarAndPager(QWidget* window);
 // window is shown: Qt keeps the states it finds as it maps a window.
 void X11SetModal(QWidget* window);
 // Hands a left-button drag of the window to the window manager, which moves
-// it by the pointer's way from pressedAt (the press, on the screen in the
-// server's pixels). False off X11, when no window manager moves windows on
-// request, or when the button is no longer down.
-bool X11StartMove(QWidget* window, QPoint pressedAt);
+// it by the pointer's way from the press (pressInWindow: from the window's
+// corner, in the server's pixels). The window's place on the screen as the
+// server has it, which the press was counted from; nothing off X11 or when no
+// window manager moves windows on request.
+std::optional<QPoint> X11StartMove(QWidget* window, QPoint pressInWindow);
+// Takes back a move handed over that the window manager has not begun: the
+// button was let go before it took the pointer, which it would otherwise
+// hold until the next click, the window stuck to it.
+void X11CancelMove(QWidget* window);
 // Where the server has the window's top-left corner on the screen, in its own
 // pixels; nothing off X11.
 std::optional<QPoint> X11WindowOrigin(QWidget* window);

@@ -160,9 +160,9 @@ bool CMainDlg::OnFireEvent(EventArgs& evt) {
 }
 
 void CMainDlg::TakeEndedJobsResults() {
-    // A job posts its result and then ends: with the pool idle, every result
+    // A job posts its result and then ends: with no work ahead, every result
     // is already queued, and a click or key that came in between acts on it.
-    if (!m_history.IsBusy())
+    if (!m_history.HasWorkAhead())
         PumpMessages(GetHwnd());
 }
 
@@ -255,8 +255,10 @@ void CMainDlg::OnTrackNotify(WPARAM code, LPARAM control) {
 
 bool CMainDlg::InputHeld() const {
     // The cover stays up until the result it waits for is handled, even with
-    // the pool idle; a queued job is busy before its cover is up.
-    return IsCovered() || m_history.IsBusy();
+    // the pool idle; a queued job is busy before its cover is up. A worker
+    // that is only ending after its result was handled holds nothing: the
+    // window already shows the result, and a busy machine may take its time.
+    return IsCovered() || m_history.HasWorkAhead();
 }
 
 bool CMainDlg::IsDocumentShown() const {

@@ -41,7 +41,7 @@ void CMainDlg::SetFreeSpaceForTests(std::function<double()> query) {
 }
 
 bool CMainDlg::CheckBeforeEdit() {
-    if (m_history.IsBusy())
+    if (m_history.HasWorkAhead())
         return false;
     if (m_player.HasState(PLAYER_PAUSED)) {
         m_player.Stop();

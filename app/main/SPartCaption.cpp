@@ -44,6 +44,7 @@ void SPartCaption::PopupMenu() {
     if (!m_menuButton || !widget)
         return;
     const QRect rc = m_menuButton->GetWindowRect();
+    GetOwner()->SyncPlaceWithServer();
     const QPoint at = widget->mapToGlobal(rc.bottomLeft() + QPoint(0, 1));
     const int scale = m_menuButton->GetScale();
     SMenuEx menu;

@@ -27,5 +27,6 @@ public:
 void DisposeStateMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Posts UM_TASK_RESULT with the record (may be null); the record is freed when
-// the window is gone. Returns whether it was posted.
+// the window is gone. Returns whether it was posted. The pool job that posts it
+// has handed over its result (CTaskPool::ResultHandedOver).
 bool PostStateMessage(HWND window, int kind, CStateMessage* record);

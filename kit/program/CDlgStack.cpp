@@ -1,6 +1,6 @@
 #include "kit/program/CDlgStack.h"
 
-#include "kit/SHostWnd.h"
+#include "kit/SHostDialog.h"
 
 #include <algorithm>
 
@@ -79,9 +79,10 @@ int CDlgStack::CloseAll() {
 }
 
 HWND CDlgStack::GetOwnerWindow() const {
-    for (auto it = m_dialogs.rbegin(); it != m_dialogs.rend(); ++it)
-        if (IsShownOwner((*it)->GetRecallHwnd()))
-            return (*it)->GetRecallHwnd();
+    // The kit's list of open dialogs answers which is on top, for a box, a
+    // chooser, the activation and a second start alike.
+    if (const SHostWnd* top = SHostDialog::TopModal())
+        return top->GetHwnd();
     for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
         if (IsShownOwner(*it))
             return *it;
@@ -92,10 +93,9 @@ void CDlgStack::BringToFront(HWND hwnd) const {
     SHostWnd* top = SHostWnd::FromHwnd(hwnd);
     if (top)
         top->Raise();
-    for (IDlgRecall* dlg : m_dialogs) {
+    for (SHostWnd* host : SHostDialog::OpenModals()) {
         // A dialog that hid itself stays hidden.
-        SHostWnd* host = SHostWnd::FromHwnd(dlg->GetRecallHwnd());
-        if (host && host->IsWindowVisible()) {
+        if (host->IsWindowVisible()) {
             host->Raise();
             top = host;
         }

@@ -20,14 +20,15 @@ public:
     int RemoveDialog(IDlgRecall* dlg);
     // 101 after recalling every open dialog, 100 when none was open.
     int CloseAll();
-    // The topmost visible, not minimised dialog, else registered window, else the desktop.
+    // The topmost visible, not minimised dialog (SHostDialog::TopModal), else
+    // registered window, else the desktop.
     HWND GetOwnerWindow() const;
     int GetDialogCount() const { return static_cast<int>(m_dialogs.size()); }
     bool IsEmpty() const { return m_dialogs.empty(); }
     bool HasWindow(HWND hwnd) const;
-    // Brings the window forward with the open dialogs above it in the order
-    // they were opened, and activates the topmost: the one the person must
-    // answer first.
+    // Brings the window forward with the open dialogs (SHostDialog::OpenModals)
+    // above it in the order they were opened, and activates the topmost: the
+    // one the person must answer first.
     void BringToFront(HWND hwnd) const;
 
 private:

@@ -22,12 +22,6 @@ void SetDpiPercentSource(std::function<int(HWND)> source) {
     Source() = std::move(source);
 }
 
-int ScaleStep(int percent) {
-    if (percent < 125)
-        return 100;
-    return std::min(300, percent / 25 * 25);
-}
-
 QRect ScaledRectOnCentre(const QRect& rc, int scale) {
     int w = rc.width() * scale / 100, h = rc.height() * scale / 100;
     int left = rc.left(), right = rc.left() + rc.width(), top = rc.top(),

@@ -2,6 +2,7 @@
 // DPI scale of the program's windows: the kit scale step for a window's DPI
 // percentage, and moving a window to a new scale.
 #include "kit/SHostWnd.h"
+#include "kit/SScaleFactors.h"
 
 #include <functional>
 
@@ -9,8 +10,6 @@
 int GetWindowDpiPercent(HWND hwnd);
 // Replaces where GetWindowDpiPercent reads the percentage (tests; null restores).
 void SetDpiPercentSource(std::function<int(HWND)> source);
-// The largest of 100, 125, ... 300 not above the percentage; 100 below 125.
-int ScaleStep(int percent);
 // Centres a rectangle scaled by scale/100 on the old centre.
 QRect ScaledRectOnCentre(const QRect& rc, int scale);
 // Rescales the window and moves it to rc, never below the layout's minimum size.

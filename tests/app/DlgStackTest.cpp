@@ -134,6 +134,34 @@ TEST_F(DlgStackTest, BringingTheMainWindowForwardActivatesTheTopmostDialog) {
     EXPECT_FALSE(main.IsIconic());
 }
 
+TEST_F(DlgStackTest, TheStackAndTheKitNameTheSameWindowOnTop) {
+    SDlgBase lower(L"LAYOUT:dlg"), upper(L"LAYOUT:dlg");
+    std::vector<std::pair<HWND, HWND>> tops; // the stack's owner, the kit's top
+    HWND up = 0, low = 0;
+    const auto seen = [&] {
+        const SHostWnd* top = SHostDialog::TopModal();
+        tops.emplace_back(stack.GetOwnerWindow(), top ? top->GetHwnd() : HWND_DESKTOP);
+    };
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            up = upper.GetHwnd();
+            low = lower.GetHwnd();
+            seen();
+            upper.ShowWindow(false);
+            seen();
+            upper.EndDialog(IDOK);
+            seen();
+            lower.EndDialog(IDOK);
+        });
+        upper.DoModal(lower.GetHwnd());
+    });
+    lower.DoModal(main.GetHwnd());
+    seen();
+    const std::vector<std::pair<HWND, HWND>> expected{
+        {up, up}, {low, low}, {low, low}, {main.GetHwnd(), HWND_DESKTOP}};
+    EXPECT_EQ(tops, expected);
+}
+
 TEST_F(DlgStackTest, CloseAllRecallsEveryOpenDialog) {
     EXPECT_EQ(stack.CloseAll(), 100);
     SDlgBase dlg(L"LAYOUT:dlg");

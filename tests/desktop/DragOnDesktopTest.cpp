@@ -2,8 +2,11 @@
 // place for the main window the window manager never had it at (as after the
 // manager framed it): a caption drag moves the window by exactly the pointer's
 // movement, the first time as every later time, and the open dialog opens over
-// the window.
+// the window. A button let go before the window manager took the drag leaves
+// the window where it was, and a double click on the caption still maximises.
 #include "desktop/EditorOnDesktop.h"
+
+#include <cstdlib>
 
 namespace {
 // "x,y wxh", readable in a failure's message.
@@ -15,6 +18,65 @@ std::string Place(const QRect& r) {
 std::vector<std::string> MoveTo(QPoint at) {
     return {"mousemove", std::to_string(at.x()), std::to_string(at.y())};
 }
+
+std::vector<std::string> Then(std::vector<std::string> first,
+                              const std::vector<std::string>& next) {
+    first.insert(first.end(), next.begin(), next.end());
+    return first;
+}
+
+// _NET_WM_MOVERESIZE's actions.
+constexpr uint32_t kMove = 8, kCancelMove = 11;
+
+// The move requests clients send the window manager, as a second listener on
+// the root window sees them.
+class MoveRequests {
+public:
+    explicit MoveRequests(const std::string& display)
+        : m_conn(xcb_connect(display.c_str(), nullptr)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_conn, root, XCB_CW_EVENT_MASK, &mask);
+        const char name[] = "_NET_WM_MOVERESIZE";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            m_conn, xcb_intern_atom(m_conn, 0, uint16_t(sizeof name - 1), name), nullptr);
+        m_moveResize = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(atom);
+        xcb_flush(m_conn);
+    }
+    ~MoveRequests() { xcb_disconnect(m_conn); }
+    MoveRequests(const MoveRequests&) = delete;
+    MoveRequests& operator=(const MoveRequests&) = delete;
+
+    // Waits until a request with this action about the window has been sent.
+    bool WaitFor(xcb_window_t window, uint32_t action, int seconds = 30) {
+        return XDesktop::WaitFor(
+            [&] {
+                bool seen = false;
+                while (xcb_generic_event_t* event = xcb_poll_for_event(m_conn)) {
+                    const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                    seen = seen || ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE &&
+                                    message->type == m_moveResize && message->window == window &&
+                                    message->data.data32[2] == action);
+                    std::free(event);
+                }
+                return seen;
+            },
+            seconds);
+    }
+
+private:
+    xcb_connection_t* m_conn;
+    xcb_atom_t m_moveResize = XCB_ATOM_NONE;
+};
+
+// A window manager without mouse bindings: it holds no press up, so a press
+// reaches the editor while the manager is stopped.
+constexpr char kNoMouseBindings[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <mouse/>
+</openbox_config>
+)";
 } // namespace
 
 class StalePlaceOnDesktop : public EditorOnDesktop {
@@ -93,4 +155,46 @@ TEST_F(StalePlaceOnDesktop, TheFirstOpenDialogOpensOverTheMainWindow) {
     EXPECT_LE((opened.center() - m_rect.center()).manhattanLength(), 80);
     ASSERT_TRUE(m_desk.Xdotool({"key", "Escape"}));
     EXPECT_TRUE(XDesktop::WaitFor([&] { return !m_desk.ClientNamed("Open"); }));
+}
+
+class SlowWindowManager : public EditorOnDesktop {
+protected:
+    SlowWindowManager() { m_managerConfig = kNoMouseBindings; }
+};
+
+TEST_F(SlowWindowManager, AReleaseBeforeTheManagerTakesTheDragLeavesTheWindowWhereItWas) {
+    MoveRequests requests(m_desk.Display());
+    const QPoint press = Caption(kTitleX);
+    // The manager takes the drag only after the button is let go.
+    m_desk.PauseWindowManager();
+    const bool pressed = m_desk.Xdotool(
+        Then(Then(MoveTo(press), {"mousedown", "1"}), MoveTo(press + QPoint(20, 0))));
+    const bool handedOn = pressed && requests.WaitFor(m_main, kMove);
+    const bool released = m_desk.Xdotool({"mouseup", "1"});
+    const bool takenBack = handedOn && released && requests.WaitFor(m_main, kCancelMove);
+    m_desk.ResumeWindowManager();
+    ASSERT_TRUE(handedOn) << "the caption drag was not handed to the window manager";
+    EXPECT_TRUE(takenBack) << "the release did not take the drag back";
+    ASSERT_TRUE(m_desk.SyncWithWindowManager());
+    for (const QPoint by : {QPoint(150, 80), QPoint(160, 90)})
+        ASSERT_TRUE(m_desk.Xdotool(MoveTo(press + by)));
+    ASSERT_TRUE(m_desk.SyncWithWindowManager());
+    EXPECT_EQ(Place(m_desk.Rect(m_main)), Place(m_rect)) << "the window follows the pointer";
+}
+
+TEST_F(EditorOnDesktop, ADoubleClickOnTheCaptionMaximisesTheWindowAndAnotherRestoresIt) {
+    const auto maximised = [&] {
+        return m_desk.HasAtom(m_main, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT");
+    };
+    const auto doubleClick = [&] {
+        const QRect now = m_desk.Rect(m_main);
+        const QPoint at{now.left() + kTitleX, now.top() + kCaptionY};
+        return m_desk.Xdotool(Then(MoveTo(at), {"click", "--repeat", "2", "--delay", "80", "1"}));
+    };
+    ASSERT_TRUE(doubleClick());
+    EXPECT_TRUE(XDesktop::WaitFor(maximised)) << "the double click did not maximise the window";
+    ASSERT_TRUE(doubleClick());
+    EXPECT_TRUE(XDesktop::WaitFor([&] { return !maximised(); })) << "nor restore it";
+    EXPECT_TRUE(XDesktop::WaitFor([&] { return m_desk.Rect(m_main) == m_rect; }))
+        << Place(m_desk.Rect(m_main)) << " after restoring " << Place(m_rect);
 }

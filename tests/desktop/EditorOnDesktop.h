@@ -17,6 +17,7 @@ inline constexpr char kBoxTitle[] = "Tips";
 inline constexpr int kCaptionY = 29;
 inline constexpr int kMenuFromRight = 132;
 inline constexpr int kMinimiseFromRight = 96;
+inline constexpr int kMainCloseFromRight = 24;
 inline constexpr int kTitleX = 200;
 // The start page's big "add files" button, above the window's centre, and
 // the Export button, from the window's top-right corner.
@@ -62,7 +63,7 @@ protected:
         else
             GTEST_SKIP() << "TME_PROGRAM_DIR names no program folder";
         std::string reason;
-        if (!m_desk.Start(reason))
+        if (!m_desk.Start(reason, m_managerConfig))
             GTEST_SKIP() << reason;
         namespace fs = std::filesystem;
         fs::create_directories(m_data.Path("TallowmereAudioEditor/temp"));
@@ -190,6 +191,8 @@ protected:
     // More of the editor's environment, set by a test's constructor.
     std::vector<std::string> m_extraEnv;
     int m_scale = 100; // in percent, what m_extraEnv asks for
+    // The window manager's settings in place of the system's, set by a test's constructor.
+    std::string m_managerConfig;
     XDesktop m_desk;
     ScratchFolder m_data, m_runtime;
     pid_t m_editor = -1;

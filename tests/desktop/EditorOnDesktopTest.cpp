@@ -1,7 +1,8 @@
 // The real editor on a desktop with a window manager (openbox on Xvfb, no
 // compositor): a dialog never falls behind the window it blocks, a second
-// start brings the dialog forward, tips stay out of task bars, and the main
-// window has no shadow band where nothing can draw a shadow.
+// start brings the dialog forward, tips stay out of task bars, the main
+// window has no shadow band where nothing can draw a shadow, and its close
+// button works at once after the open dialog was closed.
 #include "desktop/EditorOnDesktop.h"
 
 #include <algorithm>
@@ -60,4 +61,20 @@ TEST_F(EditorOnDesktop, ABoxStaysAboveTheMainWindowAndKeepsTheFocus) {
     EXPECT_TRUE(XDesktop::WaitFor(
         [&] { return !m_desk.HasAtom(m_main, "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"); }));
     EXPECT_TRUE(BoxOnTop(box)) << "a second start left the box behind or without the focus";
+}
+
+TEST_F(EditorOnDesktop, TheCloseButtonRightAfterTheOpenDialogWentByEscapeEndsTheEditor) {
+    ASSERT_TRUE(Click(AddFilesButton()));
+    ASSERT_TRUE(XDesktop::WaitFor([&] {
+        const xcb_window_t dialog = m_desk.ClientNamed("Open");
+        return dialog && m_desk.Active() == dialog;
+    })) << "no open dialog from Add Files";
+    ASSERT_TRUE(m_desk.Xdotool({"key", "Escape"}));
+    // As soon as the dialog has gone from the screen.
+    ASSERT_TRUE(XDesktop::WaitFor([&] { return !m_desk.ClientNamed("Open"); }));
+    ASSERT_TRUE(Click(CaptionFromRight(kMainCloseFromRight)));
+    const int code = WaitExit(m_editor, std::chrono::seconds(30));
+    if (code != -1)
+        m_editor = -1; // collected
+    EXPECT_EQ(code, 0) << "the click on the close button did not end the editor";
 }

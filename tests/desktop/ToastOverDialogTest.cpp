@@ -40,9 +40,12 @@ TEST_F(ToastOverDialog, HoldsWhileThePointerIsOnItAndTheDialogsTipsShow) {
         << "no toast for the refused name";
     const QRect toastRect = m_desk.Rect(toast);
     ASSERT_TRUE(toastRect.contains(box.center()));
-    // No compositor: a plain border, and the dark panel square right inside it.
+    // No compositor: a plain border, and the dark panel square right inside it,
+    // once the toast, mapped first, has painted itself.
+    const auto panel = [&] { return m_desk.Pixel(toastRect.left() + 1, toastRect.top() + 1); };
+    XDesktop::WaitFor([&] { return panel() == kToastPanel; }, 10);
+    EXPECT_EQ(panel(), kToastPanel);
     EXPECT_EQ(m_desk.Pixel(toastRect.left(), toastRect.center().y()), kPlainBorder);
-    EXPECT_EQ(m_desk.Pixel(toastRect.left() + 1, toastRect.top() + 1), kToastPanel);
     // Left alone it would be gone after 1.5 s; held, it stays, fully opaque.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     while (std::chrono::steady_clock::now() < until) {

@@ -3,9 +3,11 @@
 #include "foundation/ChildProcess.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <poll.h>
 #include <thread>
@@ -38,8 +40,8 @@ XDesktop::~XDesktop() {
     KillProcess(m_server);
 }
 
-bool XDesktop::Start(std::string& reason) {
-    return StartServer(reason) && StartWindowManager(reason);
+bool XDesktop::Start(std::string& reason, const std::string& managerConfig) {
+    return StartServer(reason) && StartWindowManager(reason, managerConfig);
 }
 
 bool XDesktop::StartServer(std::string& reason) {
@@ -73,7 +75,11 @@ bool XDesktop::StartServer(std::string& reason) {
     return true;
 }
 
-bool XDesktop::StartWindowManager(std::string& reason) {
+bool XDesktop::StartWindowManager(std::string& reason, const std::string& config) {
+    if (!config.empty()) {
+        std::filesystem::create_directories(m_home.Path("config/openbox"));
+        m_home.WriteFile("config/openbox/rc.xml", config);
+    }
     // The manager's own settings, not the user's.
     m_manager = SpawnProgram({"openbox", "--sm-disable"},
                              {"DISPLAY=" + m_display, "XDG_CONFIG_HOME=" + m_home.Path("config"),
@@ -216,6 +222,14 @@ bool XDesktop::SyncWithWindowManager() {
     xcb_destroy_window(m_conn, probe);
     xcb_flush(m_conn);
     return answered;
+}
+
+void XDesktop::PauseWindowManager() {
+    kill(m_manager, SIGSTOP);
+}
+
+void XDesktop::ResumeWindowManager() {
+    kill(m_manager, SIGCONT);
 }
 
 bool XDesktop::WaitFor(const std::function<bool()>& done, int seconds) {

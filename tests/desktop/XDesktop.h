@@ -21,8 +21,9 @@ public:
     XDesktop& operator=(const XDesktop&) = delete;
 
     // Starts the server and the window manager; false with the reason when
-    // either cannot start (the test then skips).
-    bool Start(std::string& reason);
+    // either cannot start (the test then skips). managerConfig, when given, is
+    // the window manager's rc.xml in place of the system's.
+    bool Start(std::string& reason, const std::string& managerConfig = {});
     // ":N", for the DISPLAY of the programs the test starts.
     const std::string& Display() const { return m_display; }
 
@@ -60,12 +61,16 @@ public:
     // Returns when the window manager has handled everything sent to the
     // server before this call (the clicks and keys of a finished xdotool).
     bool SyncWithWindowManager();
+    // Stops and goes on with the window manager, which meanwhile handles
+    // nothing: requests to it wait, as on a busy machine.
+    void PauseWindowManager();
+    void ResumeWindowManager();
     // Asks until the condition holds or the seconds have passed.
     static bool WaitFor(const std::function<bool()>& done, int seconds = 30);
 
 private:
     bool StartServer(std::string& reason);
-    bool StartWindowManager(std::string& reason);
+    bool StartWindowManager(std::string& reason, const std::string& config);
 
     ScratchFolder m_home;
     pid_t m_server = -1;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <latch>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -658,4 +659,35 @@ TEST(CTaskPoolFailure, StopAllWithinWaitsForTheLastWorkerToEndHoweverLateItEnds)
     EXPECT_TRUE(prompt->ended);
     EXPECT_TRUE(late->ended);
     EXPECT_FALSE(pool.IsBusy());
+}
+
+TEST(CTaskPool, AJobThatHandedOverItsResultLeavesNoWorkAheadWhileItEnds) {
+    struct HandingOver : ITask {
+        bool Run() override {
+            CTaskPool::ResultHandedOver();
+            handed.count_down();
+            ending.wait();
+            return true;
+        }
+        void Stop() override {}
+        std::latch handed{1}, ending{1};
+    };
+    Probe probe;
+    CTaskPool pool;
+    auto job = std::make_shared<HandingOver>();
+    pool.AddTask(Name(1), job);
+    EXPECT_TRUE(pool.HasWorkAhead());
+    job->handed.wait();
+    EXPECT_TRUE(pool.IsBusy());
+    EXPECT_FALSE(pool.HasWorkAhead());
+    auto next = std::make_shared<FakeJob>(probe, 2, true);
+    pool.AddTask(Name(2), next);
+    EXPECT_TRUE(pool.HasWorkAhead()) << "a job queued behind the ending one";
+    job->ending.count_down();
+    ASSERT_TRUE(WaitUntil([&] { return next->started.load(); }));
+    EXPECT_TRUE(pool.HasWorkAhead());
+    next->Release();
+    ASSERT_TRUE(WaitUntil([&] { return !pool.IsBusy(); }));
+    EXPECT_FALSE(pool.HasWorkAhead());
+    CTaskPool::ResultHandedOver(); // off a pool thread: nothing
 }

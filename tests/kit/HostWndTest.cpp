@@ -225,3 +225,34 @@ TEST(HostWindowFit, WindowsStayInsideTheScreensFreeArea) {
     }
 }
 } // namespace
+
+namespace {
+// Off X11 the kit moves the window itself: a caption drag moves it only once
+// the pointer has gone a little way, then by exactly the pointer's way.
+TEST(HostWndDrag, ACaptionMovesTheWindowOnlyOnceThePointerHasGoneALittleWay) {
+    AddTestLayout(L"drag_host", "", "<caption name=\"cap\" pos=\"0,0\" size=\"200,30\"/>");
+    SHostWnd host(L"LAYOUT:drag_host");
+    ASSERT_NE(host.Create(), 0u);
+    host.MoveWindow(QRect(100, 100, 300, 200));
+    host.ShowWindow(true);
+    host.UpdateLayout();
+    const QPoint start = host.GetWindowRect().topLeft();
+    QPoint place = start; // where the pointer's screen place is counted from
+    auto send = [&](QEvent::Type type, QPoint pt, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(pt), QPointF(place + pt),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(host.Widget(), &e);
+    };
+    const QPoint press(50, 10);
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton);
+    send(QEvent::MouseMove, press + QPoint(2, 1), Qt::LeftButton);
+    EXPECT_EQ(host.GetWindowRect().topLeft(), start) << "a click's jitter moved the window";
+    send(QEvent::MouseMove, press + QPoint(40, 30), Qt::LeftButton);
+    EXPECT_EQ(host.GetWindowRect().topLeft(), start + QPoint(40, 30));
+    send(QEvent::MouseButtonRelease, press + QPoint(40, 30), Qt::NoButton);
+    place = host.GetWindowRect().topLeft();
+    send(QEvent::MouseMove, press + QPoint(90, 60), Qt::NoButton);
+    EXPECT_EQ(host.GetWindowRect().topLeft(), start + QPoint(40, 30)) << "moved after the release";
+}
+} // namespace

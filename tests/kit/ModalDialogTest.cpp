@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 // Counts the times Qt tells a window that a modal window blocks it.
@@ -81,18 +82,47 @@ TEST_F(ModalDialogTest, TheActivatedOwnerHandsTheActivationToTheInnermostDialog)
     bool innerActive = false, outerRunning = false;
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(0, [&] {
-            outerRunning = SHostDialog::InnermostModal() == &inner;
+            outerRunning = SHostDialog::TopModal() == &inner;
             m_main.Widget()->activateWindow();
             innerActive = SpinUntil([&] { return inner.Widget()->isActiveWindow(); });
             inner.EndDialog(IDOK);
         });
         inner.DoModal(m_dialog.GetHwnd());
-        EXPECT_EQ(SHostDialog::InnermostModal(), &m_dialog);
+        EXPECT_EQ(SHostDialog::TopModal(), &m_dialog);
         m_dialog.EndDialog(IDOK);
     });
     m_dialog.DoModal(m_main.GetHwnd());
     EXPECT_TRUE(outerRunning);
     EXPECT_TRUE(innerActive) << "the owner kept the activation";
-    EXPECT_EQ(SHostDialog::InnermostModal(), nullptr);
+    EXPECT_EQ(SHostDialog::TopModal(), nullptr);
+}
+} // namespace
+
+namespace {
+TEST_F(ModalDialogTest, AHiddenDialogIsNotOnTopAndAnEndedOneIsNoLongerOpen) {
+    SHostDialog inner(L"LAYOUT:modal_host");
+    std::vector<SHostWnd*> openWithBoth, openAfterEnd;
+    SHostWnd* topWhileHidden = nullptr;
+    bool outerActive = false;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            openWithBoth = SHostDialog::OpenModals();
+            inner.ShowWindow(false);
+            topWhileHidden = SHostDialog::TopModal();
+            m_main.Widget()->activateWindow();
+            outerActive = SpinUntil([&] { return m_dialog.Widget()->isActiveWindow(); });
+            inner.EndDialog(IDOK);
+            openAfterEnd = SHostDialog::OpenModals();
+        });
+        inner.DoModal(m_dialog.GetHwnd());
+        m_dialog.EndDialog(IDOK);
+    });
+    m_dialog.DoModal(m_main.GetHwnd());
+    EXPECT_EQ(openWithBoth, (std::vector<SHostWnd*>{&m_dialog, &inner}));
+    EXPECT_EQ(topWhileHidden, &m_dialog);
+    EXPECT_TRUE(outerActive) << "the activation went to a hidden dialog";
+    EXPECT_EQ(openAfterEnd, std::vector<SHostWnd*>{&m_dialog})
+        << "ended, though its loop still ran";
+    EXPECT_TRUE(SHostDialog::OpenModals().empty());
 }
 } // namespace

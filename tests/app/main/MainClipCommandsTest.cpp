@@ -2,6 +2,7 @@
 // real main window, its buttons and its keys; the audio read back from the
 // working file the window ends up with.
 #include "MainClipFixture.h"
+#include "engine/codec/CTaskDecodeAudio.h"
 
 TEST_F(MainClipCommandsTest, CutRemovesTheSelectionAndCtrlZCtrlYUndoAndRedoIt) {
     Key(Qt::Key_X);
@@ -231,4 +232,33 @@ TEST_F(MainClipCommandsTest, ClearStopsPlaybackAndShowsTheStartPage) {
     EXPECT_FALSE(fs::exists(ClipPath())) << "the temp folder is emptied";
     Click(L"btn_clear"); // nothing left to clear: not even a question
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+namespace {
+// An import whose worker has posted the file and is slow to end, as on a busy machine.
+class SlowEndingDecode : public CTaskDecodeAudio {
+public:
+    using CTaskDecodeAudio::CTaskDecodeAudio;
+    bool Run() override {
+        const bool ran = CTaskDecodeAudio::Run();
+        ending.wait();
+        return ran;
+    }
+    std::latch ending{1};
+};
+} // namespace
+
+TEST_F(MainClipCommandsTest, KeysActOnAFileShownWhileTheWorkerThatOpenedItStillEnds) {
+    ASSERT_TRUE(WriteTestWav(data.Path("next.wav"), kTestFrames / 2));
+    auto decode = std::make_shared<SlowEndingDecode>(
+        main.GetHwnd(), Utf8ToWide(data.Path("next.wav")), GetTempDir() + L"next.pcm", 0);
+    main.History().SubmitTask(false, decode);
+    ASSERT_TRUE(
+        SpinUntil([&] { return FileFrames() == kTestFrames / 2 && !ProgressShown(); }, 60000));
+    ASSERT_TRUE(main.History().IsBusy());
+    SendKey(Qt::Key_A);
+    SendKey(Qt::Key_C);
+    decode->ending.count_down();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(ReadSamples(ClipPath()), Working()) << "Ctrl+A and Ctrl+C did not copy the file";
 }
