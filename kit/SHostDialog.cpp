@@ -15,7 +15,9 @@ std::vector<HWND>& RunningDialogs() {
 }
 } // namespace
 
-SHostDialog::SHostDialog(const SStringW& layoutName) : SHostWnd(layoutName) {}
+SHostDialog::SHostDialog(const SStringW& layoutName) : SHostWnd(layoutName) {
+    SetDialogKeyboard(true);
+}
 
 SHostWnd* SHostDialog::InnermostModal() {
     const std::vector<HWND>& running = RunningDialogs();
