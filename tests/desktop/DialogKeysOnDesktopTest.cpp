@@ -13,11 +13,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // At 100 %, from the main window's top-left corner: the Mix and Volume
-// buttons; in the dialogs centred on it, the mix dialog's folder button and
-// an empty point of the volume dialog, left of its OK.
+// buttons; in the dialogs centred on it, the mix dialog's folder button and a
+// point of the focus mark above it, and an empty point of the volume dialog,
+// left of its OK.
 constexpr QPoint kMix{517, 107};
 constexpr QPoint kVolume{300, 546};
 constexpr QPoint kMixFolder{688, 314};
+constexpr QPoint kMixFolderMark{688, 294};
+constexpr uint32_t kFocusMark = 0x3B82F6;
 constexpr QPoint kVolumeEmpty{400, 409};
 // The tones' amplitude: half of full scale.
 constexpr int kTonePeak = 16384;
@@ -92,7 +95,12 @@ TEST_F(DialogKeysOnDesktop, AfterTheMixChooserTheKeysAloneSetTheVolume) {
     const xcb_window_t dialog = OpenDialog(kMix);
     ASSERT_NE(dialog, 0u) << "no mix dialog";
     ASSERT_TRUE(ChooseInOpenDialogFrom(At(kMixFolder), tone)) << "the chooser never took the file";
-    ASSERT_TRUE(XDesktop::WaitFor([&] { return m_desk.Active() == dialog; }));
+    // The dialog is active again and the folder button shows the focus, as a
+    // person sees it before typing.
+    ASSERT_TRUE(XDesktop::WaitFor([&] {
+        const QPoint mark = At(kMixFolderMark);
+        return m_desk.Active() == dialog && m_desk.Pixel(mark.x(), mark.y()) == kFocusMark;
+    })) << "the folder button does not show the focus";
     // From the folder button: the slider, then the volume's field.
     ASSERT_TRUE(Keys({"Tab", "Tab", "5", "0", "Return"}));
     ASSERT_TRUE(WaitForStep(1)) << "the mix dialog ran no job";
