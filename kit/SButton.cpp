@@ -11,6 +11,14 @@ void SButton::OnLButtonUp(const QPoint& pt) {
         FireCommand();
 }
 
+bool SButton::OnKeyDown(int key, const QString&) {
+    const bool press = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!press || !IsTabStop())
+        return false;
+    FireCommand();
+    return true;
+}
+
 bool SButton::SetAttribute(const SStringW& name, const SStringW& value, bool loading) {
     if (name != L"focusable")
         return SWindow::SetAttribute(name, value, loading);

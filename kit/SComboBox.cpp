@@ -81,6 +81,7 @@ void SComboBox::OnHostAttached(SHostWnd* host) {
         "QComboBox QAbstractItemView::item:selected{background:#e8f0fe;color:#1f2937;}"));
     QObject::connect(m_combo, qOverload<int>(&QComboBox::activated), m_combo,
                      [this](int index) { OnUserSelect(index); });
+    FollowKeyboardFocus(m_combo);
     SyncItems();
 }
 
@@ -105,6 +106,8 @@ void SComboBox::OnHostGeometry() {
     if (!m_combo)
         return;
     bool show = IsVisible(true) && !GetWindowRect().isEmpty();
+    if (!show || IsDisabled(true))
+        LetGoOfKeyboard(m_combo);
     m_combo->setVisible(show);
     if (show)
         m_combo->setGeometry(GetClientRect());

@@ -2,28 +2,12 @@
 
 #include "kit/SHostWnd.h"
 
-#include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
 namespace {
-// Reports the line edit's focus changes to the control.
-class FocusWatcher : public QObject {
-public:
-    FocusWatcher(QObject* parent, std::function<void(bool)> onChange)
-        : QObject(parent), m_onChange(std::move(onChange)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
-            m_onChange(e->type() == QEvent::FocusIn);
-        return false;
-    }
-
-private:
-    std::function<void(bool)> m_onChange;
-};
-
 // The visible part of a control: its rectangle clipped by every ancestor.
 QRect VisiblePart(const SWindow* w) {
     QRect r = w->GetWindowRect();
@@ -69,17 +53,7 @@ void SEdit::EnsureLineEdit() {
     QObject::connect(
         m_edit, &QLineEdit::customContextMenuRequested, m_edit,
         [this](const QPoint& pt) { OnContextMenu(m_edit->mapTo(m_edit->window(), pt)); });
-    // The host's focused control follows the line edit's keyboard focus, so each
-    // change fires one set-focus or kill-focus event.
-    m_edit->installEventFilter(new FocusWatcher(m_edit, [this](bool in) {
-        SHostWnd* host = GetHost();
-        if (!host)
-            return;
-        if (in)
-            host->SetFocus(this);
-        else if (host->GetFocus() == this)
-            host->SetFocus(nullptr);
-    }));
+    FollowKeyboardFocus(m_edit);
     m_edit->setText(ToQ(SWindow::GetWindowText()));
     ApplyEditOptions();
 }
@@ -143,7 +117,7 @@ void SEdit::OnHostGeometry() {
     else
         m_edit->setMask(QRegion(visible.translated(-r.topLeft())));
     if (IsDisabled(true))
-        LetGoOfFocus();
+        LetGoOfKeyboard(m_edit);
     m_edit->setEnabled(!IsDisabled(true));
 }
 
@@ -153,16 +127,8 @@ bool SEdit::ShouldShowLineEdit() const {
 
 void SEdit::ShowLineEdit(bool show) {
     if (!show)
-        LetGoOfFocus();
+        LetGoOfKeyboard(m_edit);
     m_edit->setVisible(show);
-}
-
-void SEdit::LetGoOfFocus() {
-    // Hidden or disabled, the line edit would pass the focus on to the next
-    // edit: the host window takes it instead.
-    SHostWnd* host = GetHost();
-    if (m_edit && m_edit->window()->focusWidget() == m_edit && host && host->Widget())
-        host->Widget()->setFocus(Qt::OtherFocusReason);
 }
 
 SStringW SEdit::GetWindowText() const {
@@ -232,14 +198,6 @@ void SEdit::FocusForTyping(bool forward) {
     if (m_edit)
         m_edit->selectAll();
     SWindow::FocusForTyping(forward);
-}
-
-void SEdit::OnKillFocus() {
-    // Focus moved to another control of the host: the line edit lets go too.
-    // Not when the window itself lost it: activation brings it back here.
-    if (m_edit && m_edit->hasFocus())
-        LetGoOfFocus();
-    SWindow::OnKillFocus();
 }
 
 void SEdit::OnPaint(QPainter& p) {

@@ -36,7 +36,6 @@ protected:
     void OnVisibleChanged() override { OnHostGeometry(); }
     void OnPaint(QPainter& p) override;
     void OnScaleChanged() override;
-    void OnKillFocus() override;
 
     void OnContextMenu(const QPoint& pt) override;
 
@@ -44,8 +43,6 @@ private:
     void EnsureLineEdit();
     bool ShouldShowLineEdit() const;
     void ShowLineEdit(bool show);
-    // The host window takes the keyboard focus if the line edit holds it.
-    void LetGoOfFocus();
     void ApplyEditOptions();
     // One number validator while "number" is set, none otherwise.
     void ApplyValidator();

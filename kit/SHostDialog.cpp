@@ -20,7 +20,9 @@ void Leave(SHostDialog* dialog) {
 }
 } // namespace
 
-SHostDialog::SHostDialog(const SStringW& layoutName) : SHostWnd(layoutName) {}
+SHostDialog::SHostDialog(const SStringW& layoutName) : SHostWnd(layoutName) {
+    SetDialogKeyboard(true);
+}
 
 SHostDialog::~SHostDialog() {
     Leave(this);

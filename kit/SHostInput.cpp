@@ -4,17 +4,6 @@
 
 #include <algorithm>
 
-void SHostWnd::SetFocus(SWindow* control) {
-    if (control == m_focus)
-        return;
-    SWindow* old = m_focus;
-    m_focus = control;
-    if (old)
-        old->OnKillFocus();
-    if (control)
-        control->OnSetFocus();
-}
-
 SWindow* SHostWnd::HitAt(const QPoint& pt) {
     if (m_layoutDirty)
         UpdateLayout();

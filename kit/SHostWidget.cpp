@@ -19,7 +19,9 @@ UINT MouseKeys(Qt::KeyboardModifiers mods) {
 
 SHostWidget::SHostWidget(SHostWnd* host) : m_host(host) {
     setMouseTracking(true);
-    setFocusPolicy(Qt::ClickFocus);
+    // A press on a dialog's empty part or label leaves the focus where it is;
+    // its controls take it themselves.
+    setFocusPolicy(host->HasDialogKeyboard() ? Qt::NoFocus : Qt::ClickFocus);
     setAcceptDrops(true);
 }
 
@@ -86,6 +88,9 @@ void SHostWidget::wheelEvent(QWheelEvent* e) {
 }
 
 void SHostWidget::keyPressEvent(QKeyEvent* e) {
+    // A held Space presses a dialog's button once, as one click does.
+    if (m_host && m_host->HasDialogKeyboard() && e->key() == Qt::Key_Space && e->isAutoRepeat())
+        return;
     if (!m_host || !m_host->OnKey(e->key(), e->modifiers(), e->text()))
         QWidget::keyPressEvent(e);
 }
@@ -142,6 +147,9 @@ void SHostWidget::changeEvent(QEvent* e) {
     // Minimising and restoring may keep the size: the host still hears of them.
     if (m_host && e->type() == QEvent::WindowStateChange)
         m_host->OnResized();
+    // The focus mark shows only while the window is active.
+    if (e->type() == QEvent::ActivationChange)
+        update();
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
         // Before Qt, which gives a window without a focus widget to its first edit.
         HoldFreeFocus(Qt::ActiveWindowFocusReason);

@@ -412,6 +412,7 @@ void SHostWnd::OnPaint(QPainter& p) {
         UpdateLayout();
     if (m_root)
         m_root->Draw(p);
+    PaintFocusMark(p);
 }
 
 void SHostWnd::OnCloseRequest() {

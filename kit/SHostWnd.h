@@ -116,8 +116,16 @@ public:
     // ---- focus, events, messages, timers
     SWindow* GetFocus() const { return m_focus; }
     void SetFocus(SWindow* control);
-    // The fields and lists Tab visits, in layout order (layouts are written in
-    // reading order): shown, enabled, and not covered by another control.
+    // A dialog: its buttons, check and option boxes and sliders are tab stops
+    // that take the keys and show a focus mark, and a press elsewhere than on
+    // a control leaves the focus where it is. Set before Create.
+    void SetDialogKeyboard(bool on) { m_dialogKeyboard = on; }
+    bool HasDialogKeyboard() const { return m_dialogKeyboard; }
+    // The window itself takes the keyboard from an embedded field or list.
+    void TakeKeysFromChildren();
+    // The controls Tab visits, in layout order (layouts are written in reading
+    // order): shown, enabled, and not covered by another control. A group of
+    // option buttons is one stop: its chosen one, else its first.
     std::vector<SWindow*> TabStops() const;
     // Tab (forward) or Shift+Tab: the next tab stop takes the keyboard with its
     // text selected, wrapping round. The one left loses the focus first, so it
@@ -125,7 +133,8 @@ public:
     // False when the window has no tab stop.
     bool FocusNextTabStop(bool forward);
     // The field a dialog opens with the keyboard in, by name; by default the
-    // first tab stop.
+    // first field or list, else the default button (the one Enter presses),
+    // else the first tab stop.
     void SetFirstField(const SStringW& name) { m_firstField = name; }
     // The first field takes the keyboard with its text selected; nothing when
     // the window has no tab stop.
@@ -169,6 +178,8 @@ private:
     // Qt's own tool tip, the tip a window starts with.
     static std::unique_ptr<IToolTip> MakeDefaultToolTip(QWidget* widget);
     void OnPaint(QPainter& p);
+    // The focused control's mark, over everything, while the window is active.
+    void PaintFocusMark(QPainter& p);
     void OnMousePress(const QPoint& pt, bool right, bool dblClick = false);
     void RelayToTip(UINT msg, const QPoint& pt);
     // A press on a passive child of a caption goes to the caption.
@@ -234,6 +245,7 @@ private:
     bool m_layoutDirty = false;
     bool m_inLayout = false;
     SWindow* m_focus = nullptr;
+    bool m_dialogKeyboard = false;
     SStringW m_firstField;
     SWindow* m_hover = nullptr;
     SWindow* m_capture = nullptr;

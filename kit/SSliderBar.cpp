@@ -111,12 +111,53 @@ void SSliderBar::FirePos() {
     FireEvent(evt);
 }
 
-void SSliderBar::MoveTo(const QPoint& pt) {
-    int v = PosToValue(pt.x());
-    if (v == m_value)
+void SSliderBar::MoveToValue(int value) {
+    value = std::clamp(value, m_min, m_max);
+    if (value == m_value)
         return;
-    SetValue(v);
+    SetValue(value);
     FirePos();
+}
+
+void SSliderBar::MoveTo(const QPoint& pt) {
+    MoveToValue(PosToValue(pt.x()));
+}
+
+bool SSliderBar::KeyTarget(int key, int& value) const {
+    // Page Up and Page Down cross the range in ten steps.
+    const int page = std::max(1, (m_max - m_min) / 10);
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        value = m_value - 1;
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        value = m_value + 1;
+        return true;
+    case Qt::Key_PageDown:
+        value = m_value - page;
+        return true;
+    case Qt::Key_PageUp:
+        value = m_value + page;
+        return true;
+    case Qt::Key_Home:
+        value = m_min;
+        return true;
+    case Qt::Key_End:
+        value = m_max;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SSliderBar::OnKeyDown(int key, const QString&) {
+    int value = m_value;
+    if (!IsTabStop() || !KeyTarget(key, value))
+        return false;
+    MoveToValue(value);
+    return true;
 }
 
 void SSliderBar::OnLButtonDown(const QPoint& pt) {

@@ -1,6 +1,8 @@
 #pragma once
 // Progress bar and slider. A slider's thumb moved by the user fires
-// EVT_SLIDER_POS for every new value; SetValue from code fires nothing.
+// EVT_SLIDER_POS for every new value; SetValue from code fires nothing. In a
+// dialog the arrow keys, Page Up/Down, Home and End move a focused slider's
+// thumb as a drag does.
 // Skins: "skinBkgnd" (rail), "skinPos" (filled part), "skinThumb".
 #include "kit/SWindow.h"
 
@@ -29,6 +31,13 @@ public:
     void OnLButtonDown(const QPoint& pt) override;
     void OnMouseMove(const QPoint& pt) override;
     void OnLButtonUp(const QPoint& pt) override;
+    bool OnKeyDown(int key, const QString& text) override;
+    // Only a dialog's sliders take the focus: elsewhere a click leaves it.
+    bool IsFocusable() const override { return InKeyboardDialog(); }
+    bool IsTabStop() const override { return InKeyboardDialog(); }
+    // Round the thumb.
+    QRect FocusMarkRect() const override { return ThumbRect(); }
+    int FocusMarkRadius() const override { return ThumbRect().width() / 2; }
     bool IsThumbDragging() const { return m_dragging; }
 
 protected:
@@ -45,6 +54,10 @@ private:
     QRect ThumbRect() const;
     int PosToValue(int x) const;
     void MoveTo(const QPoint& pt);
+    // The value a key moves the thumb to; false for other keys.
+    bool KeyTarget(int key, int& value) const;
+    // A new value from the user: set and reported.
+    void MoveToValue(int value);
     std::shared_ptr<ISkin> m_skinThumb;
     bool m_dragging = false;
 };

@@ -231,6 +231,7 @@ void SWindow::SetVisible(bool visible) {
 
 void SWindow::NotifyVisibility() {
     OnVisibleChanged();
+    HandFocusToWindowIfUnreachable();
     for (auto& c : m_children)
         c->NotifyVisibility();
 }
@@ -256,22 +257,6 @@ bool SWindow::IsDisabled(bool checkParent) const {
 void SWindow::SetCheck(bool checked) {
     m_checked = checked;
     Invalidate();
-}
-
-bool SWindow::IsFocused() const {
-    return m_host && m_host->GetFocus() == this;
-}
-
-void SWindow::SetFocus() {
-    if (m_host)
-        m_host->SetFocus(this);
-}
-
-void SWindow::FocusForTyping(bool forward) {
-    // The kit's focus first, then Qt's with Tab's reason.
-    SWindow::SetFocus();
-    if (QWidget* keys = KeyboardWidget())
-        keys->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 int SWindow::GetScale() const {
@@ -441,16 +426,6 @@ bool SWindow::OnMouseWheel(int delta, UINT keys) {
 
 bool SWindow::OnKeyDown(int, const QString&) {
     return false;
-}
-
-void SWindow::OnSetFocus() {
-    EventSetFocus evt(this);
-    FireEvent(evt);
-}
-
-void SWindow::OnKillFocus() {
-    EventKillFocus evt(this);
-    FireEvent(evt);
 }
 
 void SWindow::OnTimer(int) {}

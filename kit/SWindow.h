@@ -100,11 +100,18 @@ public:
     virtual void SetFocus();
     virtual bool IsFocusable() const { return false; }
     // The embedded Qt widget that takes this field's or list's keys; null for
-    // controls the kit draws alone. Tab visits the controls that have one.
+    // controls the kit draws alone, which take their keys through the window.
     virtual QWidget* KeyboardWidget() const { return nullptr; }
-    // Gives this field or list the keyboard as Tab does (Shift+Tab when not
+    // Tab visits it: a field or list with its own keyboard widget, and in a
+    // dialog the buttons, check and option boxes and sliders the kit draws.
+    virtual bool IsTabStop() const { return KeyboardWidget() != nullptr; }
+    // Gives this control the keyboard as Tab does (Shift+Tab when not
     // forward): a field's whole text is selected, so typing replaces it.
     virtual void FocusForTyping(bool forward);
+    // Where the host draws the focus mark of a control the kit draws: round
+    // this rectangle (host pixels), its corners rounded by the radius.
+    virtual QRect FocusMarkRect() const { return GetWindowRect(); }
+    virtual int FocusMarkRadius() const;
     std::shared_ptr<ISkin> GetSkin() const { return m_skin; }
     void SetSkin(std::shared_ptr<ISkin> skin) { m_skin = std::move(skin); }
     const SStringW& GetAccel() const { return m_accel; }
@@ -194,6 +201,13 @@ protected:
     // False when the layout nests too deep; the children made stay.
     bool CreateChildrenFromXml(pugi::xml_node parent);
     void ApplyAttributes(const SAttributes& attrs, bool loading);
+    // The host is a dialog: the controls the kit draws take the focus and keys.
+    bool InKeyboardDialog() const;
+    // The host's focused control follows the embedded widget's keyboard focus.
+    void FollowKeyboardFocus(QWidget* keys);
+    // Hidden or disabled, an embedded widget holding the focus would pass it
+    // on to the next field: the host window takes it instead.
+    void LetGoOfKeyboard(QWidget* keys);
     bool m_hover = false;
     bool m_pushed = false;
     bool m_checked = false;
@@ -209,6 +223,8 @@ private:
     void LayoutAbsolute(const QRect& rc);
     QSize MeasureLinear(int wLimit, int hLimit, bool horz) const;
     void NotifyVisibility();
+    // Hidden or disabled with the focus: the window keeps it, no control has it.
+    void HandFocusToWindowIfUnreachable();
 
     SWindow* m_parent = nullptr;
     SHostWnd* m_host = nullptr;

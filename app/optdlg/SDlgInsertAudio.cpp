@@ -7,22 +7,24 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <functional>
 
 namespace {
 constexpr wchar_t kZeroTime[] = L"00:00.00";
 
-// A left press anywhere outside the time edit takes the focus from it, so the
-// typed time is normalised before the press does anything else.
+// A left press anywhere outside the time edit normalises the typed time
+// before the press does anything else, as when the edit loses the focus; a
+// press on the dialog's empty part leaves the focus in the edit.
 class PressWatcher : public QObject {
 public:
-    PressWatcher(QWidget* widget, SHostWnd* host, SEdit* edit)
-        : QObject(widget), m_host(host), m_edit(edit) {}
+    PressWatcher(QWidget* widget, SHostWnd* host, SEdit* edit, std::function<void()> normalise)
+        : QObject(widget), m_host(host), m_edit(edit), m_normalise(std::move(normalise)) {}
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::MouseButtonPress && watched == parent()) {
             auto* press = static_cast<QMouseEvent*>(e);
             if (press->button() == Qt::LeftButton && m_host->GetFocus() == m_edit &&
                 !m_edit->GetWindowRect().contains(press->position().toPoint()))
-                m_host->SetFocus(nullptr);
+                m_normalise();
         }
         return false;
     }
@@ -30,6 +32,7 @@ public:
 private:
     SHostWnd* m_host;
     SEdit* m_edit;
+    std::function<void()> m_normalise;
 };
 } // namespace
 
@@ -50,7 +53,8 @@ void SDlgInsertAudio::OnInitDialog() {
         return false;
     });
     if (QWidget* widget = Widget())
-        widget->installEventFilter(new PressWatcher(widget, this, m_timeEdit));
+        widget->installEventFilter(
+            new PressWatcher(widget, this, m_timeEdit, [this] { NormaliseTime(); }));
 }
 
 void SDlgInsertAudio::NormaliseTime() {

@@ -17,7 +17,6 @@ void SDlgSourceChoice::InitSourceChoice() {
 
 void SDlgSourceChoice::SetMode(int mode) {
     m_mode = mode;
-    // The radios sit in different rows, so the kit does not group them.
     if (m_radio1)
         m_radio1->SetCheck(mode != kFileMode);
     if (m_radio2)

@@ -121,7 +121,11 @@ protected:
     // ready, or its completer may take the Enter: the name is typed over again
     // while the dialog stays. False when the dialog never came or never went.
     bool ChooseInOpenDialog(const std::string& path) {
-        if (!Click(AddFilesButton()) || !XDesktop::WaitFor([&] {
+        return ChooseInOpenDialogFrom(AddFilesButton(), path);
+    }
+    // The same with the file dialog a click on this button shows.
+    bool ChooseInOpenDialogFrom(QPoint button, const std::string& path) {
+        if (!Click(button) || !XDesktop::WaitFor([&] {
                 const xcb_window_t dialog = m_desk.ClientNamed("Open");
                 return dialog && m_desk.Active() == dialog;
             }))

@@ -41,4 +41,42 @@ TEST(TabChain, VisitsShownEnabledUncoveredFieldsAndListsInLayoutOrder) {
     EXPECT_EQ(Names(host.TabStops()), "a veiled list b");
 }
 
+// In a dialog Tab visits what the kit draws too: buttons, check boxes, sliders
+// and each group of option buttons once, at its chosen one, where the group's
+// first one is. A button kept out of the chain and disabled controls stay out.
+TEST(TabChain, InADialogVisitsButtonsBoxesSlidersAndEachOptionGroupOnce) {
+    TestApp();
+    AddTestLayout(L"dialog_chain", "layout=\"vbox\"",
+                  "<imgbtn name=\"close\" size=\"20,20\" focusable=\"0\"/>"
+                  "<window layout=\"hbox\" size=\"-2,24\">"
+                  "  <radio name=\"r1\" group=\"g\" size=\"100,24\">One</radio>"
+                  "  <edit name=\"a\" size=\"100,24\"/>"
+                  "</window>"
+                  "<window layout=\"hbox\" size=\"-2,24\">"
+                  "  <radio name=\"r2\" group=\"g\" size=\"100,24\">Two</radio>"
+                  "  <check name=\"c\" size=\"100,24\">Check</check>"
+                  "</window>"
+                  "<radio name=\"s1\" size=\"100,20\">Sibling</radio>"
+                  "<radio name=\"s2\" size=\"100,20\">Sibling</radio>"
+                  "<sliderbar name=\"slider\" size=\"100,20\"/>"
+                  "<sliderbar name=\"off\" size=\"100,20\" enable=\"0\"/>"
+                  "<button name=\"ok\" size=\"80,24\">OK</button>");
+    SHostWnd plain(L"LAYOUT:dialog_chain");
+    ASSERT_NE(plain.Create(), 0u);
+    plain.UpdateLayout();
+    EXPECT_EQ(Names(plain.TabStops()), "a") << "outside dialogs only fields and lists";
+
+    SHostWnd dialog(L"LAYOUT:dialog_chain");
+    dialog.SetDialogKeyboard(true);
+    ASSERT_NE(dialog.Create(), 0u);
+    dialog.UpdateLayout();
+    EXPECT_EQ(Names(dialog.TabStops()), "r1 a c s1 slider ok");
+    // Choosing the second option clears the first across the rows.
+    dialog.FindChildByName(L"r1")->SetCheck(true);
+    dialog.FindChildByName(L"r2")->SetCheck(true);
+    EXPECT_FALSE(dialog.FindChildByName(L"r1")->IsChecked());
+    dialog.FindChildByName(L"s2")->SetCheck(true);
+    EXPECT_EQ(Names(dialog.TabStops()), "r2 a c s2 slider ok");
+}
+
 } // namespace

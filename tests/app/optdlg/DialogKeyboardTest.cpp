@@ -1,4 +1,5 @@
 #include "../AppUi.h"
+#include "DialogKeys.h"
 #include "OptDlgTestUtil.h"
 #include "app/SDlgSave.h"
 #include "app/optdlg/OptionText.h"
@@ -26,48 +27,6 @@
 #include <memory>
 
 namespace {
-// The control whose embedded widget has the keyboard.
-SWindow* ControlOf(SWindow* w, const QWidget* keys) {
-    if (keys && w->KeyboardWidget() == keys)
-        return w;
-    for (const auto& child : w->Children())
-        if (SWindow* found = ControlOf(child.get(), keys))
-            return found;
-    return nullptr;
-}
-
-QString FocusedName(SHostWnd& dlg) {
-    SWindow* control = ControlOf(dlg.GetRoot(), QApplication::focusWidget());
-    return control ? ToQ(control->GetName()) : QStringLiteral("<none>");
-}
-
-// A field with the keyboard shows its whole text selected; a list has no text.
-bool WholeTextSelected() {
-    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    return !line || (!line->text().isEmpty() && line->selectedText() == line->text());
-}
-
-// A key as the window system delivers it: to the focus widget, then up to the
-// window while nobody takes it.
-void Press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QApplication::sendEvent(target, &release);
-}
-
-// Types the characters; '\t' is Tab.
-void TypeKeys(const QString& keys) {
-    for (QChar c : keys) {
-        if (c == u'\t')
-            Press(Qt::Key_Tab);
-        else
-            Press(c.toUpper().unicode(), Qt::NoModifier, QString(c));
-    }
-}
-
 class DialogKeyboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,30 +60,37 @@ TEST_F(DialogKeyboardTest, DialogsOpenInTheirFirstFieldTabRoundAndTakeTypedValue
     // clang-format off
     const Row rows[] = {
         {[] { return std::make_unique<SDlgChangeSound>(L"00:10.00"); },
-         "pencent", "pencent", "50\t7", 1, Result(&SDlgChangeSound::Volume), L"7"},
+         "bar_volume pencent btn_ok btn_cancel", "pencent",
+         "50\t\t\t\t7", 1, Result(&SDlgChangeSound::Volume), L"7"},
         {[] { return std::make_unique<SDlgChangeSpeed>(); },
-         "multiplier_edit percent_edit from_rpm_combo to_rpm_combo", "multiplier_edit",
+         "multiplier_edit percent_slider percent_edit from_rpm_combo to_rpm_combo btn_ok "
+         "btn_cancel", "multiplier_edit",
          "2.5", 1, Result(&SDlgChangeSpeed::Percent), L"150"},
         {[] { return std::make_unique<SDlgChangeTempo>(CWaveDoc{}); },
-         "percent_change_edit from_bpm to_bpm to_length", "percent_change_edit",
+         "percent_change percent_change_edit from_bpm to_bpm to_length btn_ok btn_cancel",
+         "percent_change_edit",
          "50", 1, Result(&SDlgChangeTempo::Percent), L"50"},
         {[] { return std::make_unique<SDlgChangePitch>(CWaveDoc{}); },
          "from_pitch_combo from_pitch_edit to_pitch_combo to_pitch_edit semitones_change "
-         "from_frequency to_frequency percent_change_edit", "semitones_change",
+         "from_frequency to_frequency percent_change percent_change_edit btn_ok btn_cancel",
+         "semitones_change",
          "7", 1, Result(&SDlgChangePitch::Semitones), L"7"},
         {[] { return std::make_unique<SDlgNyquist>(); },
-         "qiangdu_edit low_edit high_edit", "qiangdu_edit",
-         "\t250", 1, Result(&SDlgNyquist::LowCut), L"250"},
+         "bar_qiangdu qiangdu_edit bar_low low_edit bar_high high_edit btn_ok btn_cancel",
+         "qiangdu_edit", "\t\t250", 1, Result(&SDlgNyquist::LowCut), L"250"},
         {[&noise] { return std::make_unique<SDlgOptReduceNoice>(&noise, L""); },
-         "NoiseGain_edit FreqSmoothing_edit Sensitivity_edit", "NoiseGain_edit",
+         "btn_GetPro NoiseGain_slider NoiseGain_edit FreqSmoothing_slider FreqSmoothing_edit "
+         "Sensitivity_slider Sensitivity_edit btn_Reduce btn_cancel", "NoiseGain_edit",
          "30", SDlgOptReduceNoice::kReduceCode,
          [&noise](SDlgBase&) { return FormatNumber("%g", noise.noiseGain); }, L"30"},
         {[] { return std::make_unique<SDlgMix>(); },
-         "pencent", "pencent", "57", 1, Result(&SDlgMix::Volume), L"57"},
+         "radio_2 btn_select sliderbar pencent btn_ok btn_cancel", "pencent",
+         "57", 1, Result(&SDlgMix::Volume), L"57"},
         {[] { return std::make_unique<SDlgInsertAudio>(); },
-         "edit_spin", "edit_spin", "1234", 1, Result(&SDlgInsertAudio::SilenceSeconds), L"12.34"},
+         "radio_2 edit_spin btn_select btn_ok btn_cancel", "edit_spin",
+         "1234", 1, Result(&SDlgInsertAudio::SilenceSeconds), L"12.34"},
         {[] { return std::make_unique<SDlgSave>(L"03:42", L"audio"); },
-         "name_edit type_cb quality_cb", "name_edit",
+         "name_edit type_cb quality_cb btn_select btn_ok btn_cancel", "name_edit",
          "song", 1, [](SDlgBase& d) { return SStringW(static_cast<SDlgSave&>(d).Name()); }, L"song"},
     };
     // clang-format on
@@ -196,7 +162,8 @@ TEST_F(DialogKeyboardTest, InsertTakesATypedLengthAsSilenceTidiedOnTabAndOnEnter
     EXPECT_EQ(RunModal(dlg,
                        [&] {
                            ASSERT_TRUE(SpinUntil([&] { return FocusedName(dlg) == u"edit_spin"; }));
-                           TypeKeys(QStringLiteral("530\t"));
+                           // Tab round the five stops, back to the time.
+                           TypeKeys(QStringLiteral("530\t\t\t\t\t"));
                            afterTab = TextOf(dlg, L"edit_spin");
                            selected = WholeTextSelected();
                            TypeKeys(QStringLiteral("1234"));

@@ -79,4 +79,18 @@ TEST_F(ScreenshotsOptionDialogs, EveryDialog) {
         Shoot(tip, QStringLiteral("tip_%1").arg(index));
     }
 }
+// The focus mark round each kind of control the kit draws, as Tab leaves it.
+TEST_F(ScreenshotsOptionDialogs, FocusMarks) {
+    const std::pair<const char*, const wchar_t*> marks[] = {
+        {"option", L"radio_2"}, {"folder", L"btn_select"}, {"slider", L"sliderbar"},
+        {"ok", L"btn_ok"},      {"cancel", L"btn_cancel"},
+    };
+    for (const auto& [name, control] : marks) {
+        SDlgMix mix;
+        Shoot(mix, QStringLiteral("focus_") + name, [&] {
+            SpinUntil([&] { return mix.Widget()->isActiveWindow(); });
+            mix.FindChildByName(control)->FocusForTyping(true);
+        });
+    }
+}
 } // namespace
