@@ -44,7 +44,7 @@ QRect SCheckBox::FocusMarkRect() const {
     const QRect rc = GetClientRect();
     const QSize box = BoxSize();
     const QSize text = MeasureTextSize(GetWindowText());
-    const int room = DpToPx(2, GetScale()); // before the box and after the text
+    const int room = DpToPx(4, GetScale()); // before the box and after the text
     const int width = std::min(rc.width(), box.width() + DpToPx(6, GetScale()) + text.width());
     const int height = std::max(box.height(), text.height());
     return QRect(rc.left() - room, rc.top() + (rc.height() - height) / 2, width + 2 * room, height);

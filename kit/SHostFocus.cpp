@@ -17,16 +17,24 @@ int RingReach(int scale) {
     return DpToPx(2, scale) + RingWidth(scale);
 }
 
-// A ring a little outside the shape, with a gap, so it reads on any fill; its
-// width and gap are whole pixels at every scale, its edges on pixel lines.
+// A rounded outline at this distance outside the shape.
+QPainterPath Outline(const QRect& around, int radius, qreal out) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(around).adjusted(-out, -out, out, out), radius + out, radius + out);
+    return path;
+}
+
+// A ring a little outside the shape, apart from it by a gap of the dialog's
+// white (a slider's rail runs under it), so it reads on any fill; its width and
+// gap are whole pixels at every scale, its edges on pixel lines.
 void PaintFocusRing(QPainter& p, const QRect& around, int radius, int scale) {
-    const qreal out = RingReach(scale) - RingWidth(scale) / 2.0;
-    QPainterPath ring;
-    ring.addRoundedRect(QRectF(around).adjusted(-out, -out, out, out), radius + out, radius + out);
+    const int width = RingWidth(scale), gap = RingReach(scale) - width;
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kFocusBlue, RingWidth(scale)));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(ring);
+    p.setPen(QPen(Qt::white, gap));
+    p.drawPath(Outline(around, radius, gap / 2.0));
+    p.setPen(QPen(kFocusBlue, width));
+    p.drawPath(Outline(around, radius, gap + width / 2.0));
 }
 } // namespace
 
@@ -55,14 +63,16 @@ void SHostWnd::PaintFocusMark(QPainter& p) {
         !m_widget || !m_widget->isActiveWindow() || !control->IsVisible(true) ||
         control->IsDisabled(true))
         return;
-    // Round the part of the control its ancestors show, not cut by a row that
-    // fits the control tightly.
-    QRect shown = control->GetWindowRect();
+    // Not cut by a row that fits the control tightly; only a control its
+    // ancestors show in part (scrolled) keeps its mark to that part.
+    const QRect whole = control->GetWindowRect();
+    QRect shown = whole;
     for (const SWindow* w = control->GetParent(); w; w = w->GetParent())
         shown &= w->GetWindowRect();
     const int reach = RingReach(m_scale);
     p.save();
-    p.setClipRect(shown.adjusted(-reach, -reach, reach, reach));
+    if (shown != whole)
+        p.setClipRect(shown.adjusted(-reach, -reach, reach, reach));
     PaintFocusRing(p, control->FocusMarkRect(), control->FocusMarkRadius(), m_scale);
     p.restore();
 }
