@@ -82,7 +82,9 @@ std::vector<std::shared_ptr<ITask>> CTaskPool::Snapshot() const {
 }
 
 bool CTaskPool::IsBusy() const {
-    return m_counter.Running() >= 1 || m_counter.Idle() >= 1;
+    // A leaving worker that finds new work is uncounted for a moment before it
+    // takes its slot again; the queued job keeps the pool busy meanwhile.
+    return m_counter.Running() >= 1 || m_counter.Idle() >= 1 || HasWork();
 }
 
 bool CTaskPool::HasWorkAhead() const {

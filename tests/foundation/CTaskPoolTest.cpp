@@ -664,19 +664,21 @@ TEST(CTaskPoolFailure, StopAllWithinWaitsForTheLastWorkerToEndHoweverLateItEnds)
 TEST(CTaskPool, AJobThatHandedOverItsResultLeavesNoWorkAheadWhileItEnds) {
     struct HandingOver : ITask {
         bool Run() override {
+            handing.wait();
             CTaskPool::ResultHandedOver();
             handed.count_down();
             ending.wait();
             return true;
         }
         void Stop() override {}
-        std::latch handed{1}, ending{1};
+        std::latch handing{1}, handed{1}, ending{1};
     };
     Probe probe;
     CTaskPool pool;
     auto job = std::make_shared<HandingOver>();
     pool.AddTask(Name(1), job);
     EXPECT_TRUE(pool.HasWorkAhead());
+    job->handing.count_down();
     job->handed.wait();
     EXPECT_TRUE(pool.IsBusy());
     EXPECT_FALSE(pool.HasWorkAhead());
