@@ -99,8 +99,8 @@ TEST_F(PlayerTest, PlaysRangesToTheirEndInTenthOfASecondChunks) {
 TEST_F(PlayerTest, AnEndedPlaybackSaysSoAndStopLetsGoOfItsFileAndStream) {
     const std::wstring path = dir / "ramp.pcm";
     WriteRamp(path, kRate);
+    // The null device is not paced: the range may end before Play returns.
     ASSERT_TRUE(player.Play(0, 20000, path, StereoInfo()));
-    EXPECT_FALSE(player.HasEnded());
     ASSERT_TRUE(WaitUntilIdle());
     EXPECT_TRUE(player.HasEnded());
     const auto held = [&] {
