@@ -226,6 +226,26 @@ TEST_F(CrossFileSystemTest, AFailedCopyOrMoveKeepsWhatWasThereAndRemovesWhatItAd
     }
 }
 
+TEST_F(CrossFileSystemTest, ACollisionOnAFullDiskLeavesNoFreeNameBehind) {
+    Mount(64 << 10);
+    Write(Mounted("take.wav"), "old");
+    Write(Mounted("album/x.wav"), "old");
+    Write(Mounted("filler"), std::string(64 << 10, 'f')); // as much as fits
+    const std::string bytes(16 << 10, 'n');
+    Write(Local("take.wav"), bytes);
+    Write(Local("album/x.wav"), bytes);
+    const auto disk = Tree(m_disk->Path()), source = Tree(Local(""));
+    for (const char* item : {"take.wav", "album"}) {
+        for (const bool move : {false, true}) {
+            SCOPED_TRACE(std::string(item) + (move ? ", move" : ", copy"));
+            const std::wstring from = Wide(Local(item)), to = Wide(Mounted(""));
+            EXPECT_FALSE(move ? MovePath(from, to, true) : CopyPath(from, to, true));
+            EXPECT_EQ(Tree(m_disk->Path()), disk);
+            EXPECT_EQ(Tree(Local("")), source);
+        }
+    }
+}
+
 // No free file entry for a folder, a file or a link, or no writing at all: each
 // step of the copy fails in turn, and what it made before goes again.
 TEST_F(CrossFileSystemTest, ADiskWithoutFileEntriesOrReadOnlyTakesNothing) {
