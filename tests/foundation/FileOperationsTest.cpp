@@ -13,7 +13,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -220,6 +222,67 @@ TEST_F(CrossFileSystemTest, AFailedCopyOrMoveKeepsWhatWasThereAndRemovesWhatItAd
             replaced = "old a";
             EXPECT_EQ(diskAfter, diskBefore);
             fs::remove_all(Local("album"));
+        }
+    }
+}
+
+TEST_F(CrossFileSystemTest, ACollisionOnAFullDiskLeavesNoFreeNameBehind) {
+    Mount(64 << 10);
+    Write(Mounted("take.wav"), "old");
+    Write(Mounted("album/x.wav"), "old");
+    Write(Mounted("filler"), std::string(64 << 10, 'f')); // as much as fits
+    const std::string bytes(16 << 10, 'n');
+    Write(Local("take.wav"), bytes);
+    Write(Local("album/x.wav"), bytes);
+    const auto disk = Tree(m_disk->Path()), source = Tree(Local(""));
+    for (const char* item : {"take.wav", "album"}) {
+        for (const bool move : {false, true}) {
+            SCOPED_TRACE(std::string(item) + (move ? ", move" : ", copy"));
+            const std::wstring from = Wide(Local(item)), to = Wide(Mounted(""));
+            EXPECT_FALSE(move ? MovePath(from, to, true) : CopyPath(from, to, true));
+            EXPECT_EQ(Tree(m_disk->Path()), disk);
+            EXPECT_EQ(Tree(Local("")), source);
+        }
+    }
+}
+
+// No free file entry for a folder, a file or a link, or no writing at all: each
+// step of the copy fails in turn, and what it made before goes again.
+TEST_F(CrossFileSystemTest, ADiskWithoutFileEntriesOrReadOnlyTakesNothing) {
+    const std::string album = Local("album");
+    Write(album + "/a.wav", "a");
+    Write(album + "/sub/deeper/b.wav", "b");
+    fs::create_symlink("deeper/b.wav", album + "/sub/link");
+    Write(album + "/z.wav", "z");
+    const auto source = Tree(album);
+    constexpr unsigned kReadOnly = ~0u;
+    for (const unsigned freeEntries : {kReadOnly, 0u, 1u, 2u, 3u, 4u, 5u}) { // 6 would do
+        for (const char* to : {"T", "fresh/deeper"}) {
+            for (const bool move : {false, true}) {
+                SCOPED_TRACE((freeEntries == kReadOnly ? "read-only"
+                                                       : std::to_string(freeEntries) + " free") +
+                             std::string(", into ") + to + (move ? ", move" : ", copy"));
+                Mount(1 << 20);
+                Write(Mounted("T/album/a.wav"), "old a");
+                struct statvfs disk {};
+                ASSERT_EQ(statvfs(m_disk->Path().c_str(), &disk), 0);
+                const bool readOnly = freeEntries == kReadOnly;
+                const std::string entries =
+                    "nr_inodes=" + std::to_string(disk.f_files - disk.f_ffree + freeEntries);
+                ASSERT_EQ(mount(nullptr, m_disk->Path().c_str(), nullptr,
+                                MS_REMOUNT | (readOnly ? MS_RDONLY : 0),
+                                readOnly ? "" : entries.c_str()),
+                          0);
+                const auto before = Tree(m_disk->Path());
+                EXPECT_FALSE(move ? MovePath(Wide(album), Wide(Mounted(to)), false)
+                                  : CopyPath(Wide(album), Wide(Mounted(to)), false));
+                auto after = Tree(m_disk->Path());
+                std::string& replaced = after["T/album/a.wav"];
+                EXPECT_TRUE(replaced == "old a" || replaced == "a") << replaced;
+                replaced = "old a";
+                EXPECT_EQ(after, before);
+                EXPECT_EQ(Tree(album), source);
+            }
         }
     }
 }

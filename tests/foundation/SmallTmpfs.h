@@ -16,17 +16,17 @@ public:
 
     explicit CSmallTmpfs(std::size_t bytes) {
         char pattern[] = "/tmp/tme-tmpfs-XXXXXX";
-        if (!mkdtemp(pattern))
-            return;
-        m_path = pattern;
-        const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
-        m_mounted = mount("tmpfs", m_path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                          options.c_str()) == 0;
+        if (mkdtemp(pattern))
+            Mount(pattern, bytes);
+        m_madeFolder = !m_path.empty();
     }
+    // Mounted on an existing folder, which stays when the disk goes: a program
+    // folder can be put on a small disk without its path changing.
+    CSmallTmpfs(std::size_t bytes, const std::string& folder) { Mount(folder, bytes); }
     ~CSmallTmpfs() {
         if (m_mounted)
             umount2(m_path.c_str(), MNT_DETACH);
-        if (!m_path.empty())
+        if (m_madeFolder)
             rmdir(m_path.c_str());
     }
     CSmallTmpfs(const CSmallTmpfs&) = delete;
@@ -37,6 +37,14 @@ public:
     const std::string& Path() const { return m_path; }
 
 private:
+    void Mount(const std::string& folder, std::size_t bytes) {
+        m_path = folder;
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+        m_mounted = mount("tmpfs", m_path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                          options.c_str()) == 0;
+    }
+
     std::string m_path;
     bool m_mounted = false;
+    bool m_madeFolder = false;
 };

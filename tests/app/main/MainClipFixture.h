@@ -2,6 +2,7 @@
 // The main window with a tone imported and its middle selected, for the copy,
 // paste, cut and clear tests; the audio read back from the working file.
 #include "MainWindowFixture.h"
+#include "app/FileDialogs.h"
 #include "app/SDlgProgress.h"
 #include "engine/actions/CActionHistory.h"
 #include "engine/actions/CTaskEffect.h"
@@ -71,6 +72,13 @@ public:
 
 private:
     std::atomic<bool> m_stopped{false};
+};
+
+// The file dialogs answered with one chosen file.
+struct ChosenFile : IFileDialogs {
+    std::vector<std::wstring> OpenFiles(const Filters&, bool) override { return {path}; }
+    std::wstring PickFolder(const std::wstring&) override { return {}; }
+    std::wstring path;
 };
 
 class MainClipCommandsTest : public MainWindowTest {

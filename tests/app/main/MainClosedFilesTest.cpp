@@ -3,17 +3,10 @@
 // Files the copied clip stays and pastes into the next file; Clear empties the
 // whole folder, the clip included.
 #include "MainClipFixture.h"
-#include "app/FileDialogs.h"
 
 #include <set>
 
 namespace {
-
-struct ChosenFile : IFileDialogs {
-    std::vector<std::wstring> OpenFiles(const Filters&, bool) override { return {path}; }
-    std::wstring PickFolder(const std::wstring&) override { return {}; }
-    std::wstring path;
-};
 
 class MainClosedFilesTest : public MainClipCommandsTest {
 protected:
