@@ -1,5 +1,6 @@
 #include "engine/document/CTaskExtraBlock.h"
 
+#include "engine/document/CFileRemover.h"
 #include "engine/document/CPeakReducer.h"
 #include "engine/document/CRangeSample.h"
 #include "engine/document/CRawFile.h"
@@ -118,8 +119,14 @@ bool CTaskExtraBlock::Build() {
     CRawFile out;
     if (!in.OpenRead(m_workingPath) || !out.Create(m_peakPath))
         return false;
-    bool complete = Extract(in, out);
-    return out.Close() && complete;
+    const bool complete = Extract(in, out) && out.Close();
+    // Records missing from a file cut short by a full disk would draw as
+    // silence; with no peak file the view draws nothing until the next build.
+    if (!complete && !m_stop.stop_requested()) {
+        out.Close();
+        CFileRemover::Instance().Remove(m_peakPath);
+    }
+    return complete;
 }
 
 // A regular file is read by offset on a few threads; anything else in order.

@@ -1,6 +1,7 @@
 #include "engine/document/CTaskExtraBlock.h"
 #include "DocumentTestUtil.h"
 #include "engine/document/ReduceRangeSamples.h"
+#include "foundation/SmallTmpfs.h"
 #include "foundation/TextConvert.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,22 @@ TEST(CTaskExtraBlock, EveryFailedExitClearsTheFlagAndNotifiesNobody) {
         EXPECT_EQ(built.notified, 0);
         EXPECT_FALSE(std::filesystem::exists(c.peak)) << "no peak file is left behind";
     }
+}
+
+// Records the disk had no room for would read as silence.
+TEST(CTaskExtraBlock, APeakFileCutShortByAFullDiskIsNotLeftBehind) {
+    CSmallTmpfs disk(16 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << CSmallTmpfs::kCannotMount;
+    CTempDir dir;
+    const std::wstring working = (dir / "4.pcm");
+    WriteRaw(working, NoiseSamples(200000, 3));
+    const std::wstring peak = Utf8ToWide(disk.Path()) + L"/4.pcm.block";
+    Built built = RunJob(peak, working, 1, 1);
+    EXPECT_FALSE(built.complete);
+    EXPECT_FALSE(built.building);
+    EXPECT_EQ(built.notified, 0);
+    EXPECT_FALSE(std::filesystem::exists(peak));
 }
 
 TEST(ReduceRangeSamples, WidestRangeOfEachGroup) {
