@@ -2,6 +2,7 @@
 #include "kit/SWindow.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QWidget>
 
 namespace {
@@ -11,6 +12,11 @@ public:
     FocusWatcher(QObject* parent, std::function<void(bool)> onChange)
         : QObject(parent), m_onChange(std::move(onChange)) {}
     bool eventFilter(QObject*, QEvent* e) override {
+        // A popup (a list's own drop-down) takes the keys only while it is
+        // open: Qt gives them back to the widget, so the control keeps its focus.
+        if (e->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason)
+            return false;
         if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
             m_onChange(e->type() == QEvent::FocusIn);
         return false;

@@ -1,12 +1,17 @@
 #include "KitTestApp.h"
+#include "foundation/TextConvert.h"
 #include "kit/SControls.h"
 #include "kit/SHostWnd.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -74,6 +79,42 @@ TEST(ComboBox, IsNeverNarrowerThanItsWidestEntry) {
     EXPECT_GT(box.width(), text);
     EXPECT_EQ(narrow->ComboBox()->geometry(), box);
     EXPECT_EQ(host->FindChildByName(L"wide")->GetWindowRect().width(), 300);
+}
+
+// A list chosen from by keyboard keeps the focus once its drop-down closes,
+// whether an entry was taken or the list was let go: Tab goes on to the next
+// box, not back to the dialog's first control.
+TEST(ComboBox, KeepsTheFocusAfterItsDropDownCloses) {
+    const auto host = LaidOutHost(L"combo_tabs", "layout=\"vbox\"",
+                                  "<button name=\"ok\" size=\"80,24\">OK</button>"
+                                  "<combobox name=\"from\" size=\"160,30\"><items><item "
+                                  "text=\"33.3\"/><item text=\"45\"/></items></combobox>"
+                                  "<combobox name=\"to\" size=\"160,30\"><items><item "
+                                  "text=\"33.3\"/></items></combobox>");
+    ASSERT_TRUE(host);
+    host->SetDialogKeyboard(true);
+    host->ShowWindow(true);
+    QApplication::setActiveWindow(host->Widget());
+    if (!SpinUntil([&] { return host->Widget()->isActiveWindow(); }, 500))
+        GTEST_SKIP() << "this platform activates no window";
+    auto* from = host->FindChildByName2<SComboBox>(L"from");
+    ASSERT_TRUE(from && from->ComboBox());
+    const std::pair<int, const char*> keys[] = {{Qt::Key_Return, "Return"},
+                                                {Qt::Key_Escape, "Escape"}};
+    for (const auto& [key, name] : keys) {
+        from->FocusForTyping(true);
+        from->ComboBox()->showPopup();
+        QAbstractItemView* list = from->ComboBox()->view();
+        ASSERT_TRUE(SpinUntil([&] { return list->isVisible(); })) << "no drop-down";
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(list, &press);
+        ASSERT_TRUE(SpinUntil([&] { return !list->isVisible(); })) << "the drop-down stayed";
+        EXPECT_EQ(host->GetFocus(), from) << "after " << name;
+        EXPECT_EQ(QApplication::focusWidget(), from->ComboBox()) << "after " << name;
+        ASSERT_TRUE(host->FocusNextTabStop(true));
+        EXPECT_EQ(WideToUtf8(host->GetFocus()->GetName()), "to") << "after " << name;
+    }
+    QApplication::setActiveWindow(nullptr);
 }
 
 } // namespace
