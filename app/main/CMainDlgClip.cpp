@@ -90,6 +90,7 @@ void CMainDlg::OnClear() {
     // peak builds they hold; then nothing writes into the temp folder, and the
     // rest of it goes too: the copied clip, the effects' files and logs.
     PumpMessages(GetHwnd());
+    RemoveClip(m_copyPath); // as long as the audio may be: freed off this thread
     DeleteFolderFiles(GetTempDir());
     ShowProgress(0, false);
     UpdateTimeLabels(m_doc);
