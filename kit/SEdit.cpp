@@ -7,16 +7,6 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
-namespace {
-// The visible part of a control: its rectangle clipped by every ancestor.
-QRect VisiblePart(const SWindow* w) {
-    QRect r = w->GetWindowRect();
-    for (const SWindow* p = w->GetParent(); p; p = p->GetParent())
-        r &= p->GetWindowRect();
-    return r;
-}
-} // namespace
-
 SEdit::SEdit() = default;
 
 SEdit::~SEdit() {
@@ -111,7 +101,7 @@ void SEdit::OnHostGeometry() {
     GetInset(in);
     QRect r = GetClientRect().adjusted(in[0], in[1], -in[2], -in[3]);
     m_edit->setGeometry(r);
-    const QRect visible = VisiblePart(this);
+    const QRect visible = VisiblePart();
     if (visible.contains(r))
         m_edit->clearMask();
     else
@@ -122,7 +112,7 @@ void SEdit::OnHostGeometry() {
 }
 
 bool SEdit::ShouldShowLineEdit() const {
-    return !m_readOnly && IsVisible(true) && !VisiblePart(this).isEmpty();
+    return !m_readOnly && IsVisible(true) && !VisiblePart().isEmpty();
 }
 
 void SEdit::ShowLineEdit(bool show) {

@@ -66,9 +66,7 @@ void SHostWnd::PaintFocusMark(QPainter& p) {
     // Not cut by a row that fits the control tightly; only a control its
     // ancestors show in part (scrolled) keeps its mark to that part.
     const QRect whole = control->GetWindowRect();
-    QRect shown = whole;
-    for (const SWindow* w = control->GetParent(); w; w = w->GetParent())
-        shown &= w->GetWindowRect();
+    const QRect shown = control->VisiblePart();
     const int reach = RingReach(m_scale);
     p.save();
     if (shown != whole)

@@ -147,8 +147,8 @@ void SHostWidget::changeEvent(QEvent* e) {
     // Minimising and restoring may keep the size: the host still hears of them.
     if (m_host && e->type() == QEvent::WindowStateChange)
         m_host->OnResized();
-    // The focus mark shows only while the window is active.
-    if (e->type() == QEvent::ActivationChange)
+    // A dialog's focus mark shows only while the window is active.
+    if (m_host && m_host->HasDialogKeyboard() && e->type() == QEvent::ActivationChange)
         update();
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
         // Before Qt, which gives a window without a focus widget to its first edit.

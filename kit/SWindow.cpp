@@ -284,6 +284,13 @@ QRect SWindow::GetClientRect() const {
     return m_rect.adjusted(p[0], p[1], -p[2], -p[3]);
 }
 
+QRect SWindow::VisiblePart() const {
+    QRect r = m_rect;
+    for (const SWindow* p = m_parent; p; p = p->m_parent)
+        r &= p->m_rect;
+    return r;
+}
+
 void SWindow::Move(const QRect& rc) {
     QSize old = m_rect.size();
     m_rect = rc;

@@ -120,6 +120,8 @@ public:
     const QRect& GetWindowRect() const { return m_rect; }
     // The window less its padding; panels also leave out their scroll bar.
     virtual QRect GetClientRect() const;
+    // The part that shows: the window's rectangle clipped by every ancestor.
+    QRect VisiblePart() const;
     int GetScale() const;
     int ToPx(const SLayoutSize& size) const { return size.ToPx(GetScale()); }
     void GetPadding(int out[4]) const;

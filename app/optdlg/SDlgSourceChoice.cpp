@@ -17,10 +17,9 @@ void SDlgSourceChoice::InitSourceChoice() {
 
 void SDlgSourceChoice::SetMode(int mode) {
     m_mode = mode;
-    if (m_radio1)
-        m_radio1->SetCheck(mode != kFileMode);
-    if (m_radio2)
-        m_radio2->SetCheck(mode == kFileMode);
+    // The two are one group: checking one clears the other.
+    if (SWindow* chosen = mode == kFileMode ? m_radio2 : m_radio1)
+        chosen->SetCheck(true);
     OnModeChanged();
 }
 

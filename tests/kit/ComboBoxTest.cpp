@@ -24,12 +24,14 @@ int DarkPixels(const QImage& image, const QRect& area) {
     return dark;
 }
 
-// A laid-out host window of a test layout; null when it cannot be made.
+// A laid-out host window of a test layout, a dialog's when asked; null when it
+// cannot be made.
 std::unique_ptr<SHostWnd> LaidOutHost(const SStringW& name, const std::string& rootAttrs,
-                                      const std::string& body) {
+                                      const std::string& body, bool dialog = false) {
     TestApp();
     AddTestLayout(name, rootAttrs, body);
     auto host = std::make_unique<SHostWnd>(L"LAYOUT:" + name);
+    host->SetDialogKeyboard(dialog);
     if (!host->Create())
         return nullptr;
     host->UpdateLayout();
@@ -90,9 +92,9 @@ TEST(ComboBox, KeepsTheFocusAfterItsDropDownCloses) {
                                   "<combobox name=\"from\" size=\"160,30\"><items><item "
                                   "text=\"33.3\"/><item text=\"45\"/></items></combobox>"
                                   "<combobox name=\"to\" size=\"160,30\"><items><item "
-                                  "text=\"33.3\"/></items></combobox>");
+                                  "text=\"33.3\"/></items></combobox>",
+                                  true);
     ASSERT_TRUE(host);
-    host->SetDialogKeyboard(true);
     host->ShowWindow(true);
     QApplication::setActiveWindow(host->Widget());
     if (!SpinUntil([&] { return host->Widget()->isActiveWindow(); }, 500))

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QKeyEvent>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -35,20 +34,6 @@ bool Activate(QWidget* window) {
     QApplication::setActiveWindow(nullptr);
     QApplication::setActiveWindow(window);
     return SpinUntil([&] { return window->isActiveWindow(); }, 500);
-}
-
-// A key as the window system delivers it: to the focus widget, which passes
-// what it does not take up to the window.
-void Press(int key) {
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-}
-
-void ClickAt(QWidget* w, QPoint pt) {
-    SendMouse(w, QEvent::MouseButtonPress, pt);
-    SendMouse(w, QEvent::MouseButtonRelease, pt);
 }
 
 class DialogKeysTest : public ::testing::Test {

@@ -11,11 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-void ClickAt(QWidget* w, QPoint pt) {
-    SendMouse(w, QEvent::MouseButtonPress, pt);
-    SendMouse(w, QEvent::MouseButtonRelease, pt);
-}
-
 void Type(QWidget* w, int key, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &press);

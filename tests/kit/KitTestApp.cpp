@@ -74,6 +74,20 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint pt, Qt::KeyboardModifiers m
     QApplication::sendEvent(w, &e);
 }
 
+void ClickAt(QWidget* w, QPoint pt) {
+    SendMouse(w, QEvent::MouseButtonPress, pt);
+    SendMouse(w, QEvent::MouseButtonRelease, pt);
+}
+
+void Press(int key, Qt::KeyboardModifiers mods, const QString& text) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(target, &release);
+}
+
 void SendWheel(QWidget* w, QPoint pt, int delta, Qt::KeyboardModifiers mods) {
     QWheelEvent e(QPointF(pt), w->mapToGlobal(QPointF(pt)), QPoint(), QPoint(0, delta),
                   Qt::NoButton, mods, Qt::NoScrollPhase, false);

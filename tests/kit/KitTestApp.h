@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QPoint>
+#include <QString>
 #include <QWidget>
 
 SApplication* TestApp();
@@ -17,6 +18,11 @@ void AddTestLayout(const SStringW& name, const std::string& rootAttrs, const std
 // button as the event's button unless it is a move.
 void SendMouse(QWidget* w, QEvent::Type type, QPoint pt,
                Qt::KeyboardModifiers mods = Qt::NoModifier);
+// A left click (press and release) at pt.
+void ClickAt(QWidget* w, QPoint pt);
+// A key as the window system delivers it: to the focus widget, then up to the
+// window while nobody takes it.
+void Press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {});
 // Sends a vertical wheel turn of delta eighths of a degree at pt.
 void SendWheel(QWidget* w, QPoint pt, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier);
 // Runs the Qt event loop until the condition holds or the time is up.

@@ -3,9 +3,7 @@
 #include "foundation/TextConvert.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <gtest/gtest.h>
 
 namespace {
 // The control whose embedded widget has the keyboard.
@@ -29,15 +27,6 @@ QString FocusedName(SHostWnd& dlg) {
 bool WholeTextSelected() {
     auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     return !line || (!line->text().isEmpty() && line->selectedText() == line->text());
-}
-
-void Press(int key, Qt::KeyboardModifiers mods, const QString& text) {
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QApplication::sendEvent(target, &release);
 }
 
 void TypeKeys(const QString& keys) {

@@ -1,6 +1,6 @@
 #pragma once
-// Keys as the window system delivers them to the dialogs, and where the
-// keyboard focus is.
+// Where the keyboard focus is, and keys typed into the dialogs.
+#include "kit/KitTestApp.h"
 #include "kit/SHostWnd.h"
 
 #include <QString>
@@ -11,8 +11,5 @@
 QString FocusedName(SHostWnd& dlg);
 // A field with the keyboard shows its whole text selected; a list has no text.
 bool WholeTextSelected();
-// A key as the window system delivers it: to the focus widget, then up to the
-// window while nobody takes it.
-void Press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {});
 // Types the characters; '\t' is Tab.
 void TypeKeys(const QString& keys);

@@ -67,9 +67,7 @@ void Click(SHostWnd& dlg, const SStringW& name) {
 void Click(SHostWnd& dlg, SWindow* w) {
     ASSERT_NE(w, nullptr);
     dlg.UpdateLayout();
-    const QPoint at = w->GetWindowRect().center();
-    SendMouse(dlg.Widget(), QEvent::MouseButtonPress, at);
-    SendMouse(dlg.Widget(), QEvent::MouseButtonRelease, at);
+    ClickAt(dlg.Widget(), w->GetWindowRect().center());
 }
 
 int DragSlider(SHostWnd& dlg, const SStringW& name, int value) {
