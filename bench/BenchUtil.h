@@ -224,7 +224,7 @@ inline std::string LoadNow() {
 }
 
 inline void PrintHeader() {
-    std::printf("%-16s %9s %9s %7s %9s %9s %7s %9s %9s %6s\n", "step", "ours s", "peer s",
+    std::printf("%-22s %9s %9s %7s %9s %9s %7s %9s %9s %6s\n", "step", "ours s", "peer s",
                 "time x", "ours cpu", "peer cpu", "cpu x", "ours MiB", "peer MiB", "load");
 }
 
@@ -232,19 +232,19 @@ inline void PrintHeader() {
 inline void PrintRow(const std::string& step, const Measure& ours,
                      const std::optional<Measure>& peer) {
     if (!ours.ok || (peer && !peer->ok)) {
-        std::printf("%-16s failed (ours %s, peer %s)\n", step.c_str(), ours.ok ? "ok" : "FAILED",
+        std::printf("%-22s failed (ours %s, peer %s)\n", step.c_str(), ours.ok ? "ok" : "FAILED",
                     !peer      ? "none"
                     : peer->ok ? "ok"
                                : "FAILED");
         return;
     }
     if (!peer) {
-        std::printf("%-16s %9.3f %9s %7s %9.3f %9s %7s %9.1f %9s %6s\n", step.c_str(),
+        std::printf("%-22s %9.3f %9s %7s %9.3f %9s %7s %9.1f %9s %6s\n", step.c_str(),
                     ours.seconds, "-", "-", ours.cpuSeconds, "-", "-", ours.peakMiB, "-",
                     LoadNow().c_str());
         return;
     }
-    std::printf("%-16s %9.3f %9.3f %7.2f %9.3f %9.3f %7.2f %9.1f %9.1f %6s\n", step.c_str(),
+    std::printf("%-22s %9.3f %9.3f %7.2f %9.3f %9.3f %7.2f %9.1f %9.1f %6s\n", step.c_str(),
                 ours.seconds, peer->seconds, ours.seconds / peer->seconds, ours.cpuSeconds,
                 peer->cpuSeconds, ours.cpuSeconds / std::max(peer->cpuSeconds, 1e-6), ours.peakMiB,
                 peer->peakMiB, LoadNow().c_str());

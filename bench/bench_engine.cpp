@@ -4,7 +4,9 @@
 // the same second (cp of the working file), the cut's undo (no peer: it writes
 // no file), export to wav (cp of the working file:
 // it is a header and the working file) and to each other format (ffmpeg
-// encoding the working file with the same settings). With --hours the working
+// encoding the working file with the same settings). The cut, the paste and
+// the wav export each run from a working file just written and from a cold
+// one, the peer meeting it the same way. With --hours the working
 // files are generated instead, one of each length, and removed after.
 // Usage: bench_engine AUDIO_FILE [RUNS [FORMAT...]]
 //        bench_engine --hours H[@RATE/CHANNELS][,...] [RUNS [FORMAT...]]
@@ -26,6 +28,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
@@ -42,6 +46,10 @@ namespace fs = std::filesystem;
 constexpr int kViewWidth = 1000;
 // Slower steps than this are run once.
 constexpr double kCheapSeconds = 20;
+// How the working file is found by a step: just written and still dirty in the
+// page cache, or only on the disk.
+enum class SourceState { Written, Cold };
+
 // A generated working file: its length and format.
 struct Generated {
     double hours = 0;
@@ -190,6 +198,40 @@ public:
     }
     const CMediaInfo& Info() const { return m_info; }
 
+    // Puts the working file in the state a step meets it in, before each run
+    // of ours and of the peer's alike. Written: written anew in 1-second pieces
+    // as the import writes it, so that it is dirty in the page cache, as after
+    // an import or an edit. Cold: written out and dropped from the page cache
+    // (posix_fadvise, which needs no privilege), as after a new start.
+    bool PrepareSource(SourceState state) const {
+        return state == SourceState::Written ? RewriteWorkingFile() : DropWorkingFile();
+    }
+
+    // The share of the working file still in the page cache just after it was
+    // dropped: 0 where the cold rows are cold (a file system in memory keeps it).
+    double CachedShareWhenCold() const {
+        if (!DropWorkingFile())
+            return 1;
+        const int fd = open(Working().c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || fstat(fd, &st) != 0 || st.st_size == 0) {
+            if (fd >= 0)
+                close(fd);
+            return 1;
+        }
+        const auto bytes = std::size_t(st.st_size);
+        void* map = mmap(nullptr, bytes, PROT_READ, MAP_SHARED, fd, 0);
+        close(fd);
+        const long page = sysconf(_SC_PAGESIZE);
+        std::vector<unsigned char> pages((bytes + std::size_t(page) - 1) / std::size_t(page));
+        const bool known = map != MAP_FAILED && mincore(map, bytes, pages.data()) == 0;
+        if (map != MAP_FAILED)
+            munmap(map, bytes);
+        const auto cached = std::count_if(pages.begin(), pages.end(),
+                                          [](unsigned char p) { return (p & 1) != 0; });
+        return known ? double(cached) / double(pages.size()) : 1;
+    }
+
     bench::Measure PeakBuild() const {
         return bench::RunTimedInChild([this] {
             CWaveDoc doc;
@@ -286,6 +328,39 @@ public:
     const std::string& Source() const { return m_source; }
 
 private:
+    // A new file under the same name, never a truncation or a rename over the
+    // old one: those make ext4 write the new file out at its close.
+    bool RewriteWorkingFile() const {
+        const std::string working = Working();
+        std::FILE* in = std::fopen(working.c_str(), "rb");
+        if (!in || std::remove(working.c_str()) != 0) {
+            if (in)
+                std::fclose(in);
+            return false;
+        }
+        std::FILE* out = std::fopen(working.c_str(), "wb");
+        std::vector<char> second(std::size_t(m_info.sampleRate) * m_info.channels * 2);
+        bool ok = out != nullptr;
+        while (ok) {
+            const std::size_t n = std::fread(second.data(), 1, second.size(), in);
+            ok = std::fwrite(second.data(), 1, n, out) == n;
+            if (n < second.size())
+                break;
+        }
+        ok = !std::ferror(in) && ok;
+        std::fclose(in);
+        return out && std::fclose(out) == 0 && ok;
+    }
+
+    bool DropWorkingFile() const {
+        const int fd = open(Working().c_str(), O_RDONLY | O_CLOEXEC);
+        const bool ok = fd >= 0 && fdatasync(fd) == 0 &&
+                        posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+        if (fd >= 0)
+            close(fd);
+        return ok;
+    }
+
     // Each edit writes a new result, as the peer's cp does: emptying the last
     // one makes the file system write the new one out at its close.
     void RemoveEditResult() const {
@@ -357,6 +432,24 @@ void Row(const std::string& step, const std::pair<bench::Measure, bench::Measure
     bench::PrintRow(step, m.first, m.second);
 }
 
+const SourceState kSourceStates[] = {SourceState::Written, SourceState::Cold};
+
+const char* StateName(SourceState state) {
+    return state == SourceState::Written ? "written" : "cold";
+}
+
+// As bench::Compare, with each run of either side meeting the working file in
+// the same state.
+std::pair<bench::Measure, bench::Measure>
+CompareFrom(const Session& s, SourceState state, int runs,
+            const std::function<bench::Measure()>& ours,
+            const std::function<bench::Measure()>& peer, double cheapSeconds = 1e9) {
+    const auto from = [&](const std::function<bench::Measure()>& step) {
+        return [&s, state, &step] { return s.PrepareSource(state) ? step() : bench::Measure{}; };
+    };
+    return bench::Compare(runs, from(ours), from(peer), cheapSeconds);
+}
+
 // Everything after the import, on the working file it left.
 void RunEditsAndExports(const Session& s, int runs, const std::vector<std::string>& only) {
     const std::string working = s.Working();
@@ -368,7 +461,7 @@ void RunEditsAndExports(const Session& s, int runs, const std::vector<std::strin
     Row("peak build", peaks);
     const double mib = double(fs::file_size(working)) / (1 << 20);
     if (peaks.first.ok && peaks.second.ok)
-        std::printf("%-16s ours %.0f MiB/s, cat %.0f MiB/s\n", "", mib / peaks.first.seconds,
+        std::printf("%-22s ours %.0f MiB/s, cat %.0f MiB/s\n", "", mib / peaks.first.seconds,
                     mib / peaks.second.seconds);
 
     // The peer is the window reading the audio again.
@@ -380,20 +473,17 @@ void RunEditsAndExports(const Session& s, int runs, const std::vector<std::strin
             runs, [&] { return s.Install(true, false); }, [&] { return s.Install(true, true); }));
 
     const std::string copy = s.Path("peer.pcm");
-    Row("cut 1 s", bench::Compare(
-                       runs, [&] { return s.Cut(); },
-                       [&] {
-                           return RunAndRemove({"cp", "--", working, copy}, copy);
-                       }));
-    Row("paste 1 s", bench::Compare(
-                         runs, [&] { return s.Paste(); },
-                         [&] {
-                             return RunAndRemove({"cp", "--", working, copy}, copy);
-                         }));
+    const auto cp = [&] { return RunAndRemove({"cp", "--", working, copy}, copy); };
+    for (const SourceState state : kSourceStates)
+        Row(std::string("cut 1 s ") + StateName(state),
+            CompareFrom(s, state, runs, [&] { return s.Cut(); }, cp));
+    for (const SourceState state : kSourceStates)
+        Row(std::string("paste 1 s ") + StateName(state),
+            CompareFrom(s, state, runs, [&] { return s.Paste(); }, cp));
     const bench::Measure undo = bench::Best(runs, [&] { return s.Undo(); });
     bench::PrintRow("undo", undo, std::nullopt);
     if (undo.ok)
-        std::printf("%-16s %.3f ms\n", "", undo.seconds * 1000);
+        std::printf("%-22s %.3f ms\n", "", undo.seconds * 1000);
 
     for (const Target& t : kTargets) {
         if (!only.empty() && std::find(only.begin(), only.end(), t.ext) == only.end())
@@ -402,7 +492,7 @@ void RunEditsAndExports(const Session& s, int runs, const std::vector<std::strin
         const std::string peer = s.Path(std::string("peer.") + t.ext);
         // One export of ours first: its output gives the peer its rate and channels.
         if (!s.Export(t, ours).ok) {
-            std::printf("%-16s failed\n", (std::string("export ") + t.ext).c_str());
+            std::printf("%-22s failed\n", (std::string("export ") + t.ext).c_str());
             continue;
         }
         // A wav at the working file's own rate and channels is a header and the
@@ -415,16 +505,23 @@ void RunEditsAndExports(const Session& s, int runs, const std::vector<std::strin
         // write the new one out first, which would be timed for one side only.
         std::error_code ec;
         fs::remove(ours, ec);
-        Row(std::string("export ") + t.ext + (copyPeer ? "/cp" : ""),
-            bench::Compare(
-                runs,
-                [&] {
-                    const bench::Measure m = s.Export(t, ours);
-                    fs::remove(ours, ec);
-                    return m;
-                },
-                [&] { return RunAndRemove(peerArgs, peer); }, kCheapSeconds));
+        const auto ourExport = [&] {
+            const bench::Measure m = s.Export(t, ours);
+            fs::remove(ours, ec);
+            return m;
+        };
+        const auto peerExport = [&] { return RunAndRemove(peerArgs, peer); };
+        const std::string row = std::string("export ") + t.ext;
+        if (!copyPeer) {
+            Row(row, bench::Compare(runs, ourExport, peerExport, kCheapSeconds));
+            continue;
+        }
+        for (const SourceState state : kSourceStates)
+            Row(row + "/cp " + StateName(state),
+                CompareFrom(s, state, runs, ourExport, peerExport, kCheapSeconds));
     }
+    std::printf("%-22s %.1f%% of the working file was in the page cache after it was dropped\n",
+                "", 100 * s.CachedShareWhenCold());
 }
 
 // The import of an audio file, then everything after it.
@@ -451,7 +548,7 @@ int RunOnFile(const std::string& source, int runs, const std::vector<std::string
         std::fprintf(stderr, "cannot import %s\n", s.Source().c_str());
         return 1;
     }
-    std::printf("%-16s %.1f min, %d Hz x %d; working file %ju bytes, ffmpeg's %ju (%s)\n", "",
+    std::printf("%-22s %.1f min, %d Hz x %d; working file %ju bytes, ffmpeg's %ju (%s)\n", "",
                 double(s.Info().decodedFrames) / s.Info().sampleRate / 60, s.Info().sampleRate,
                 s.Info().channels, uintmax_t(fs::file_size(s.Working())),
                 uintmax_t(fs::file_size(peerRaw)),

@@ -167,7 +167,7 @@ double CancelLatency(const std::shared_ptr<IAction>& action) {
 void Row(const char* name, const bench::Measure& ours, const bench::Measure& peer, double oursDisk,
          double peerDisk) {
     bench::PrintRow(name, ours, peer);
-    std::printf("%-16s temp disk: ours %.1f MiB, peer %.1f MiB\n", "", oursDisk, peerDisk);
+    std::printf("%-22s temp disk: ours %.1f MiB, peer %.1f MiB\n", "", oursDisk, peerDisk);
 }
 
 } // namespace
@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
             const bool ok = s.VoiceAction()->Do() == 0 && s.ResultIsWhole();
             rusage children{};
             getrusage(RUSAGE_CHILDREN, &children);
-            std::printf("%-16s interpreter peak memory %.1f MiB\n", "",
+            std::printf("%-22s interpreter peak memory %.1f MiB\n", "",
                         children.ru_maxrss / 1024.0);
             std::fflush(stdout);
             return ok;

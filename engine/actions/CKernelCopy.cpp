@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int kPipeBytes = 1 << 20;
+// Each call ends on this grid of the output; see CKernelCopy::ToOutputGrid.
+constexpr std::uint64_t kOutputGrid = 1 << 20;
 
 bool OnPageGrid(off_t pos) {
     static const long page = sysconf(_SC_PAGESIZE);
@@ -40,8 +42,23 @@ ssize_t CKernelCopy::Move(std::uint64_t bytes) {
     return Splice(bytes);
 }
 
+// The kernel writes a range copy 64 KiB at a time and a splice a pipe's worth
+// at a time, and ext4 caches each write in pieces no larger than the write's
+// alignment allows: off the grid a write becomes many small pieces. Chosen by
+// bench_engine on ext4 with large folios (kernel 6.18), against cp's one call
+// from byte 0, from a working file just written and from one read cold: with
+// steps ending anywhere the wav export (output a page ahead of the input) took
+// 1.2-1.5x cp's time and the cut of a cold 1-hour file 1.25x; with every call
+// ending on a MiB of the output, the first on the first one, both matched cp.
+std::uint64_t CKernelCopy::ToOutputGrid(std::uint64_t bytes) const {
+    const std::uint64_t past = static_cast<std::uint64_t>(m_outPos) % kOutputGrid;
+    if (past != 0)
+        return std::min(bytes, kOutputGrid - past);
+    return bytes < kOutputGrid ? bytes : bytes - bytes % kOutputGrid;
+}
+
 ssize_t CKernelCopy::CopyRange(std::uint64_t bytes) {
-    const ssize_t n = copy_file_range(m_in, &m_inPos, m_out, &m_outPos, bytes, 0);
+    const ssize_t n = copy_file_range(m_in, &m_inPos, m_out, &m_outPos, ToOutputGrid(bytes), 0);
     if (n > 0)
         m_moved += static_cast<std::uint64_t>(n);
     return n;
@@ -52,7 +69,7 @@ ssize_t CKernelCopy::Splice(std::uint64_t bytes) {
         return Failed();
     std::uint64_t moved = 0;
     while (moved < bytes) {
-        const ssize_t n = SplicePiece(std::min(bytes - moved, m_pipeBytes));
+        const ssize_t n = SplicePiece(ToOutputGrid(std::min(bytes - moved, m_pipeBytes)));
         if (n < 0)
             return Failed();
         if (n == 0)

@@ -1,11 +1,11 @@
 #pragma once
 // Moves bytes from one open file to another inside the kernel, never through
 // user memory. Where both positions lie on the page grid it uses
-// copy_file_range in calls as large as asked (a file system that shares blocks
-// then copies nothing). Elsewhere, or between file systems the kernel copy
-// refuses, it splices through a pipe of its own, whose large writes fill the
-// output's page cache in large pieces: the kernel copy would write them page
-// by page.
+// copy_file_range (a file system that shares blocks then copies nothing).
+// Elsewhere, or between file systems the kernel copy refuses, it splices
+// through a pipe of its own, whose large writes fill the output's page cache in
+// large pieces: the kernel copy would write them page by page. Either way each
+// call ends on a MiB of the output.
 #include <cstdint>
 #include <sys/types.h>
 
@@ -26,6 +26,9 @@ public:
     bool Unsupported() const { return m_unsupported; }
 
 private:
+    // At most bytes, cut so that the call ends on the output's grid: the first
+    // boundary past the output's position, or the last one within bytes.
+    std::uint64_t ToOutputGrid(std::uint64_t bytes) const;
     ssize_t CopyRange(std::uint64_t bytes);
     ssize_t Splice(std::uint64_t bytes);
     // At most one pipe's worth.

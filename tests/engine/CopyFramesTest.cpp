@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -95,24 +96,50 @@ TEST_P(CopyFramesTest, UnalignedOffsetsOverManyStepsCopyExactly) {
     EXPECT_TRUE(std::equal(copied.begin() + 1, copied.end(), source.begin() + kFirst * kChannels));
 }
 
-// A page-sized header puts the output on the page grid but a page away from
-// the input on the large-page grid (the wav export), or alike on it.
-TEST_P(CopyFramesTest, PageAlignedPositionsCopyExactlyWhetherOrNotTheyLineUp) {
-    const std::uint64_t frames = 3u << 20;
-    WriteRamp(dir / "src.pcm", frames);
-    const std::vector<char> header(4096, 'h');
-    for (const std::uint64_t start : {0u, 1024u}) {
-        auto in = Open(dir / "src.pcm", "rb");
-        auto out = Open(dir / "out.pcm", "wb");
-        ASSERT_EQ(std::fwrite(header.data(), 1, header.size(), out.get()), header.size());
-        EXPECT_EQ(Copy(in.get(), start, out.get(), kAllFrames, 4),
-                  static_cast<std::int64_t>(frames - start));
-        out.reset();
-        const auto copied = ReadRaw(dir / "out.pcm");
-        const auto expected = RampSamples(start, frames - start);
-        ASSERT_EQ(copied.size(), header.size() / 2 + expected.size()) << start;
-        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), copied.begin() + 2048)) << start;
-    }
+// 4-byte frames that each hold their own index: unlike the ramp, whose period
+// divides a MiB, a MiB landing in the wrong place shows.
+std::vector<std::uint32_t> CountedFrames(std::uint32_t first, std::uint32_t count) {
+    std::vector<std::uint32_t> frames(count);
+    std::iota(frames.begin(), frames.end(), first);
+    return frames;
+}
+
+void WriteCounted(const std::wstring& path, std::uint32_t frames) {
+    const auto counted = CountedFrames(0, frames);
+    auto out = Open(path, "wb");
+    ASSERT_EQ(std::fwrite(counted.data(), 4, frames, out.get()), frames);
+}
+
+std::vector<std::uint32_t> ReadCounted(const std::wstring& path, std::size_t skipBytes) {
+    const auto bytes = std::filesystem::file_size(path);
+    std::vector<std::uint32_t> frames(bytes > skipBytes ? (bytes - skipBytes) / 4 : 0);
+    auto in = Open(path, "rb");
+    if (fseeko(in.get(), static_cast<off_t>(skipBytes), SEEK_SET) != 0 ||
+        std::fread(frames.data(), 4, frames.size(), in.get()) != frames.size())
+        frames.clear();
+    return frames;
+}
+
+// Output positions on the page grid behind a header: on the MiB grid of the
+// output, a page past it (the wav export), a page short of it, and a MiB past
+// it; the input alike on the MiB grid or not. Every copy crosses MiB
+// boundaries of both files.
+TEST_P(CopyFramesTest, PageAlignedPositionsCopyExactlyOnAndOffTheMiBGrid) {
+    const std::uint32_t frames = 3u << 20;
+    WriteCounted(dir / "src.pcm", frames);
+    for (const std::size_t headerBytes : {0u, 4096u, (1u << 20) - 4096u, 1u << 20})
+        for (const std::uint32_t start : {0u, 1024u}) {
+            auto in = Open(dir / "src.pcm", "rb");
+            auto out = Open(dir / "out.pcm", "wb");
+            const std::string header(headerBytes, 'h'); // data() is never null
+            ASSERT_EQ(std::fwrite(header.data(), 1, header.size(), out.get()), header.size());
+            EXPECT_EQ(Copy(in.get(), start, out.get(), kAllFrames, 4),
+                      static_cast<std::int64_t>(frames - start));
+            out.reset();
+            EXPECT_TRUE(ReadCounted(dir / "out.pcm", headerBytes) ==
+                        CountedFrames(start, frames - start))
+                << headerBytes << " " << start;
+        }
 }
 
 TEST_P(CopyFramesTest, NeverCopiesHalfAFrame) {
@@ -182,23 +209,26 @@ TEST(CopyFramesStop, AStopEndsTheKernelCopyWithinOneStep) {
 }
 
 // The kernel refuses a range copy between file systems of different kinds;
-// the copy then goes through a pipe.
+// the copy then goes through a pipe, here behind a page of header as the wav
+// export writes.
 TEST(CopyFramesKernel, CopiesFromAnotherFileSystem) {
     const std::filesystem::path shared = "/dev/shm";
     if (!std::filesystem::is_directory(shared))
         GTEST_SKIP() << "no /dev/shm";
     CTempDir dir;
     const std::filesystem::path source = shared / ("tme-copy-" + std::to_string(getpid()));
-    const std::uint64_t frames = 3u << 20;
-    WriteRamp(source.wstring(), frames);
+    const std::uint32_t frames = 3u << 20;
+    WriteCounted(source.wstring(), frames);
     auto in = Open(source.wstring(), "rb");
     auto out = Open(dir / "out.pcm", "wb");
+    const std::vector<char> header(4096, 'h');
+    ASSERT_EQ(std::fwrite(header.data(), 1, header.size(), out.get()), header.size());
     EXPECT_EQ(CopyFrames(in.get(), 1024, out.get(), kAllFrames, 4),
               static_cast<std::int64_t>(frames - 1024));
     out.reset();
     in.reset();
     std::filesystem::remove(source);
-    EXPECT_EQ(ReadRaw(dir / "out.pcm"), RampSamples(1024, frames - 1024));
+    EXPECT_TRUE(ReadCounted(dir / "out.pcm", header.size()) == CountedFrames(1024, frames - 1024));
 }
 
 // Progress hears the frames copied before every step, from 0, and a stop
