@@ -23,6 +23,8 @@ private:
     bool ApplySemitones(double semitones);
     bool ApplyPercent(double percent);
     void SetFrom(double frequency);
+    // The target frequency at a percent of change.
+    double FrequencyAt(double percent) const;
     void DeriveTarget();
     // Writes every field but the one the user is typing into; null writes them all.
     void Refresh(SWindow* typing);

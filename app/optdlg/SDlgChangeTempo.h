@@ -16,9 +16,13 @@ protected:
     void OnInitDialog() override;
 
 private:
-    // The target beats and length of the percent.
+    // The target beats and length at a percent, and at the dialog's.
+    double BpmAt(double percent) const;
+    double LengthAt(double percent) const;
     double ToBpm() const;
     double ToLength() const;
+    // The targets' range: from the least to the top percent.
+    std::pair<double, double> RangeAt(double (SDlgChangeTempo::*at)(double) const) const;
     void RefreshToBpm();
     void RefreshToLength();
     void RefreshPercent();
