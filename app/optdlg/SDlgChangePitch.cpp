@@ -38,6 +38,10 @@ double SDlgChangePitch::FrequencyAt(double percent) const {
     return (percent + 100.0) * m_fromFrequency / 100.0;
 }
 
+std::pair<double, double> SDlgChangePitch::TargetRange() const {
+    return {FrequencyAt(kMinPercent), FrequencyAt(kMaxPercent)};
+}
+
 void SDlgChangePitch::DeriveTarget() {
     m_toClass = WrapClass(std::lround(m_semitones) + m_fromClass);
     m_toFrequency = FrequencyAt(m_percent);
@@ -120,8 +124,7 @@ void SDlgChangePitch::LinkNumbers() {
                 [this](double value) { ApplySemitones(value); }});
     // The target ranges as far as the change does.
     LinkNumber(m_toFrequencyEdit,
-               {[this] { return std::pair{FrequencyAt(kMinPercent), FrequencyAt(kMaxPercent)}; },
-                "%.3f", [this] { return m_toFrequency; },
+               {[this] { return TargetRange(); }, "%.3f", [this] { return m_toFrequency; },
                 [this](double value) {
                     // Where rounding takes it past the range, it follows the limited change.
                     if (!ApplyPercent(value * 100.0 / m_fromFrequency - 100.0))

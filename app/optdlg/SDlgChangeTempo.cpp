@@ -36,7 +36,7 @@ double SDlgChangeTempo::ToLength() const {
     return LengthAt(m_percent);
 }
 
-std::pair<double, double> SDlgChangeTempo::RangeAt(double (SDlgChangeTempo::*at)(double) const) const {
+std::pair<double, double> SDlgChangeTempo::RangeOf(TargetAt at) const {
     return std::minmax((this->*at)(kMinPercent), (this->*at)(kMaxPercent));
 }
 
@@ -93,7 +93,7 @@ void SDlgChangeTempo::OnInitDialog() {
                                      m_fromBpm = value;
                                      RefreshToBpm();
                                  }});
-    OnNumberEdit(m_toBpmEdit, {[this] { return RangeAt(&SDlgChangeTempo::BpmAt); }, "%.3f",
+    OnNumberEdit(m_toBpmEdit, {[this] { return RangeOf(&SDlgChangeTempo::BpmAt); }, "%.3f",
                                [this] { return ToBpm(); },
                                [this](double value) {
                                    if (m_fromBpm == 0)
@@ -101,12 +101,12 @@ void SDlgChangeTempo::OnInitDialog() {
                                    SetPercentFromTarget(value * 100 / m_fromBpm - 100);
                                    RefreshToLength();
                                }});
-    OnNumberEdit(m_toLengthEdit,
-                 {[this] { return RangeAt(&SDlgChangeTempo::LengthAt); }, "%.3f",
-                  [this] { return ToLength(); },
-                  [this](double value) {
-                      SetPercentFromTarget(value != 0 ? m_fromLength * 100 / value - 100
-                                                      : m_percent);
-                      RefreshToBpm();
-                  }});
+    OnNumberEdit(m_toLengthEdit, {[this] { return RangeOf(&SDlgChangeTempo::LengthAt); }, "%.3f",
+                                  [this] { return ToLength(); },
+                                  [this](double value) {
+                                      SetPercentFromTarget(value != 0
+                                                               ? m_fromLength * 100 / value - 100
+                                                               : m_percent);
+                                      RefreshToBpm();
+                                  }});
 }

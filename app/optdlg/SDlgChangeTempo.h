@@ -21,8 +21,9 @@ private:
     double LengthAt(double percent) const;
     double ToBpm() const;
     double ToLength() const;
-    // The targets' range: from the least to the top percent.
-    std::pair<double, double> RangeAt(double (SDlgChangeTempo::*at)(double) const) const;
+    // A target's range: from its value at the least to its value at the top percent.
+    using TargetAt = double (SDlgChangeTempo::*)(double) const;
+    std::pair<double, double> RangeOf(TargetAt at) const;
     void RefreshToBpm();
     void RefreshToLength();
     void RefreshPercent();

@@ -14,10 +14,10 @@ TEST(TypedNumber, ReadsTheLongestNumberAtTheStartAndTooLargeOnesAsTheLargest) {
         std::optional<double> value; // none: no number
     };
     const Case cases[] = {
-        {L" 12abc", 12},     {L"1e3", 1000},      {L"-5", -5},
-        {L"0.05", 0.05},     {nines, DBL_MAX},    {L"-" + nines, -DBL_MAX},
-        {L"1e999", DBL_MAX}, {L"", std::nullopt}, {L"-", std::nullopt},
-        {L".", std::nullopt}, {L",5", std::nullopt}, {L"1e", std::nullopt},
+        {L" 12abc", 12},        {L"1e3", 1000},         {L"-5", -5},
+        {L"0.05", 0.05},        {nines, DBL_MAX},       {L"-" + nines, -DBL_MAX},
+        {L"1e999", DBL_MAX},    {L"", std::nullopt},    {L"-", std::nullopt},
+        {L".", std::nullopt},   {L",5", std::nullopt},  {L"1e", std::nullopt},
         {L"inf", std::nullopt}, {L"nan", std::nullopt},
     };
     for (const Case& c : cases) {
