@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +14,10 @@
 bool ReadNumber(const SStringW& text, double& out) {
     std::istringstream in(WideToUtf8(text));
     double value = 0;
-    if (!(in >> value) || !std::isfinite(value))
+    // A number too large for a double fails with the largest one stored, which
+    // is what it stands for: past any range's top.
+    const bool read = bool(in >> value) || std::fabs(value) == DBL_MAX;
+    if (!read || !std::isfinite(value))
         return false;
     out = value;
     return true;
@@ -37,56 +41,6 @@ bool Limit(double& value, double low, double high) {
     bool changed = limited != value;
     value = limited;
     return changed;
-}
-
-namespace {
-// The magnitudes a typed number can still reach: [low, high) times a power of
-// ten when more whole digits may follow.
-struct Reach {
-    double low = 0, high = 0;
-    bool moreDigits = false;
-};
-
-bool Overlaps(const Reach& r, bool negative, double low, double high) {
-    const double bound = std::max(std::fabs(low), std::fabs(high));
-    for (double scale = 1;; scale *= 10) {
-        const double a = r.low * scale, b = r.high * scale;
-        if (negative ? (-a >= low && -b < high) : (a <= high && b > low))
-            return true;
-        if (!r.moreDigits || a > bound || !std::isfinite(b))
-            return false;
-    }
-}
-} // namespace
-
-bool CanStillReach(const SStringW& text, double low, double high) {
-    const std::string s = WideToUtf8(text);
-    size_t i = s.find_first_not_of(" \t\n\v\f\r");
-    if (i == std::string::npos)
-        return low <= high; // either sign may follow
-    const bool negative = s[i] == '-';
-    if (negative || s[i] == '+')
-        ++i;
-    const size_t whole = i;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
-        ++i;
-    const size_t point = i;
-    if (i < s.size() && s[i] == '.')
-        while (++i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
-            ;
-    if (i != s.size())
-        return false;
-    // Zeros around the digits make "", "." and "5." readable with their value.
-    const bool fraction = point < s.size();
-    double typed = 0;
-    if (!ReadNumber(Utf8ToWide("0" + s.substr(whole) + (fraction ? "0" : "")), typed))
-        return false;
-    Reach r{0, HUGE_VAL, false};
-    if (fraction)
-        r = {typed, typed + std::pow(10.0, -double(s.size() - point - 1)), false};
-    else if (typed != 0)
-        r = {typed, typed + 1, true};
-    return Overlaps(r, negative, low, high);
 }
 
 namespace {

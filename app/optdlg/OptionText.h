@@ -6,17 +6,13 @@
 #include <vector>
 
 // The longest number at the start of the text (leading blanks skipped, the rest
-// ignored), as a standard input stream reads it. False when no finite number
-// starts the text.
+// ignored), as a standard input stream reads it; one too large for a double
+// reads as the largest. False when no number starts the text.
 bool ReadNumber(const SStringW& text, double& out);
 // printf-style text of one number ("%.3f", "%d" takes the value truncated).
 SStringW FormatNumber(const char* format, double value);
 // Limits a value to [low, high]; true when it had to be changed.
 bool Limit(double& value, double low, double high);
-// Whether characters typed after the text can still make it a plain decimal
-// number in [low, high] ("", "-", ".", "0." for 0.1 .. 6, "-5" for -90 .. 500).
-// Texts that do not start a plain decimal number (letters, exponents) never can.
-bool CanStillReach(const SStringW& text, double low, double high);
 
 // Time texts of the insert dialog: "minutes:seconds.hundredths". Longer texts
 // than this are never read.

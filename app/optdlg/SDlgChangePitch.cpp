@@ -34,9 +34,17 @@ void SDlgChangePitch::SetFrom(double frequency) {
     m_fromOctave = OctaveOfNote(note);
 }
 
+double SDlgChangePitch::FrequencyAt(double percent) const {
+    return (percent + 100.0) * m_fromFrequency / 100.0;
+}
+
+std::pair<double, double> SDlgChangePitch::TargetRange() const {
+    return {FrequencyAt(kMinPercent), FrequencyAt(kMaxPercent)};
+}
+
 void SDlgChangePitch::DeriveTarget() {
     m_toClass = WrapClass(std::lround(m_semitones) + m_fromClass);
-    m_toFrequency = (m_percent + 100.0) * m_fromFrequency / 100.0;
+    m_toFrequency = FrequencyAt(m_percent);
     m_toOctave = OctaveOfNote(NoteOfFrequency(m_toFrequency));
 }
 
@@ -114,15 +122,15 @@ void SDlgChangePitch::LinkNumbers() {
     LinkNumber(m_semitonesEdit,
                {lowSemitones, highSemitones, "%.3f", [this] { return m_semitones; },
                 [this](double value) { ApplySemitones(value); }});
-    // A frequency is above 0: anything else shows the value in use again.
+    // The target ranges as far as the change does.
     LinkNumber(m_toFrequencyEdit,
-               {DBL_MIN, DBL_MAX, "%.3f", [this] { return m_toFrequency; },
+               {[this] { return TargetRange(); }, "%.3f", [this] { return m_toFrequency; },
                 [this](double value) {
-                    // Beyond the range the target follows the limited change.
+                    // Where rounding takes it past the range, it follows the limited change.
                     if (!ApplyPercent(value * 100.0 / m_fromFrequency - 100.0))
                         m_toFrequency = value;
-                }},
-               true);
+                }});
+    // A frequency is above 0: anything else shows the value in use again.
     LinkNumber(m_fromFrequencyEdit,
                {DBL_MIN, DBL_MAX, "%.3f", [this] { return m_fromFrequency; },
                 [this](double value) {

@@ -23,6 +23,9 @@ private:
     bool ApplySemitones(double semitones);
     bool ApplyPercent(double percent);
     void SetFrom(double frequency);
+    // The target frequency at a percent of change, and its range over the percents.
+    double FrequencyAt(double percent) const;
+    std::pair<double, double> TargetRange() const;
     void DeriveTarget();
     // Writes every field but the one the user is typing into; null writes them all.
     void Refresh(SWindow* typing);

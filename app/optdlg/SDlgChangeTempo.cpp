@@ -20,12 +20,24 @@ SDlgChangeTempo::SDlgChangeTempo(const CWaveDoc& doc) : SDlgOption(R::LAYOUT::XM
     m_toLength = m_fromLength;
 }
 
+double SDlgChangeTempo::BpmAt(double percent) const {
+    return (percent + 100) * m_fromBpm / 100;
+}
+
+double SDlgChangeTempo::LengthAt(double percent) const {
+    return m_fromLength * 100 / (percent + 100);
+}
+
 double SDlgChangeTempo::ToBpm() const {
-    return (m_percent + 100) * m_fromBpm / 100;
+    return BpmAt(m_percent);
 }
 
 double SDlgChangeTempo::ToLength() const {
-    return m_fromLength * 100 / (m_percent + 100);
+    return LengthAt(m_percent);
+}
+
+std::pair<double, double> SDlgChangeTempo::RangeOf(TargetAt at) const {
+    return std::minmax((this->*at)(kMinPercent), (this->*at)(kMaxPercent));
 }
 
 void SDlgChangeTempo::RefreshToBpm() {
@@ -75,20 +87,22 @@ void SDlgChangeTempo::OnInitDialog() {
                                      RefreshToBpm();
                                      RefreshToLength();
                                  }});
-    // Beats and lengths take any number; the percent they give is held to its range.
+    // The from beats take any number; the targets range as far as the percent does.
     OnNumberEdit(m_fromBpmEdit, {-DBL_MAX, DBL_MAX, "%.3f", [this] { return m_fromBpm; },
                                  [this](double value) {
                                      m_fromBpm = value;
                                      RefreshToBpm();
                                  }});
-    OnNumberEdit(m_toBpmEdit, {-DBL_MAX, DBL_MAX, "%.3f", [this] { return ToBpm(); },
+    OnNumberEdit(m_toBpmEdit, {[this] { return RangeOf(&SDlgChangeTempo::BpmAt); }, "%.3f",
+                               [this] { return ToBpm(); },
                                [this](double value) {
-                                   if (m_fromBpm == 0 || value == 0)
+                                   if (m_fromBpm == 0)
                                        return;
                                    SetPercentFromTarget(value * 100 / m_fromBpm - 100);
                                    RefreshToLength();
                                }});
-    OnNumberEdit(m_toLengthEdit, {-DBL_MAX, DBL_MAX, "%.3f", [this] { return ToLength(); },
+    OnNumberEdit(m_toLengthEdit, {[this] { return RangeOf(&SDlgChangeTempo::LengthAt); }, "%.3f",
+                                  [this] { return ToLength(); },
                                   [this](double value) {
                                       SetPercentFromTarget(value != 0
                                                                ? m_fromLength * 100 / value - 100

@@ -16,9 +16,14 @@ protected:
     void OnInitDialog() override;
 
 private:
-    // The target beats and length of the percent.
+    // The target beats and length at a percent, and at the dialog's.
+    double BpmAt(double percent) const;
+    double LengthAt(double percent) const;
     double ToBpm() const;
     double ToLength() const;
+    // A target's range: from its value at the least to its value at the top percent.
+    using TargetAt = double (SDlgChangeTempo::*)(double) const;
+    std::pair<double, double> RangeOf(TargetAt at) const;
     void RefreshToBpm();
     void RefreshToLength();
     void RefreshPercent();

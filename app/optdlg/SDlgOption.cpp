@@ -37,30 +37,33 @@ void SDlgOption::OnNumberEdit(SEdit* edit, NumberRule rule) {
     m_numbers[edit] = NumberEdit{edit, std::move(rule), std::nullopt, std::nullopt};
 }
 
+std::pair<double, double> SDlgOption::RangeOf(const NumberRule& rule) {
+    return rule.range ? rule.range() : std::pair{rule.low, rule.high};
+}
+
 void SDlgOption::OnNumberTyped(NumberEdit& field) {
-    const NumberRule& rule = field.rule;
     field.typed = field.edit->GetWindowText();
+    const auto [low, high] = RangeOf(field.rule);
     double value = 0;
-    if (ReadNumber(*field.typed, value) && value >= rule.low && value <= rule.high) {
+    // Anything else waits as typed: rewriting it would turn the keys still to
+    // come into another number ("0.0" held to 0.1, then "5" typed over it).
+    if (ReadNumber(*field.typed, value) && value >= low && value <= high) {
         field.applied = value;
-        rule.apply(value);
-    } else if (!CanStillReach(*field.typed, rule.low, rule.high)) {
-        Settle(field);
-        // The next key replaces the value shown instead of running on from it.
-        field.edit->SetSel(0, static_cast<int>(field.edit->GetWindowText().size()));
+        field.rule.apply(value);
     }
 }
 
 void SDlgOption::Settle(NumberEdit& field) {
     const NumberRule& rule = field.rule;
+    const auto [low, high] = RangeOf(rule);
     double value = 0;
     bool read = ReadNumber(field.edit->GetWindowText(), value);
-    if (rule.refuseOutside && (value < rule.low || value > rule.high))
+    if (rule.refuseOutside && (value < low || value > high))
         read = false;
     if (read || rule.none) {
         if (!read)
             value = *rule.none;
-        Limit(value, rule.low, rule.high);
+        Limit(value, low, high);
         // Applied again only when it changes, so linked fields keep their selection.
         if (field.applied != value)
             rule.apply(value);

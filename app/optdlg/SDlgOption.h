@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 class SDlgOption : public SDlgBase {
 public:
@@ -20,12 +21,18 @@ public:
                    std::function<void(double)> apply)
             : low(low), high(high), format(format), shown(std::move(shown)),
               apply(std::move(apply)) {}
+        NumberRule(std::function<std::pair<double, double>()> range, const char* format,
+                   std::function<double()> shown, std::function<void(double)> apply)
+            : format(format), shown(std::move(shown)), apply(std::move(apply)),
+              range(std::move(range)) {}
 
         double low = -DBL_MAX, high = DBL_MAX; // a settled value is held to this range
         const char* format = "%.3f";           // printf format of the settled edit
         std::function<double()> shown;         // the dialog's value for the edit
         // Takes a value in range; never writes the edit itself.
         std::function<void(double)> apply;
+        // The range of the moment, for one that follows other values; unset: [low, high].
+        std::function<std::pair<double, double>()> range;
         // What a text without a number stands for; unset: the edit shows its value again.
         std::optional<double> none;
         // A number outside the range counts as no number instead of being held to it.
@@ -50,13 +57,12 @@ protected:
     // The edit's text changes typed by the user; the edit gets change notifications.
     void OnEditChange(SEdit* edit, std::function<void()> handler);
 
-    // A number edit under the one rule of every option dialog. While the user
-    // types, a text that reads as a number in range is applied and stays as
-    // typed; a text more typing can still bring into range ("", "-", "0.")
-    // stays and waits; any other text is settled at once and shown selected, so
-    // the next key starts over. Settling reads the text, holds it to the range,
-    // applies it and shows shown() in the format.
-    // A typed edit is settled when it loses the focus and before any button acts.
+    // A number edit under the one rule of every option dialog, the rule of a
+    // spin box: while the user types, no key rewrites the text; a text that
+    // reads as a number in range is applied at once, any other text waits as
+    // typed. A typed edit is settled when it loses the focus and before any
+    // button acts (Enter presses the default one): the text is read, held to
+    // the range, applied and shown again as shown() in the format.
     void OnNumberEdit(SEdit* edit, NumberRule rule);
 
     void OnSliderPos(SSliderBar* slider, std::function<void(int)> handler);
@@ -81,6 +87,7 @@ private:
         std::optional<double> applied; // the value taken from it so far
     };
     void ResolveTitle();
+    static std::pair<double, double> RangeOf(const NumberRule& rule);
     void OnNumberTyped(NumberEdit& field);
     void Settle(NumberEdit& field);
     // Settles the edit when it still shows what the user typed.

@@ -176,9 +176,10 @@ TEST_F(DialogKeyboardTest, InsertTakesATypedLengthAsSilenceTidiedOnTabAndOnEnter
     EXPECT_EQ(dlg.Mode(), 0) << "a typed length chooses silence";
 }
 
-// Every number field typed over its selected text, key by key: the field shows
-// the keys as typed unless no more typing can bring them into range; Enter
-// returns the value, held to the range; Tab leaves the field tidied.
+// Every number field typed over its selected text, key by key, as a spin box
+// takes it: no key rewrites the text; Enter returns the value held to the
+// range, the least for one below it and the top for one above; Tab leaves the
+// field tidied. A text without a number keeps the value the field had.
 TEST_F(DialogKeyboardTest, NumberFieldsTakeTheTypedValueOnEnterAndAreTidiedOnTab) {
     CToneFile tone(440, 0.5, 44100, 1, 11.0);
     CWaveDoc tenSeconds;
@@ -213,110 +214,127 @@ TEST_F(DialogKeyboardTest, NumberFieldsTakeTheTypedValueOnEnterAndAreTidiedOnTab
     const auto silence = Result(&SDlgInsertAudio::SilenceSeconds);
     const double leastPitch = SemitonesOfPercent(-98), mostPitch = SemitonesOfPercent(500);
     const double halfPercentPitch = SemitonesOfPercent(0.5);
+    const QString nines(200, u'9');
     struct Row {
         const Make& make;
         const char* field;
-        const char* typed;
-        const wchar_t* typing; // shown before Enter; null: as typed
+        QString typed;
         std::function<SStringW(SDlgBase&)> result;
         double value;
         const wchar_t* tidied; // shown after Tab
     };
     // clang-format off
     const Row rows[] = {
-        {sound, "pencent", "0", nullptr, volume, 0, L"0"},
-        {sound, "pencent", "0.5", nullptr, volume, 0, L"0"},
-        {sound, "pencent", "250", L"200", volume, 200, L"200"},
-        {mix, "pencent", "0", nullptr, mixVolume, 0, L"0"},
-        {mix, "pencent", "0.5", nullptr, mixVolume, 0, L"0"},
-        {mix, "pencent", "250", L"200", mixVolume, 200, L"200"},
-        {speed, "multiplier_edit", "0.1", nullptr, rate, -90, L"0.100"},
-        {speed, "multiplier_edit", "0.5", nullptr, rate, -50, L"0.500"},
-        {speed, "multiplier_edit", "7", L"6.000", rate, 500, L"6.000"},
-        {speed, "percent_edit", "-90", nullptr, rate, -90, L"-90.0"},
-        {speed, "percent_edit", "0.5", nullptr, rate, 0.5, L"0.5"},
-        {speed, "percent_edit", "-50", nullptr, rate, -50, L"-50.0"},
-        {speed, "percent_edit", "600", L"500.0", rate, 500, L"500.0"},
-        {tempo, "percent_change_edit", "-95", nullptr, tempoPercent, -95, L"-95.000"},
-        {tempo, "percent_change_edit", "0.5", nullptr, tempoPercent, 0.5, L"0.500"},
-        {tempo, "percent_change_edit", "-50", nullptr, tempoPercent, -50, L"-50.000"},
-        {tempo, "percent_change_edit", "600", L"500.000", tempoPercent, 500, L"500.000"},
-        // Beats and lengths take any number; the percent they give is held.
-        {tempo, "from_bpm", "0.5", nullptr, tempoPercent, 0, L"0.500"},
-        {tempo, "from_bpm", "-5", nullptr, tempoPercent, 0, L"-5.000"},
-        {tempo, "to_bpm", "0.5", nullptr, tempoPercent, -50, L"0.500"},
-        {tempo, "to_bpm", "-5", nullptr, tempoPercent, -95, L"0.050"},
-        {tempo, "to_bpm", "7", nullptr, tempoPercent, 500, L"6.000"},
-        {tempo, "to_length", "20", nullptr, tempoPercent, -50, L"20.000"},
-        {tempo, "to_length", "0.5", nullptr, tempoPercent, 500, L"1.667"},
-        {tempo, "to_length", "-5", nullptr, tempoPercent, -95, L"200.000"},
-        {pitch, "semitones_change", "-70", L"-67.726", semitones, leastPitch, L"-67.726"},
-        {pitch, "semitones_change", "0.5", nullptr, semitones, 0.5, L"0.500"},
-        {pitch, "semitones_change", "-5", nullptr, semitones, -5, L"-5.000"},
-        {pitch, "semitones_change", "40", L"31.020", semitones, mostPitch, L"31.020"},
-        {pitch, "percent_change_edit", "-98", nullptr, semitones, leastPitch, L"-98.000"},
-        {pitch, "percent_change_edit", "0.5", nullptr, semitones, halfPercentPitch, L"0.500"},
-        {pitch, "percent_change_edit", "-50", nullptr, semitones, -12, L"-50.000"},
-        {pitch, "percent_change_edit", "600", L"500.000", semitones, mostPitch, L"500.000"},
-        {pitch, "to_frequency", "522.53", nullptr, semitones, 12, L"522.530"},
-        {pitch, "to_frequency", "0.5", nullptr, semitones, leastPitch, L"5.225"},
-        // No frequency starts with '-': the field refills selected, and 5 replaces it.
-        {pitch, "to_frequency", "-5", L"5", semitones, leastPitch, L"5.225"},
-        {pitch, "to_frequency", "2000", nullptr, semitones, mostPitch, L"1567.590"},
-        {pitch, "from_frequency", "0.5", nullptr, semitones, 0, L"0.500"},
-        {pitch, "from_frequency", "-5", L"5", semitones, 0, L"5.000"},
-        {pitch, "from_pitch_edit", "0", nullptr, semitones, 0, L"0"},
-        {pitch, "from_pitch_edit", "12", L"11", semitones, 0, L"11"},
-        {pitch, "to_pitch_edit", "0", nullptr, semitones, 0, L"0"},
-        {pitch, "to_pitch_edit", "7", nullptr, semitones, 7, L"7"},
-        {pitch, "to_pitch_edit", "12", L"11", semitones, 11, L"11"},
-        {voice, "qiangdu_edit", "-100", nullptr, strength, -100, L"-100.0"},
-        {voice, "qiangdu_edit", "0.5", nullptr, strength, 0.5, L"0.5"},
-        {voice, "qiangdu_edit", "-5", nullptr, strength, -5, L"-5.0"},
-        {voice, "qiangdu_edit", "600", L"500.0", strength, 500, L"500.0"},
-        {voice, "low_edit", "1", nullptr, low, 1, L"1.0"},
-        {voice, "low_edit", "0", nullptr, low, 1, L"1.0"}, // 05 could still follow
-        {voice, "low_edit", "30000", L"24000.0", low, 24000, L"24000.0"},
-        {voice, "high_edit", "1", nullptr, high, 1, L"1.0"},
-        {voice, "high_edit", "30000", L"24000.0", high, 24000, L"24000.0"},
-        {noises, "NoiseGain_edit", "0", nullptr, gain, 0, L"0"},
-        {noises, "NoiseGain_edit", "60", L"48", gain, 48, L"48"},
-        {noises, "FreqSmoothing_edit", "0", nullptr, smoothing, 0, L"0"},
-        {noises, "FreqSmoothing_edit", "20", L"12", smoothing, 12, L"12"},
-        {noises, "Sensitivity_edit", "0", nullptr, sensitivity, 0, L"0.00"},
-        {noises, "Sensitivity_edit", "0.5", nullptr, sensitivity, 0.5, L"0.50"},
-        {noises, "Sensitivity_edit", "30", L"24.00", sensitivity, 24, L"24.00"},
-        {insert, "edit_spin", "0", nullptr, silence, 0, L"00:00.00"},
-        {insert, "edit_spin", "12345", nullptr, silence, 83.45, L"01:23.45"},
+        {sound, "pencent", "0", volume, 0, L"0"},
+        {sound, "pencent", "0.5", volume, 0, L"0"},
+        {sound, "pencent", "250", volume, 200, L"200"},
+        {mix, "pencent", "0", mixVolume, 0, L"0"},
+        {mix, "pencent", "0.5", mixVolume, 0, L"0"},
+        {mix, "pencent", "250", mixVolume, 200, L"200"},
+        {speed, "multiplier_edit", "0.1", rate, -90, L"0.100"},
+        {speed, "multiplier_edit", "0.5", rate, -50, L"0.500"},
+        {speed, "multiplier_edit", "0.05", rate, -90, L"0.100"},
+        {speed, "multiplier_edit", "7", rate, 500, L"6.000"},
+        {speed, "multiplier_edit", "1e3", rate, 500, L"6.000"},
+        {speed, "multiplier_edit", ",5", rate, 0, L"1.000"},
+        {speed, "multiplier_edit", ".", rate, 0, L"1.000"},
+        {speed, "percent_edit", "-90", rate, -90, L"-90.0"},
+        {speed, "percent_edit", "0.5", rate, 0.5, L"0.5"},
+        {speed, "percent_edit", "-50", rate, -50, L"-50.0"},
+        {speed, "percent_edit", "600", rate, 500, L"500.0"},
+        {tempo, "percent_change_edit", "-95", tempoPercent, -95, L"-95.000"},
+        {tempo, "percent_change_edit", "0.5", tempoPercent, 0.5, L"0.500"},
+        {tempo, "percent_change_edit", "-50", tempoPercent, -50, L"-50.000"},
+        {tempo, "percent_change_edit", "600", tempoPercent, 500, L"500.000"},
+        {tempo, "percent_change_edit", "6000", tempoPercent, 500, L"500.000"},
+        {tempo, "percent_change_edit", nines, tempoPercent, 500, L"500.000"},
+        {tempo, "percent_change_edit", "-", tempoPercent, 0, L"0.000"},
+        // The from beats take any number; the targets range as far as the percent.
+        {tempo, "from_bpm", "0.5", tempoPercent, 0, L"0.500"},
+        {tempo, "from_bpm", "-5", tempoPercent, 0, L"-5.000"},
+        {tempo, "to_bpm", "0.5", tempoPercent, -50, L"0.500"},
+        {tempo, "to_bpm", "-5", tempoPercent, -95, L"0.050"},
+        {tempo, "to_bpm", "7", tempoPercent, 500, L"6.000"},
+        {tempo, "to_length", "20", tempoPercent, -50, L"20.000"},
+        {tempo, "to_length", "0.5", tempoPercent, 500, L"1.667"},
+        {tempo, "to_length", "-5", tempoPercent, 500, L"1.667"},
+        {tempo, "to_length", "300", tempoPercent, -95, L"200.000"},
+        {pitch, "semitones_change", "-70", semitones, leastPitch, L"-67.726"},
+        {pitch, "semitones_change", "0.5", semitones, 0.5, L"0.500"},
+        {pitch, "semitones_change", "-5", semitones, -5, L"-5.000"},
+        {pitch, "semitones_change", "40", semitones, mostPitch, L"31.020"},
+        {pitch, "percent_change_edit", "-98", semitones, leastPitch, L"-98.000"},
+        {pitch, "percent_change_edit", "0.5", semitones, halfPercentPitch, L"0.500"},
+        {pitch, "percent_change_edit", "-50", semitones, -12, L"-50.000"},
+        {pitch, "percent_change_edit", "600", semitones, mostPitch, L"500.000"},
+        {pitch, "to_frequency", "522.53", semitones, 12, L"522.530"},
+        {pitch, "to_frequency", "0.5", semitones, leastPitch, L"5.225"},
+        {pitch, "to_frequency", "-5", semitones, leastPitch, L"5.225"},
+        {pitch, "to_frequency", "2000", semitones, mostPitch, L"1567.590"},
+        {pitch, "from_frequency", "0.5", semitones, 0, L"0.500"},
+        // No frequency is 0 or below: the field keeps its value.
+        {pitch, "from_frequency", "-5", semitones, 0, L"261.265"},
+        {pitch, "from_pitch_edit", "0", semitones, 0, L"0"},
+        {pitch, "from_pitch_edit", "12", semitones, 0, L"11"},
+        {pitch, "to_pitch_edit", "0", semitones, 0, L"0"},
+        {pitch, "to_pitch_edit", "7", semitones, 7, L"7"},
+        {pitch, "to_pitch_edit", "12", semitones, 11, L"11"},
+        {voice, "qiangdu_edit", "-100", strength, -100, L"-100.0"},
+        {voice, "qiangdu_edit", "0.5", strength, 0.5, L"0.5"},
+        {voice, "qiangdu_edit", "-5", strength, -5, L"-5.0"},
+        {voice, "qiangdu_edit", "600", strength, 500, L"500.0"},
+        {voice, "low_edit", "1", low, 1, L"1.0"},
+        {voice, "low_edit", "0", low, 1, L"1.0"},
+        {voice, "low_edit", "30000", low, 24000, L"24000.0"},
+        {voice, "high_edit", "1", high, 1, L"1.0"},
+        {voice, "high_edit", "30000", high, 24000, L"24000.0"},
+        {noises, "NoiseGain_edit", "0", gain, 0, L"0"},
+        {noises, "NoiseGain_edit", "60", gain, 48, L"48"},
+        {noises, "FreqSmoothing_edit", "0", smoothing, 0, L"0"},
+        {noises, "FreqSmoothing_edit", "20", smoothing, 12, L"12"},
+        {noises, "Sensitivity_edit", "0", sensitivity, 0, L"0.00"},
+        {noises, "Sensitivity_edit", "0.5", sensitivity, 0.5, L"0.50"},
+        {noises, "Sensitivity_edit", "30", sensitivity, 24, L"24.00"},
+        {insert, "edit_spin", "0", silence, 0, L"00:00.00"},
+        {insert, "edit_spin", "12345", silence, 83.45, L"01:23.45"},
     };
     // clang-format on
     for (const Row& row : rows) {
         const QString field(row.field);
-        // Reaches the field with Tab, types over its selected text and ends with the key.
-        auto typeThen = [&](SDlgBase& dlg, int key, SStringW& typing, SStringW& after) {
+        // Reaches the field with Tab, types over its selected text key by key
+        // and ends with the key; tells the first text that differs from the keys.
+        auto typeThen = [&](SDlgBase& dlg, int key, std::string& rewritten, SStringW& after) {
             ASSERT_TRUE(SpinUntil([&] { return QApplication::focusWidget() != nullptr; }));
             for (int i = 0; i < 10 && FocusedName(dlg) != field; ++i)
                 Press(Qt::Key_Tab);
             ASSERT_EQ(FocusedName(dlg), field);
-            TypeKeys(QString(row.typed));
-            typing = TextOf(dlg, FromQ(field));
+            for (qsizetype i = 1; i <= row.typed.size(); ++i) {
+                TypeKeys(row.typed.mid(i - 1, 1));
+                const QString shown = ToQ(TextOf(dlg, FromQ(field)));
+                if (rewritten.empty() && shown != row.typed.left(i))
+                    rewritten = "'" + row.typed.left(i).toStdString() + "' shown as '" +
+                                shown.toStdString() + "'";
+            }
             Press(key, Qt::NoModifier, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
             after = TextOf(dlg, FromQ(field));
         };
-        SCOPED_TRACE(std::string(row.field) + " " + row.typed);
+        SCOPED_TRACE(std::string(row.field) + " " + row.typed.left(12).toStdString());
         std::unique_ptr<SDlgBase> entered = row.make();
-        SStringW typing, after;
+        std::string rewritten;
+        SStringW after;
         const int code =
-            RunModal(*entered, [&] { typeThen(*entered, Qt::Key_Return, typing, after); });
+            RunModal(*entered, [&] { typeThen(*entered, Qt::Key_Return, rewritten, after); });
         EXPECT_EQ(code, &row.make == &noises ? SDlgOptReduceNoice::kReduceCode : 1);
-        EXPECT_EQ(WideToUtf8(typing), row.typing ? WideToUtf8(row.typing) : row.typed);
+        EXPECT_EQ(rewritten, "") << "a key rewrote the text";
         EXPECT_EQ(WideToUtf8(row.result(*entered)), WideToUtf8(FormatNumber("%g", row.value)));
 
         std::unique_ptr<SDlgBase> tabbed = row.make();
+        rewritten.clear();
         RunModal(*tabbed, [&] {
-            typeThen(*tabbed, Qt::Key_Tab, typing, after);
+            typeThen(*tabbed, Qt::Key_Tab, rewritten, after);
             Press(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
         });
+        EXPECT_EQ(rewritten, "") << "a key rewrote the text";
         EXPECT_EQ(WideToUtf8(after), WideToUtf8(row.tidied));
     }
 }

@@ -23,16 +23,16 @@ TEST_F(NoiseDialogsTest, VoiceRemovalKeepsItsBandWithinRange) {
     EXPECT_EQ(
         RunModal(dlg,
                  [&] {
-                     Type(dlg, L"low_edit", L"30000");
+                     TypeAndLeave(dlg, L"low_edit", L"30000");
                      EXPECT_EQ(TextOf(dlg, L"low_edit"), L"24000.0");
                      EXPECT_EQ(dlg.FindChildByName2<SSliderBar>(L"bar_low")->GetValue(), 24000);
-                     Type(dlg, L"high_edit", L"abc");
+                     TypeAndLeave(dlg, L"high_edit", L"abc");
                      EXPECT_EQ(TextOf(dlg, L"high_edit"), L"9000.0");
                      Type(dlg, L"high_edit", L"0");
-                     EXPECT_EQ(TextOf(dlg, L"high_edit"), L"0") << "05 may still follow";
+                     EXPECT_EQ(TextOf(dlg, L"high_edit"), L"0") << "waits as typed";
                      dlg.SetFocus(nullptr);
                      EXPECT_EQ(TextOf(dlg, L"high_edit"), L"1.0");
-                     Type(dlg, L"qiangdu_edit", L"600");
+                     TypeAndLeave(dlg, L"qiangdu_edit", L"600");
                      EXPECT_EQ(TextOf(dlg, L"qiangdu_edit"), L"500.0");
                      EXPECT_EQ(dlg.FindChildByName2<SSliderBar>(L"bar_qiangdu")->GetValue(), 100);
                      Click(dlg, L"btn_ok");
@@ -62,9 +62,9 @@ TEST_F(NoiseDialogsTest, WithoutAProfileOnlyTheCaptureIsOffered) {
                            EXPECT_EQ(TextOf(dlg, L"btn_GetPro"), L"Get Noise Profile");
                            Click(dlg, L"btn_Reduce"); // disabled: nothing
                            EXPECT_TRUE(dlg.IsModalRunning());
-                           Type(dlg, L"NoiseGain_edit", L"60");
+                           TypeAndLeave(dlg, L"NoiseGain_edit", L"60");
                            EXPECT_EQ(TextOf(dlg, L"NoiseGain_edit"), L"48");
-                           Type(dlg, L"Sensitivity_edit", L"30");
+                           TypeAndLeave(dlg, L"Sensitivity_edit", L"30");
                            EXPECT_EQ(TextOf(dlg, L"Sensitivity_edit"), L"24.00");
                            EXPECT_EQ(
                                dlg.FindChildByName2<SSliderBar>(L"Sensitivity_slider")->GetValue(),

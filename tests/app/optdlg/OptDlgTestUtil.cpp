@@ -49,6 +49,11 @@ void Type(SHostWnd& dlg, const SStringW& name, const SStringW& text) {
     edit->SimulateUserInput(text);
 }
 
+void TypeAndLeave(SHostWnd& dlg, const SStringW& name, const SStringW& text) {
+    Type(dlg, name, text);
+    dlg.SetFocus(nullptr);
+}
+
 SStringW TextOf(SHostWnd& dlg, const SStringW& name) {
     SWindow* w = dlg.FindChildByName(name);
     return w ? w->GetWindowText() : SStringW(L"<missing>");

@@ -27,6 +27,8 @@ std::filesystem::path MakeTestFolder();
 
 // Focuses the edit and types the text as the user would.
 void Type(SHostWnd& dlg, const SStringW& edit, const SStringW& text);
+// Types as Type does, then takes the focus from the edit, which tidies it.
+void TypeAndLeave(SHostWnd& dlg, const SStringW& edit, const SStringW& text);
 SStringW TextOf(SHostWnd& dlg, const SStringW& control);
 // Chooses a list entry as the user would.
 void Choose(SHostWnd& dlg, const SStringW& list, int index);

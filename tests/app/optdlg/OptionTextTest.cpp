@@ -3,47 +3,29 @@
 
 #include <cfloat>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 
 namespace {
-TEST(TypedNumber, WaitsOnlyWhileMoreTypingCanBringItIntoRange) {
+TEST(TypedNumber, ReadsTheLongestNumberAtTheStartAndTooLargeOnesAsTheLargest) {
+    const std::wstring nines(400, L'9');
     struct Case {
-        const wchar_t* text;
-        double low, high;
-        bool canReach;
+        std::wstring text;
+        std::optional<double> value; // none: no number
     };
     const Case cases[] = {
-        {L"", 0.1, 6, true},
-        {L"  ", 0.1, 6, true},
-        {L"0", 0.1, 6, true},
-        {L"0.", 0.1, 6, true},
-        {L".", 0.1, 6, true},
-        {L"0.0", 0.1, 6, false}, // 0.0... stays below 0.1
-        {L"0.09", 0.1, 6, false},
-        {L"7", 0.1, 6, false},
-        {L"-", 0.1, 6, false},
-        {L"-", -90, 500, true},
-        {L"-5", -90, 500, true},  // -50 may follow
-        {L"-9", -90, 500, true},  // -90 may follow
-        {L"-95", -90, 500, false},
-        {L"-.", -90, 500, true},
-        {L"+", -90, 500, true},
-        {L"50", -90, 500, true},
-        {L"600", -90, 500, false},
-        {L"1", 120, 24000, true}, // 120 may follow
-        {L"0", 1, 24000, true},   // 05 may follow
-        {L"30000", 1, 24000, false},
-        {L"-", 0, 200, true}, // only -0, which reads as 0
-        {L"-5", 0, 200, false},
-        {L"abc", -DBL_MAX, DBL_MAX, false},
-        {L"12a", 0, 100, false},
-        {L"1e", 0, 100, false}, // no exponents
-        {L"5 ", 0, 100, false},
-        {L"1.5.", 0, 100, false},
-        {L"99999999999999999999999999", 0, 100, false},
-        {L"1", 0, DBL_MAX, true},
+        {L" 12abc", 12},        {L"1e3", 1000},         {L"-5", -5},
+        {L"0.05", 0.05},        {nines, DBL_MAX},       {L"-" + nines, -DBL_MAX},
+        {L"1e999", DBL_MAX},    {L"", std::nullopt},    {L"-", std::nullopt},
+        {L".", std::nullopt},   {L",5", std::nullopt},  {L"1e", std::nullopt},
+        {L"inf", std::nullopt}, {L"nan", std::nullopt},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CanStillReach(c.text, c.low, c.high), c.canReach)
-            << "'" << WideToUtf8(c.text) << "' in " << c.low << " .. " << c.high;
+    for (const Case& c : cases) {
+        double value = -7;
+        const bool read = ReadNumber(c.text, value);
+        EXPECT_EQ(read, c.value.has_value()) << WideToUtf8(c.text.substr(0, 12));
+        if (read && c.value)
+            EXPECT_EQ(value, *c.value) << WideToUtf8(c.text.substr(0, 12));
+    }
 }
 } // namespace

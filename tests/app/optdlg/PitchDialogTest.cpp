@@ -132,7 +132,7 @@ TEST_F(PitchDialogTest, EveryFieldStaysInsideTheRange) {
     const Case cases[] = {
         {L"percent_change_edit", L"600", L"500.000", L"31.020"},
         {L"percent_change_edit", L"-120", L"-98.000", L"-67.726"},
-        {L"semitones_change", L"7", L"49.831", L"7"}, // the typed text stays
+        {L"semitones_change", L"7", L"49.831", L"7.000"},
         {L"semitones_change", L"90", L"500.000", L"31.020"},
         {L"semitones_change", L"-1e300", L"-98.000", L"-67.726"},
         {L"to_frequency", L"100000", L"500.000", L"31.020"},
@@ -141,7 +141,7 @@ TEST_F(PitchDialogTest, EveryFieldStaysInsideTheRange) {
     for (const Case& c : cases) {
         SDlgChangePitch dlg(doc);
         ASSERT_NE(dlg.Create(), 0u);
-        Type(dlg, c.field, c.typed);
+        TypeAndLeave(dlg, c.field, c.typed);
         EXPECT_EQ(TextOf(dlg, L"percent_change_edit"), c.percent) << WideToUtf8(c.typed);
         EXPECT_EQ(TextOf(dlg, L"semitones_change"), c.semitones) << WideToUtf8(c.typed);
         const double percent = std::wcstod(c.percent, nullptr);
@@ -150,22 +150,43 @@ TEST_F(PitchDialogTest, EveryFieldStaysInsideTheRange) {
     }
 }
 
-TEST_F(PitchDialogTest, UnreadableOrNonPositiveEntriesRefill) {
+// The target frequency ranges as far as the change does; a number outside it
+// changes nothing while it is typed and is held to the range once left.
+TEST_F(PitchDialogTest, ATargetFrequencyOutsideTheRangeWaitsUntilLeft) {
+    struct Case {
+        const wchar_t* typed;
+        const wchar_t* shown;
+        double percent;
+    };
+    for (Case c : {Case{L"0.5", L"8.820", kMinPercent},
+                   {L"-5", L"8.820", kMinPercent},
+                   {L"3000", L"2646.000", kMaxPercent}}) {
+        SDlgChangePitch dlg(doc);
+        ASSERT_NE(dlg.Create(), 0u);
+        Type(dlg, L"to_frequency", c.typed);
+        EXPECT_EQ(TextOf(dlg, L"semitones_change"), L"0.000") << WideToUtf8(c.typed);
+        EXPECT_EQ(dlg.Semitones(), 0.0) << WideToUtf8(c.typed);
+        dlg.SetFocus(nullptr);
+        EXPECT_EQ(TextOf(dlg, L"to_frequency"), c.shown) << WideToUtf8(c.typed);
+        EXPECT_DOUBLE_EQ(dlg.Semitones(), SemitonesOfPercent(c.percent)) << WideToUtf8(c.typed);
+    }
+}
+
+TEST_F(PitchDialogTest, UnreadableOrNonPositiveEntriesWaitAndRefill) {
     struct Case {
         const wchar_t* field;
         const wchar_t* typed;
-        const wchar_t* typing; // shown while the field has the focus
-        const wchar_t* shown;  // once it lost it
+        const wchar_t* shown; // once the field lost the focus
     };
-    for (Case c : {Case{L"to_frequency", L"0", L"0", L"441.000"}, // 0.5 may still follow
-                   {L"from_frequency", L"-5", L"441.000", L"441.000"},
-                   {L"semitones_change", L"abc", L"0.000", L"0.000"},
-                   {L"semitones_change", L"", L"", L"0.000"},
-                   {L"from_pitch_edit", L"x", L"9", L"9"}}) {
+    for (Case c : {Case{L"from_frequency", L"-5", L"441.000"},
+                   {L"from_frequency", L"0", L"441.000"},
+                   {L"semitones_change", L"abc", L"0.000"},
+                   {L"semitones_change", L"", L"0.000"},
+                   {L"from_pitch_edit", L"x", L"9"}}) {
         SDlgChangePitch dlg(doc);
         ASSERT_NE(dlg.Create(), 0u);
         Type(dlg, c.field, c.typed);
-        EXPECT_EQ(TextOf(dlg, c.field), c.typing) << WideToUtf8(c.typed);
+        EXPECT_EQ(TextOf(dlg, c.field), c.typed);
         dlg.SetFocus(nullptr);
         EXPECT_EQ(TextOf(dlg, c.field), c.shown) << WideToUtf8(c.typed);
         EXPECT_EQ(dlg.Semitones(), 0.0);
@@ -194,7 +215,7 @@ TEST_F(PitchDialogTest, TargetNoteSetsWholeSemitones) {
     EXPECT_EQ(typed.Semitones(), -9.0);
     EXPECT_EQ(typed.FindChildByName2<SComboBox>(L"to_pitch_combo")->GetCurSel(), 0);
     // Past B the number is held to B.
-    Type(typed, L"to_pitch_edit", L"12");
+    TypeAndLeave(typed, L"to_pitch_edit", L"12");
     EXPECT_EQ(TextOf(typed, L"to_pitch_edit"), L"11");
     EXPECT_EQ(typed.Semitones(), 2.0);
 }

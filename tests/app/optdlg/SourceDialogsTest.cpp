@@ -172,7 +172,7 @@ TEST_F(SourceDialogsTest, MixVeilsTheVolumeForTheCopiedClip) {
                            Click(dlg, L"radio_2");
                            EXPECT_FALSE(veil->IsVisible());
                            EXPECT_FALSE(Checked(dlg, L"radio_1"));
-                           Type(dlg, L"pencent", L"250");
+                           TypeAndLeave(dlg, L"pencent", L"250");
                            EXPECT_EQ(TextOf(dlg, L"pencent"), L"200");
                            EXPECT_EQ(dlg.FindChildByName2<SSliderBar>(L"sliderbar")->GetValue(),
                                      200);
