@@ -179,8 +179,7 @@ void SHostWnd::DropPendingDrag() {
 }
 
 void SHostWnd::EndDragMove() {
-    m_dragPending = false;
-    m_dragging = false;
+    DropPendingDrag();
     if (m_moveHandedOn)
         X11CancelMove(m_widget);
     m_moveHandedOn = false;
