@@ -37,6 +37,14 @@ void SDlgGuide::ShowButtonAt(SWindow* button, const wchar_t* pos) {
     button->SetVisible(true);
 }
 
+void SDlgGuide::FocusMainButton(SWindow* button) {
+    if (!button)
+        return;
+    // Also where the guide opens: Enter alone walks it to the editor.
+    SetFirstField(button->GetName());
+    button->SetFocus();
+}
+
 void SDlgGuide::ShowPage() {
     HideButtons();
     if (!m_root)
@@ -45,6 +53,7 @@ void SDlgGuide::ShowPage() {
         m_root->SetAttribute(L"skin", L"guide_bg_page8");
         ShowButtonAt(m_btnOk, L"320,438");
         ShowButtonAt(m_btnCancel, L"520,438");
+        FocusMainButton(m_btnOk);
         return;
     }
     m_root->SetAttribute(L"skin", L"guide_bg_page" + std::to_wstring(m_page));
@@ -55,11 +64,13 @@ void SDlgGuide::ShowPage() {
         ShowButtonAt(m_btnClose, nullptr);
     if (m_page < kLastPage) {
         ShowButtonAt(m_btnContinue, kContinuePos[m_page - 1]);
+        FocusMainButton(m_btnContinue);
         return;
     }
     ShowButtonAt(m_btnTutorials, L"220,469");
     ShowButtonAt(m_btnLearnAgain, L"420,469");
     ShowButtonAt(m_btnTry, L"620,469");
+    FocusMainButton(m_btnTry);
 }
 
 bool SDlgGuide::OnFireEvent(EventArgs& evt) {

@@ -11,7 +11,8 @@ public:
 
     SDlgGuide();
     // Shows the quit question while it is asked, else the current page with
-    // its buttons; a page outside 1 to 7 shows no button.
+    // its buttons, the keyboard on its main one (Continue, Try it now on the
+    // last page, OK on the question); a page outside 1 to 7 shows no button.
     void ShowPage();
     int Page() const { return m_page; }
     bool IsQuitQuestionShown() const { return m_quit; }
@@ -22,6 +23,7 @@ public:
 private:
     void HideButtons();
     void ShowButtonAt(SWindow* button, const wchar_t* pos);
+    void FocusMainButton(SWindow* button);
     void ForgetControls();
 
     bool m_quit = false; // the quit question is shown

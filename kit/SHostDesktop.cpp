@@ -131,7 +131,15 @@ void SHostWnd::BeginDragMove(const QPoint& pt) {
     m_dragPress = pt;
 }
 
-bool SHostWnd::FollowDragMove(const QPoint& pt, const QPoint& global) {
+void SHostWnd::OnDeactivated() {
+    DropPendingDrag();
+}
+
+bool SHostWnd::FollowDragMove(const QPoint& pt, const QPoint& global, bool leftHeld) {
+    if (!leftHeld) {
+        EndDragMove();
+        return false;
+    }
     if (m_dragPending &&
         (pt - m_dragPress).manhattanLength() >= QApplication::startDragDistance()) {
         m_dragPending = false;
@@ -165,9 +173,13 @@ void SHostWnd::StartDragMove() {
     m_dragOffset = m_widget->mapToGlobal(m_dragPress) - m_widget->pos();
 }
 
-void SHostWnd::EndDragMove() {
+void SHostWnd::DropPendingDrag() {
     m_dragPending = false;
     m_dragging = false;
+}
+
+void SHostWnd::EndDragMove() {
+    DropPendingDrag();
     if (m_moveHandedOn)
         X11CancelMove(m_widget);
     m_moveHandedOn = false;

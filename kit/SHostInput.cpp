@@ -4,9 +4,13 @@
 
 #include <algorithm>
 
-SWindow* SHostWnd::HitAt(const QPoint& pt) {
+void SHostWnd::LayOutPending() {
     if (m_layoutDirty)
         UpdateLayout();
+}
+
+SWindow* SHostWnd::HitAt(const QPoint& pt) {
+    LayOutPending();
     return m_root ? m_root->HitTest(pt) : nullptr;
 }
 
@@ -50,8 +54,8 @@ void SHostWnd::OnMouseRelease(const QPoint& pt) {
         captured->OnLButtonUp(pt);
 }
 
-void SHostWnd::OnMouseMove(const QPoint& pt, const QPoint& global) {
-    if (FollowDragMove(pt, global)) {
+void SHostWnd::OnMouseMove(const QPoint& pt, const QPoint& global, bool leftHeld) {
+    if (FollowDragMove(pt, global, leftHeld)) {
         RelayToTip(WM_MOUSEMOVE, pt);
         return;
     }

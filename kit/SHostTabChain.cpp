@@ -70,6 +70,7 @@ std::vector<SWindow*> SHostWnd::TabStops() const {
 }
 
 bool SHostWnd::FocusNextTabStop(bool forward) {
+    LayOutPending();
     const std::vector<SWindow*> stops = TabStops();
     if (stops.empty())
         return false;
@@ -87,6 +88,7 @@ bool SHostWnd::FocusNextTabStop(bool forward) {
 }
 
 void SHostWnd::FocusFirstField() {
+    LayOutPending();
     const std::vector<SWindow*> stops = TabStops();
     if (stops.empty())
         return;

@@ -74,7 +74,8 @@ void SHostWidget::mouseReleaseEvent(QMouseEvent* e) {
 
 void SHostWidget::mouseMoveEvent(QMouseEvent* e) {
     if (m_host)
-        m_host->OnMouseMove(e->position().toPoint(), e->globalPosition().toPoint());
+        m_host->OnMouseMove(e->position().toPoint(), e->globalPosition().toPoint(),
+                            e->buttons().testFlag(Qt::LeftButton));
 }
 
 void SHostWidget::leaveEvent(QEvent*) {
@@ -150,12 +151,17 @@ void SHostWidget::changeEvent(QEvent* e) {
     // A dialog's focus mark shows only while the window is active.
     if (m_host && m_host->HasDialogKeyboard() && e->type() == QEvent::ActivationChange)
         update();
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
-        // Before Qt, which gives a window without a focus widget to its first edit.
-        HoldFreeFocus(Qt::ActiveWindowFocusReason);
+    if (e->type() != QEvent::ActivationChange)
+        return;
+    if (!isActiveWindow()) {
         if (m_host)
-            m_host->OnActivated();
+            m_host->OnDeactivated();
+        return;
     }
+    // Before Qt, which gives a window without a focus widget to its first edit.
+    HoldFreeFocus(Qt::ActiveWindowFocusReason);
+    if (m_host)
+        m_host->OnActivated();
 }
 
 bool SHostWidget::FocusIsHeld() const {

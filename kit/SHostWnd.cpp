@@ -186,8 +186,10 @@ void SHostWnd::EnableWindow(bool enable) {
         return;
     // A disabled window hears of the pointer no more: what it shows as hovered
     // lets go now, not when the pointer next moves over it.
-    if (!enable)
+    if (!enable) {
         SetHover(nullptr);
+        DropPendingDrag();
+    }
     m_widget->SetEnabledKeepingFocus(enable);
 }
 

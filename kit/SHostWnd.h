@@ -185,7 +185,8 @@ private:
     // A press on a passive child of a caption goes to the caption.
     static SWindow* PressTarget(SWindow* hit);
     void OnMouseRelease(const QPoint& pt);
-    void OnMouseMove(const QPoint& pt, const QPoint& global);
+    // leftHeld: the motion's own report of the left button.
+    void OnMouseMove(const QPoint& pt, const QPoint& global, bool leftHeld);
     void OnMouseLeave();
     void OnWheel(const QPoint& pt, int delta, UINT keys);
     bool OnKey(int key, Qt::KeyboardModifiers mods, const QString& text);
@@ -199,6 +200,8 @@ private:
     // A window disabled under a modal dialog hands the activation on to the
     // dialog, as when a click on the owner made it active.
     void OnActivated();
+    // Another window took the activation.
+    void OnDeactivated();
     // The widget has been shown (again, after a hide).
     void OnShown();
     // Qt's place of the window from the server's (origin in its pixels).
@@ -220,6 +223,9 @@ private:
     void SetHover(SWindow* control);
     SWindow* FindAccel(SWindow* w, const SStringW& accel) const;
     SWindow* HitAt(const QPoint& pt);
+    // Controls shown or moved since the last layout are found where they are
+    // now, also before the next paint (a key may come first).
+    void LayOutPending();
 
     SStringW m_layoutName;
     HWND m_hwnd = 0;
@@ -250,9 +256,14 @@ private:
     SWindow* m_hover = nullptr;
     SWindow* m_capture = nullptr;
     // After a caption press, the pointer at pt (global on the screen): true
-    // while the drag takes the motion.
-    bool FollowDragMove(const QPoint& pt, const QPoint& global);
+    // while the drag takes the motion. A motion without the left button ends
+    // the drag: the release went elsewhere (the window was disabled between).
+    bool FollowDragMove(const QPoint& pt, const QPoint& global, bool leftHeld);
     void StartDragMove();
+    // A press whose release may never come here (the window is disabled or
+    // another is activated) starts no drag; a move already handed to the
+    // window manager stays with it.
+    void DropPendingDrag();
     bool m_dragPending = false; // pressed, not yet moved far enough
     QPoint m_dragPress;
     bool m_dragging = false;

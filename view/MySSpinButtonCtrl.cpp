@@ -1,83 +1,15 @@
 #include "view/MySSpinButtonCtrl.h"
 
 #include "kit/SApplication.h"
+#include "view/SpinTime.h"
 
-#include <cwctype>
+#include <cwchar>
 #include <string>
 
 namespace {
-
-constexpr wchar_t kZeroTime[] = L"00:00.00";
-
-struct CSpinTime {
-    int minutes = 0;
-    int seconds = 0;
-    int hundredths = 0;
-};
-
 int ReadNumber(const SStringW& text) {
     return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
 }
-
-// "m:s.h", or digits only read from the right (hundredths, seconds, then up to
-// three digits of minutes); false for any other text.
-bool ParseSpinTime(const SStringW& text, CSpinTime& out) {
-    const std::size_t colon = text.find(L':');
-    const std::size_t point = colon == SStringW::npos ? SStringW::npos : text.find(L'.', colon);
-    if (point != SStringW::npos) {
-        out = {ReadNumber(text.substr(0, colon)),
-               ReadNumber(text.substr(colon + 1, point - colon - 1)),
-               ReadNumber(text.substr(point + 1))};
-        return true;
-    }
-    for (wchar_t c : text)
-        if (!std::iswdigit(c))
-            return false;
-    const auto digits = [&text](std::size_t fromRight, std::size_t count) {
-        if (fromRight >= text.size())
-            return 0;
-        const std::size_t end = text.size() - fromRight;
-        const std::size_t start = end > count ? end - count : 0;
-        return ReadNumber(text.substr(start, end - start));
-    };
-    out = {digits(4, 3), digits(2, 2), digits(0, 2)};
-    return true;
-}
-
-void StepUp(CSpinTime& t) {
-    if (++t.hundredths > 99) {
-        t.seconds += t.hundredths / 100;
-        t.hundredths %= 100;
-        if (t.seconds > 59) {
-            t.minutes += t.seconds / 60;
-            t.seconds %= 60;
-        }
-    }
-}
-
-// False at zero, which stays.
-bool StepDown(CSpinTime& t) {
-    if (t.hundredths == 0) {
-        if (t.seconds > 0) {
-            --t.seconds;
-        } else if (t.minutes < 1) {
-            return false;
-        } else {
-            --t.minutes;
-            t.seconds = 59;
-        }
-        t.hundredths = 100;
-    }
-    --t.hundredths;
-    return true;
-}
-
-SStringW FormatSpinTime(const CSpinTime& t) {
-    wchar_t text[40];
-    std::swprintf(text, std::size(text), L"%02d:%02d.%02d", t.minutes, t.seconds, t.hundredths);
-    return text;
-}
-
 } // namespace
 
 EventSpinValue2String::EventSpinValue2String(SWindow* s, int v)
@@ -149,18 +81,11 @@ void MySSpinButtonCtrl::OnButtonClick(bool up) {
     SWindow* buddy = FindBuddy();
     if (!buddy)
         return;
-    CSpinTime time;
-    if (!ParseSpinTime(buddy->GetWindowText(), time)) {
-        buddy->SetWindowText(kZeroTime);
+    SStringW text = buddy->GetWindowText();
+    const bool stepped = StepSpinTime(text, up);
+    buddy->SetWindowText(text);
+    if (!stepped)
         return;
-    }
-    if (up) {
-        StepUp(time);
-    } else if (!StepDown(time)) {
-        buddy->SetWindowText(kZeroTime);
-        return;
-    }
-    buddy->SetWindowText(FormatSpinTime(time));
     NotifyValue();
     // The edit takes the text as edited when it loses the focus.
     buddy->OnKillFocus();

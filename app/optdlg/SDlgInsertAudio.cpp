@@ -3,8 +3,10 @@
 #include "app/SDlgTooltip.h"
 #include "app/optdlg/OptionText.h"
 #include "kit/program/ResourceNames.h"
+#include "view/SpinTime.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <functional>
@@ -34,6 +36,25 @@ private:
     SEdit* m_edit;
     std::function<void()> m_normalise;
 };
+
+// Up and Down in the time step it, as a spin box's arrows do.
+class StepKeys : public QObject {
+public:
+    StepKeys(QWidget* keys, std::function<void(bool up)> step)
+        : QObject(keys), m_step(std::move(step)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Up && key != Qt::Key_Down)
+            return false;
+        m_step(key == Qt::Key_Up);
+        return true;
+    }
+
+private:
+    std::function<void(bool)> m_step;
+};
 } // namespace
 
 SDlgInsertAudio::SDlgInsertAudio(IFileDialogs::Filters filters)
@@ -55,6 +76,17 @@ void SDlgInsertAudio::OnInitDialog() {
     if (QWidget* widget = Widget())
         widget->installEventFilter(
             new PressWatcher(widget, this, m_timeEdit, [this] { NormaliseTime(); }));
+    if (QWidget* keys = m_timeEdit->KeyboardWidget())
+        keys->installEventFilter(new StepKeys(keys, [this](bool up) { StepTime(up); }));
+}
+
+void SDlgInsertAudio::StepTime(bool up) {
+    SStringW text = m_timeEdit->GetWindowText();
+    StepSpinTime(text, up);
+    // As typed, so a stepped length chooses silence too; left selected, so
+    // typing replaces it, as in a spin box.
+    m_timeEdit->SimulateUserInput(text);
+    m_timeEdit->SetSel(0, int(text.size()));
 }
 
 void SDlgInsertAudio::NormaliseTime() {

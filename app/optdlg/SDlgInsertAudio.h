@@ -1,7 +1,8 @@
 #pragma once
 // What to insert at the selection start: silence of a typed length
 // ("minutes:seconds.hundredths", mode 0) or an audio file (mode 1, the start).
-// Typing a length chooses silence; choosing a file chooses the file.
+// Typing a length, or stepping it a hundredth with Up and Down as the spin
+// buttons do, chooses silence; choosing a file chooses the file.
 // OK needs a readable length in either mode, else a toast says so and the
 // dialog stays open. Ends with 1 (OK) or 0.
 #include "app/optdlg/SDlgSourceChoice.h"
@@ -18,6 +19,7 @@ protected:
 private:
     bool ValidateLength();
     void NormaliseTime();
+    void StepTime(bool up);
 
     double m_silenceSeconds = 0;
     SEdit* m_timeEdit = nullptr;

@@ -2,9 +2,12 @@
 #include "app/SDlgGuide.h"
 #include "foundation/ScratchFolder.h"
 #include "online/CSettingsProvider.h"
+#include "optdlg/DialogKeys.h"
+#include "optdlg/OptDlgTestUtil.h"
 #include "platform/RecordingShellSpawner.h"
 #include "platform/files/TextRecode.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -111,6 +114,53 @@ TEST(GuideRun, TryAndTheQuitQuestionsOkEndWithOne) {
         });
         EXPECT_EQ(guide.DoModal(), IDOK) << viaQuit;
     }
+}
+
+// The keyboard alone: each page opens with its main button focused, so Enter
+// walks from the first page to the editor.
+TEST(GuideKeys, EnterAloneWalksTheGuideFromTheFirstPageToTheEnd) {
+    InitProgramUi();
+    SDlgGuide guide;
+    std::vector<std::string> pressed; // the button each Enter went to
+    const int code = RunModal(guide, [&] {
+        ASSERT_TRUE(SpinUntil([] { return QApplication::focusWidget() != nullptr; }));
+        for (int page = 1; page <= SDlgGuide::kLastPage; ++page) {
+            pressed.push_back(FocusedName(guide).toStdString());
+            Press(Qt::Key_Return);
+        }
+    });
+    EXPECT_EQ(code, IDOK);
+    std::vector<std::string> mains(SDlgGuide::kLastPage - 1, "btn_continue");
+    mains.push_back("btn_try");
+    EXPECT_EQ(pressed, mains);
+}
+
+// Tab and Shift+Tab go round a page's buttons as they read, left to right,
+// from the main button.
+TEST(GuideKeys, TabFollowsReadingOrderOnTheLastPageAndTheQuitQuestion) {
+    InitProgramUi();
+    SDlgGuide guide;
+    const auto visit = [&](std::initializer_list<int> keys) {
+        std::vector<std::string> seen{FocusedName(guide).toStdString()};
+        for (int key : keys) {
+            Press(key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            seen.push_back(FocusedName(guide).toStdString());
+        }
+        return seen;
+    };
+    RunModal(guide, [&] {
+        ASSERT_TRUE(SpinUntil([] { return QApplication::focusWidget() != nullptr; }));
+        while (guide.Page() < SDlgGuide::kLastPage)
+            guide.FindChildByName(L"btn_continue")->FireCommand();
+        EXPECT_EQ(visit({Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab}),
+                  (std::vector<std::string>{"btn_try", "btn_tutorials", "btn_learn_again",
+                                            "btn_try", "btn_learn_again"}));
+        guide.FindChildByName(L"btn_close")->FireCommand();
+        EXPECT_EQ(visit({Qt::Key_Tab, Qt::Key_Tab}),
+                  (std::vector<std::string>{"btn_ok", "btn_cancel", "btn_ok"}))
+            << "the quit question";
+        guide.EndDialog(IDCANCEL);
+    });
 }
 } // namespace
 

@@ -3,10 +3,13 @@
 // manager framed it): a caption drag moves the window by exactly the pointer's
 // movement, the first time as every later time, and the open dialog opens over
 // the window. A button let go before the window manager took the drag leaves
-// the window where it was, and a double click on the caption still maximises.
+// the window where it was, and so does a press whose release never came when
+// the pointer moves on without a button; a double click on the caption still
+// maximises.
 #include "desktop/EditorOnDesktop.h"
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 // "x,y wxh", readable in a failure's message.
@@ -32,6 +35,11 @@ constexpr uint32_t kMove = 8, kCancelMove = 11;
 // the root window sees them.
 class MoveRequests {
 public:
+    struct Request {
+        uint32_t action;
+        QPoint pressedAt; // on the screen; a cancel's is 0,0
+    };
+
     explicit MoveRequests(const std::string& display)
         : m_conn(xcb_connect(display.c_str(), nullptr)) {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data->root;
@@ -48,26 +56,36 @@ public:
     MoveRequests(const MoveRequests&) = delete;
     MoveRequests& operator=(const MoveRequests&) = delete;
 
-    // Waits until a request with this action about the window has been sent.
-    bool WaitFor(xcb_window_t window, uint32_t action, int seconds = 30) {
+    // Waits until a request about the window matches; every request about it
+    // seen meanwhile is kept in Seen().
+    bool WaitFor(xcb_window_t window, const std::function<bool(const Request&)>& match,
+                 int seconds = 30) {
         return XDesktop::WaitFor(
             [&] {
-                bool seen = false;
+                bool matched = false;
                 while (xcb_generic_event_t* event = xcb_poll_for_event(m_conn)) {
                     const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
-                    seen = seen || ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE &&
-                                    message->type == m_moveResize && message->window == window &&
-                                    message->data.data32[2] == action);
+                    if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE &&
+                        message->type == m_moveResize && message->window == window) {
+                        const uint32_t* data = message->data.data32;
+                        m_seen.push_back({data[2], QPoint(int(data[0]), int(data[1]))});
+                        matched = matched || match(m_seen.back());
+                    }
                     std::free(event);
                 }
-                return seen;
+                return matched;
             },
             seconds);
     }
+    bool WaitFor(xcb_window_t window, uint32_t action) {
+        return WaitFor(window, [action](const Request& r) { return r.action == action; });
+    }
+    const std::vector<Request>& Seen() const { return m_seen; }
 
 private:
     xcb_connection_t* m_conn;
     xcb_atom_t m_moveResize = XCB_ATOM_NONE;
+    std::vector<Request> m_seen;
 };
 
 // A window manager without mouse bindings: it holds no press up, so a press
@@ -178,6 +196,36 @@ TEST_F(SlowWindowManager, AReleaseBeforeTheManagerTakesTheDragLeavesTheWindowWhe
     ASSERT_TRUE(m_desk.SyncWithWindowManager());
     for (const QPoint by : {QPoint(150, 80), QPoint(160, 90)})
         ASSERT_TRUE(m_desk.Xdotool(MoveTo(press + by)));
+    ASSERT_TRUE(m_desk.SyncWithWindowManager());
+    EXPECT_EQ(Place(m_desk.Rect(m_main)), Place(m_rect)) << "the window follows the pointer";
+}
+
+// A press the editor saw whose release it never sees (sent to its window
+// alone, no button is down), then the pointer moving on with no button held:
+// no move is handed to the window manager and the window stays. A real drag
+// after it shows the editor had handled those motions.
+TEST_F(SlowWindowManager, AMotionWithoutAButtonAfterALostReleaseHandsNoMoveOn) {
+    MoveRequests requests(m_desk.Display());
+    const QPoint lost = Caption(kTitleX), drag = Caption(kTitleX + 200);
+    m_desk.PauseWindowManager();
+    const bool pressed =
+        m_desk.Xdotool(Then(MoveTo(lost), {"mousedown", "--window", std::to_string(m_main), "1"}));
+    const bool hovered =
+        pressed && m_desk.Xdotool(Then(MoveTo(lost + QPoint(20, 0)), MoveTo(lost + QPoint(40, 5))));
+    const bool dragged = hovered && m_desk.Xdotool(Then(Then(MoveTo(drag), {"mousedown", "1"}),
+                                                        MoveTo(drag + QPoint(20, 0))));
+    const bool handedOn = dragged && requests.WaitFor(m_main, [&](const auto& r) {
+        return r.action == kMove && r.pressedAt == drag;
+    });
+    const bool released = m_desk.Xdotool({"mouseup", "1"});
+    m_desk.ResumeWindowManager();
+    ASSERT_TRUE(pressed && hovered && released);
+    ASSERT_TRUE(handedOn) << "the real drag was not handed to the window manager";
+    for (const auto& request : requests.Seen())
+        EXPECT_FALSE(request.pressedAt == lost)
+            << "a move handed on from the lost press, action " << request.action;
+    ASSERT_TRUE(m_desk.SyncWithWindowManager());
+    ASSERT_TRUE(m_desk.Xdotool(MoveTo(drag + QPoint(150, 80))));
     ASSERT_TRUE(m_desk.SyncWithWindowManager());
     EXPECT_EQ(Place(m_desk.Rect(m_main)), Place(m_rect)) << "the window follows the pointer";
 }

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -227,32 +228,83 @@ TEST(HostWindowFit, WindowsStayInsideTheScreensFreeArea) {
 } // namespace
 
 namespace {
-// Off X11 the kit moves the window itself: a caption drag moves it only once
-// the pointer has gone a little way, then by exactly the pointer's way.
-TEST(HostWndDrag, ACaptionMovesTheWindowOnlyOnceThePointerHasGoneALittleWay) {
-    AddTestLayout(L"drag_host", "", "<caption name=\"cap\" pos=\"0,0\" size=\"200,30\"/>");
-    SHostWnd host(L"LAYOUT:drag_host");
-    ASSERT_NE(host.Create(), 0u);
-    host.MoveWindow(QRect(100, 100, 300, 200));
-    host.ShowWindow(true);
-    host.UpdateLayout();
-    const QPoint start = host.GetWindowRect().topLeft();
-    QPoint place = start; // where the pointer's screen place is counted from
-    auto send = [&](QEvent::Type type, QPoint pt, Qt::MouseButtons held) {
+// Off X11 the kit moves the window itself, so where the window is tells
+// whether a caption drag began.
+class HostWndDrag : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AddTestLayout(L"drag_host", "", "<caption name=\"cap\" pos=\"0,0\" size=\"200,30\"/>");
+        ASSERT_NE(host.Create(), 0u);
+        host.MoveWindow(QRect(100, 100, 300, 200));
+        host.ShowWindow(true);
+        host.UpdateLayout();
+        start = place = host.GetWindowRect().topLeft();
+    }
+    // held: the buttons the event reports down, after it.
+    void Send(QEvent::Type type, QPoint pt, Qt::MouseButtons held) {
         QMouseEvent e(type, QPointF(pt), QPointF(place + pt),
                       type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
                       Qt::NoModifier);
         QApplication::sendEvent(host.Widget(), &e);
-    };
-    const QPoint press(50, 10);
-    send(QEvent::MouseButtonPress, press, Qt::LeftButton);
-    send(QEvent::MouseMove, press + QPoint(2, 1), Qt::LeftButton);
-    EXPECT_EQ(host.GetWindowRect().topLeft(), start) << "a click's jitter moved the window";
-    send(QEvent::MouseMove, press + QPoint(40, 30), Qt::LeftButton);
-    EXPECT_EQ(host.GetWindowRect().topLeft(), start + QPoint(40, 30));
-    send(QEvent::MouseButtonRelease, press + QPoint(40, 30), Qt::NoButton);
+    }
+    QPoint Moved() const { return host.GetWindowRect().topLeft() - start; }
+
+    SHostWnd host{L"LAYOUT:drag_host"};
+    QPoint start;
+    QPoint place; // where the pointer's screen place is counted from
+    const QPoint press{50, 10};
+};
+
+TEST_F(HostWndDrag, ACaptionMovesTheWindowOnlyOnceThePointerHasGoneALittleWay) {
+    Send(QEvent::MouseButtonPress, press, Qt::LeftButton);
+    Send(QEvent::MouseMove, press + QPoint(2, 1), Qt::LeftButton);
+    EXPECT_EQ(Moved(), QPoint()) << "a click's jitter moved the window";
+    Send(QEvent::MouseMove, press + QPoint(40, 30), Qt::LeftButton);
+    EXPECT_EQ(Moved(), QPoint(40, 30));
+    Send(QEvent::MouseButtonRelease, press + QPoint(40, 30), Qt::NoButton);
     place = host.GetWindowRect().topLeft();
-    send(QEvent::MouseMove, press + QPoint(90, 60), Qt::NoButton);
-    EXPECT_EQ(host.GetWindowRect().topLeft(), start + QPoint(40, 30)) << "moved after the release";
+    Send(QEvent::MouseMove, press + QPoint(90, 60), Qt::NoButton);
+    EXPECT_EQ(Moved(), QPoint(40, 30)) << "moved after the release";
+}
+
+// A press whose release never reaches the window (a box disabled it in
+// between, or another window was activated) leaves no drag behind: the
+// pointer moving on, with or without the button, moves nothing.
+TEST_F(HostWndDrag, APressWhoseReleaseWentElsewhereStartsNoDrag) {
+    QWidget other;
+    const struct {
+        const char* between;
+        std::function<void()> lose;    // what keeps the release away
+        std::function<void()> restore; // the window as it was
+        Qt::MouseButtons heldAfter;
+    } cases[] = {
+        {"nothing: the release is just missing", [] {}, [] {}, Qt::NoButton},
+        {"the window disabled and enabled again",
+         [&] {
+             host.EnableWindow(false);
+             // Qt hands a disabled window no mouse event.
+             Send(QEvent::MouseButtonRelease, press, Qt::NoButton);
+         },
+         [&] { host.EnableWindow(true); }, Qt::LeftButton},
+        {"another window activated",
+         [&] {
+             other.show();
+             QApplication::setActiveWindow(&other);
+         },
+         [&] { QApplication::setActiveWindow(host.Widget()); }, Qt::LeftButton},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.between);
+        QApplication::setActiveWindow(host.Widget());
+        ASSERT_TRUE(SpinUntil([&] { return host.Widget()->isActiveWindow(); }, 500));
+        start = place = host.GetWindowRect().topLeft();
+        Send(QEvent::MouseButtonPress, press, Qt::LeftButton);
+        c.lose();
+        c.restore();
+        Send(QEvent::MouseMove, press + QPoint(40, 30), c.heldAfter);
+        Send(QEvent::MouseMove, press + QPoint(80, 60), c.heldAfter);
+        EXPECT_EQ(Moved(), QPoint());
+        Send(QEvent::MouseButtonRelease, press + QPoint(80, 60), Qt::NoButton);
+    }
 }
 } // namespace

@@ -176,6 +176,35 @@ TEST_F(DialogKeyboardTest, InsertTakesATypedLengthAsSilenceTidiedOnTabAndOnEnter
     EXPECT_EQ(dlg.Mode(), 0) << "a typed length chooses silence";
 }
 
+// Up and Down step the length a hundredth at a time, carrying into seconds and
+// minutes, never below zero, and leave it selected for typing over.
+TEST_F(DialogKeyboardTest, InsertStepsItsLengthWithUpAndDownAsItsSpinButtonsDo) {
+    SDlgInsertAudio dlg;
+    std::vector<SStringW> shown;
+    bool selected = false;
+    EXPECT_EQ(RunModal(dlg,
+                       [&] {
+                           ASSERT_TRUE(SpinUntil([&] { return FocusedName(dlg) == u"edit_spin"; }));
+                           for (int key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Up}) {
+                               Press(key);
+                               shown.push_back(TextOf(dlg, L"edit_spin"));
+                           }
+                           TypeKeys(QStringLiteral("5999"));
+                           for (int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down}) {
+                               Press(key);
+                               shown.push_back(TextOf(dlg, L"edit_spin"));
+                           }
+                           selected = WholeTextSelected();
+                           Press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                       }),
+              1);
+    EXPECT_EQ(shown, (std::vector<SStringW>{L"00:00.00", L"00:00.01", L"00:00.02", L"01:00.00",
+                                            L"00:59.99", L"00:59.98"}));
+    EXPECT_TRUE(selected);
+    EXPECT_DOUBLE_EQ(dlg.SilenceSeconds(), 59.98);
+    EXPECT_EQ(dlg.Mode(), 0) << "a stepped length chooses silence";
+}
+
 // Every number field typed over its selected text, key by key, as a spin box
 // takes it: no key rewrites the text; Enter returns the value held to the
 // range, the least for one below it and the top for one above; Tab leaves the
