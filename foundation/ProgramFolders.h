@@ -57,8 +57,7 @@ bool DeleteFolderContents(const wchar_t* path, bool removeSubfolders);
 // DeleteFolderContents, then removes path itself; true when that succeeds.
 bool DeleteFolder(const wchar_t* path, bool removeSubfolders);
 
-// The three name parts split at LastSeparator: the last '/', or the last '\'
-// in a path without '/'.
+// The three name parts split at LastSeparator: the last '/'.
 // The text up to and including the separator; empty without one.
 SStringW GetDirectoryPart(const SStringW& path);
 // The file name after the separator without its last extension; empty when

@@ -130,3 +130,20 @@ TEST(FileOperations, AMoveOntoAnotherNameOfTheSameFileKeepsThatName) {
         EXPECT_EQ(fs::hard_link_count(scratch.Path("b.wav")), 2u);
     }
 }
+
+TEST(FileOperations, AMoveOntoAFileMountedOverItsTargetChangesNothing) {
+    ScratchFolder scratch;
+    fs::create_directories(scratch.Path("S"));
+    fs::create_directories(scratch.Path("T"));
+    scratch.WriteFile("S/x.txt", "X");
+    scratch.WriteFile("T/x.txt", "T");
+    {
+        CBindMount bind(scratch.Path("S/x.txt"), scratch.Path("T/x.txt"));
+        if (!bind.Mounted())
+            GTEST_SKIP() << CBindMount::kCannotMount;
+        EXPECT_FALSE(MovePath(scratch.WidePath("S/x.txt"), scratch.WidePath("T/x.txt"), false));
+        EXPECT_FALSE(MovePath(scratch.WidePath("S/x.txt"), scratch.WidePath("T"), false));
+    }
+    EXPECT_EQ(scratch.ReadFile("S/x.txt"), "X");
+    EXPECT_EQ(scratch.ReadFile("T/x.txt"), "T");
+}

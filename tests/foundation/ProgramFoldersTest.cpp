@@ -133,9 +133,8 @@ TEST(FileNameParts, SplitOnTheLastSeparatorAndDot) {
         {L"/music/", L"/music/", L"", L""},
         {L"/my.dir/file", L"/my.dir/", L"file", L""},
         {L"/a.b/c.d", L"/a.b/", L"c", L"d"},
-        {L"a.b\\c", L"a.b\\", L"c", L""},
-        {L"music\\song.mp3", L"music\\", L"song", L"mp3"},
-        {L"/music/a.b\\c", L"/music/", L"a", L"b\\c"}, // a backslash counts only without '/'
+        {L"music\\song.mp3", L"", L"", L"mp3"}, // a backslash is part of a name
+        {L"/music/a.b\\c", L"/music/", L"a", L"b\\c"},
         {L"", L"", L"", L""},
         {L"/music/noext", L"/music/", L"noext", L""},
         {L"/music/trailing.", L"/music/", L"trailing", L""},
