@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
-std::function<void(int, const std::string&)>& EnterHook() {
+std::function<void(int, const std::string&)>& OpenHook() {
     static std::function<void(int, const std::string&)> hook;
     return hook;
 }
@@ -57,8 +57,8 @@ bool CFolder::LookThrough(const std::string& name, struct stat& info) const {
 }
 
 CFolder CFolder::Enter(const std::string& name, const struct stat& info) const {
-    if (EnterHook())
-        EnterHook()(m_fd, name);
+    if (OpenHook())
+        OpenHook()(m_fd, name);
     CFolder folder(openat(m_fd, name.c_str(), kOpenFolder | O_NOFOLLOW));
     if (folder.IsOpen() && IdentityOf(folder.Info()) != IdentityOf(info))
         return CFolder();
@@ -67,6 +67,13 @@ CFolder CFolder::Enter(const std::string& name, const struct stat& info) const {
 
 CFolder CFolder::Follow(const std::string& name) const {
     return CFolder(openat(m_fd, name.c_str(), kOpenFolder));
+}
+
+int CFolder::OpenFile(const std::string& name, bool follow) const {
+    if (OpenHook())
+        OpenHook()(m_fd, name);
+    return openat(m_fd, name.c_str(),
+                  O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow ? 0 : O_NOFOLLOW));
 }
 
 std::vector<std::string> CFolder::Names() const {
@@ -106,21 +113,32 @@ bool CFolder::IsMountRoot(const std::string& name) const {
 
 bool CFolder::Remove(const std::string& name) const {
     struct stat info {};
-    if (!Look(name, info))
-        return false;
+    return Look(name, info) && Take(name, info, EEmpty::Everything);
+}
+
+// An entry gone meanwhile is not one that stays.
+bool CFolder::Empty(EEmpty what) const {
+    bool all = true;
+    struct stat info {};
+    for (const std::string& name : Names())
+        all = (!Look(name, info) || Take(name, info, what)) && all;
+    return all;
+}
+
+// A folder of another mount is never entered: it stays, and with it the call
+// fails.
+bool CFolder::Take(const std::string& name, const struct stat& info, EEmpty what) const {
     if (!S_ISDIR(info.st_mode))
         return unlinkat(m_fd, name.c_str(), 0) == 0;
+    if (what == EEmpty::FilesHere)
+        return true;
     if (info.st_dev != m_info.st_dev || IsMountRoot(name))
         return false;
     const CFolder folder = Enter(name, info);
-    if (!folder.IsOpen())
-        return false;
-    bool all = true;
-    for (const std::string& inner : folder.Names())
-        all = folder.Remove(inner) && all;
-    return all && unlinkat(m_fd, name.c_str(), AT_REMOVEDIR) == 0;
+    return folder.IsOpen() && folder.Empty(what) &&
+           (what == EEmpty::FilesBelow || unlinkat(m_fd, name.c_str(), AT_REMOVEDIR) == 0);
 }
 
-void SetFolderEnterHookForTests(std::function<void(int folder, const std::string& name)> hook) {
-    EnterHook() = std::move(hook);
+void SetEntryOpenHookForTests(std::function<void(int folder, const std::string& name)> hook) {
+    OpenHook() = std::move(hook);
 }

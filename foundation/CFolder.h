@@ -1,8 +1,9 @@
 #pragma once
 // A folder held open by its descriptor: the one way the file operations walk a
 // tree. Every name is looked up in a folder already opened and checked, never
-// through a path again, so a folder swapped for a link after it was read is
-// never followed, and a tree deeper than PATH_MAX is walked like any other.
+// through a path again, so a folder or a file swapped for a link after it was
+// read is never followed, and a tree deeper than PATH_MAX is walked like any
+// other.
 // Paths and names are in the file system's encoding (UTF-8).
 #include <functional>
 #include <string>
@@ -40,6 +41,10 @@ public:
     CFolder Enter(const std::string& name, const struct stat& info) const;
     // The folder name leads to, through a link.
     CFolder Follow(const std::string& name) const;
+    // The file name opened for reading, never through a link unless follow and
+    // without waiting on a pipe; its descriptor (the caller closes it), or -1.
+    // Its type and identity are the caller's to check on the descriptor.
+    int OpenFile(const std::string& name, bool follow) const;
     // The names inside, without "." and "..".
     std::vector<std::string> Names() const;
     // Whether an entry of exactly this spelling is inside: on a disk that folds
@@ -53,13 +58,21 @@ public:
     // stays.
     bool Remove(const std::string& name) const;
 
+    // What Empty takes: the files directly inside (links, pipes and the like
+    // too); those in every folder below as well, the folders staying; or all.
+    enum class EEmpty { FilesHere, FilesBelow, Everything };
+    // Removes what is inside as Remove does, never entering another mount;
+    // what cannot go is left. False when anything that was to go stays.
+    bool Empty(EEmpty what) const;
+
 private:
     explicit CFolder(int fd);
+    bool Take(const std::string& name, const struct stat& info, EEmpty what) const;
 
     int m_fd = -1;
     struct stat m_info {};
 };
 
-// Test seam: runs in Enter after the entry was read and before it is opened,
-// with the descriptor of the folder that holds it (empty = none).
-void SetFolderEnterHookForTests(std::function<void(int folder, const std::string& name)> hook);
+// Test seam: runs in Enter and OpenFile after the entry was read and before it
+// is opened, with the descriptor of the folder that holds it (empty = none).
+void SetEntryOpenHookForTests(std::function<void(int folder, const std::string& name)> hook);

@@ -60,7 +60,8 @@ bool CTreeCopy::RemoveSources() const {
 }
 
 bool CTreeCopy::CopyEntry(const CFolder& from, bool followLink, const CFolder& to, SNode& node) {
-    if (!(followLink ? from.LookThrough(node.source, node.read) : from.Look(node.source, node.read)))
+    if (!(followLink ? from.LookThrough(node.source, node.read)
+                     : from.Look(node.source, node.read)))
         return false;
     if (S_ISDIR(node.read.st_mode))
         return CopyFolder(from, followLink, to, node);
@@ -100,7 +101,7 @@ CFolder CTreeCopy::TargetFolder(const CFolder& to, SNode& node) {
     if (errno != EEXIST || !to.Look(node.target, entry))
         return CFolder();
     node.throughLink = S_ISLNK(entry.st_mode);
-    CFolder existing = node.throughLink        ? to.Follow(node.target)
+    CFolder existing = node.throughLink         ? to.Follow(node.target)
                        : S_ISDIR(entry.st_mode) ? to.Enter(node.target, entry)
                                                 : CFolder();
     if (!m_rules.MayEnter(existing, node.throughLink) || Taken(to, node.target, existing.Info()))
@@ -112,19 +113,17 @@ CFolder CTreeCopy::TargetFolder(const CFolder& to, SNode& node) {
 // The descriptor's own type is checked, so a pipe put in the file's place is
 // never read from; what it says is what a move later compares with.
 bool CTreeCopy::CopyFile(const CFolder& from, bool followLink, const CFolder& to, SNode& node) {
-    const int source = openat(from.Fd(), node.source.c_str(),
-                              O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY |
-                                  (followLink ? 0 : O_NOFOLLOW));
+    const int source = from.OpenFile(node.source, followLink);
     if (source < 0)
         return false;
     struct stat info {};
     bool replace = false;
     std::string temp;
-    const int target =
-        fstat(source, &info) == 0 && S_ISREG(info.st_mode) &&
-                IdentityOf(info) == IdentityOf(node.read) && MayWrite(to, node, replace)
-            ? CreateTempBeside(node.target, temp, info.st_mode & 0777, to.Fd())
-            : -1;
+    const int target = fstat(source, &info) == 0 && S_ISREG(info.st_mode) &&
+                               IdentityOf(info) == IdentityOf(node.read) &&
+                               MayWrite(to, node, replace)
+                           ? CreateTempBeside(node.target, temp, info.st_mode & 0777, to.Fd())
+                           : -1;
     const bool copied = target >= 0 && CopyFileData(source, target);
     close(source);
     node.read = info;

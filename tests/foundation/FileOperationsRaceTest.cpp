@@ -1,12 +1,12 @@
-// Folders swapped for links while a copy, a move or a delete walks them, files
-// rewritten during a move, mounts below a deleted folder and trees deeper than
-// PATH_MAX: the walks look each name up once, in a folder already opened.
+// Folders and files swapped for links while a copy, a move or a delete walks
+// them, files rewritten during a move, mounts below a deleted folder and trees
+// deeper than PATH_MAX: the walks look each name up once, in a folder already
+// opened.
+#include "FileTree.h"
+#include "MountsBelow.h"
+#include "ScratchFolder.h"
 #include "foundation/CFolder.h"
 #include "foundation/FileOperations.h"
-#include "BindMount.h"
-#include "FileTree.h"
-#include "ScratchFolder.h"
-#include "SmallTmpfs.h"
 
 #include <gtest/gtest.h>
 
@@ -28,20 +28,20 @@ std::string FolderOf(int fd) {
     return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error).string();
 }
 
-// Calls act when the walk is about to enter the folder at path for the nth
-// time (counted from 1), through the walk's seam; 0 only counts.
-class CEnterWatch {
+// Calls act when the walk is about to enter the folder or open the file at path
+// for the nth time (counted from 1), through the walk's seam; 0 only counts.
+class COpenWatch {
 public:
-    CEnterWatch(const std::string& path, int nth, std::function<void()> act)
+    COpenWatch(const std::string& path, int nth, std::function<void()> act)
         : m_path(fs::canonical(path).string()) {
-        SetFolderEnterHookForTests([this, nth, act](int folder, const std::string& name) {
+        SetEntryOpenHookForTests([this, nth, act](int folder, const std::string& name) {
             if (FolderOf(folder) + "/" + name == m_path && ++m_count == nth)
                 act();
         });
     }
-    ~CEnterWatch() { SetFolderEnterHookForTests({}); }
-    CEnterWatch(const CEnterWatch&) = delete;
-    CEnterWatch& operator=(const CEnterWatch&) = delete;
+    ~COpenWatch() { SetEntryOpenHookForTests({}); }
+    COpenWatch(const COpenWatch&) = delete;
+    COpenWatch& operator=(const COpenWatch&) = delete;
 
     int Count() const { return m_count; }
 
@@ -60,11 +60,11 @@ void MakeFolders(const ScratchFolder& scratch) {
     scratch.WriteFile("O/outside.txt", "OUT");
 }
 
-// The folder moved aside to P and a link to leadsTo put in its place.
-void SwapForLink(const ScratchFolder& scratch, const std::string& folder,
+// The folder or file moved aside to P and a link to leadsTo put in its place.
+void SwapForLink(const ScratchFolder& scratch, const std::string& item,
                  const std::string& leadsTo) {
-    fs::rename(scratch.Path(folder), scratch.Path("P/aside"));
-    fs::create_directory_symlink(scratch.Path(leadsTo), scratch.Path(folder));
+    fs::rename(scratch.Path(item), scratch.Path("P/aside"));
+    fs::create_symlink(scratch.Path(leadsTo), scratch.Path(item));
 }
 
 bool Transfer(bool move, const ScratchFolder& scratch) {
@@ -87,22 +87,22 @@ TEST(FileOperations, AFolderSwappedForALinkDuringTheWalkIsNeverFollowed) {
             {
                 ScratchFolder scratch;
                 MakeFolders(scratch);
-                CEnterWatch count(scratch.Path(c.folder), 0, [] {});
+                COpenWatch count(scratch.Path(c.folder), 0, [] {});
                 ASSERT_TRUE(Transfer(move, scratch));
                 moments = count.Count();
             }
             ASSERT_GE(moments, 2);
             for (int nth = 1; nth <= moments; ++nth) {
-                SCOPED_TRACE(std::string(c.folder) + " -> " + c.leadsTo + (move ? ", move" : ", copy") +
-                             ", at entry " + std::to_string(nth) + " of " +
-                             std::to_string(moments));
+                SCOPED_TRACE(std::string(c.folder) + " -> " + c.leadsTo +
+                             (move ? ", move" : ", copy") + ", at entry " + std::to_string(nth) +
+                             " of " + std::to_string(moments));
                 ScratchFolder scratch;
                 MakeFolders(scratch);
                 const auto outside = Tree(scratch.Path("O"));
                 const auto source = Tree(scratch.Path("S"));
                 const auto aside = Tree(scratch.Path(c.folder));
-                CEnterWatch swap(scratch.Path(c.folder), nth,
-                                 [&] { SwapForLink(scratch, c.folder, c.leadsTo); });
+                COpenWatch swap(scratch.Path(c.folder), nth,
+                                [&] { SwapForLink(scratch, c.folder, c.leadsTo); });
                 EXPECT_FALSE(Transfer(move, scratch));
                 EXPECT_EQ(Tree(scratch.Path("O")), outside);
                 EXPECT_EQ(Tree(scratch.Path("P/aside")), aside);
@@ -114,13 +114,35 @@ TEST(FileOperations, AFolderSwappedForALinkDuringTheWalkIsNeverFollowed) {
     }
 }
 
+// A file is opened once, by the copy, after the walk read it: swapped for a
+// link to a file outside just then, the call fails and what the link leads to
+// lands nowhere in the target.
+TEST(FileOperations, AFileSwappedForALinkBeforeItIsOpenedIsNeverFollowed) {
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        ScratchFolder scratch;
+        MakeFolders(scratch);
+        const auto target = Tree(scratch.Path("T"));
+        COpenWatch swap(scratch.Path("S/d/x.txt"), 1,
+                        [&] { SwapForLink(scratch, "S/d/x.txt", "O/outside.txt"); });
+        EXPECT_FALSE(Transfer(move, scratch));
+        EXPECT_EQ(swap.Count(), 1);
+        EXPECT_EQ(Tree(scratch.Path("T")), target);
+        EXPECT_EQ(Tree(scratch.Path("O")),
+                  (std::map<std::string, std::string>{{"outside.txt", "OUT"}}));
+        EXPECT_EQ(scratch.ReadFile("P/aside"), "X");
+        EXPECT_EQ(scratch.ReadFile("S/d/sub/y.txt"), "Y");
+    }
+}
+
 TEST(FileOperations, ASourceFolderSwappedForALinkBeforeTheRemovalStays) {
     ScratchFolder scratch;
     MakeFolders(scratch);
     SetBeforeSourceRemovalForTests([&] { SwapForLink(scratch, "S/d/sub", "O"); });
     EXPECT_FALSE(MovePath(scratch.WidePath("S/d"), scratch.WidePath("T"), false));
     SetBeforeSourceRemovalForTests({});
-    EXPECT_EQ(Tree(scratch.Path("O")), (std::map<std::string, std::string>{{"outside.txt", "OUT"}}));
+    EXPECT_EQ(Tree(scratch.Path("O")),
+              (std::map<std::string, std::string>{{"outside.txt", "OUT"}}));
     EXPECT_EQ(Tree(scratch.Path("P/aside")), (std::map<std::string, std::string>{{"y.txt", "Y"}}));
     EXPECT_EQ(scratch.ReadFile("T/d/sub/y.txt"), "Y");
     EXPECT_FALSE(fs::exists(scratch.Path("S/d/x.txt")));
@@ -129,23 +151,19 @@ TEST(FileOperations, ASourceFolderSwappedForALinkBeforeTheRemovalStays) {
 TEST(DeletePath, AFolderSwappedForALinkDuringTheDeleteIsNeverFollowed) {
     ScratchFolder scratch;
     MakeFolders(scratch);
-    CEnterWatch swap(scratch.Path("S/d/sub"), 1, [&] { SwapForLink(scratch, "S/d/sub", "O"); });
+    COpenWatch swap(scratch.Path("S/d/sub"), 1, [&] { SwapForLink(scratch, "S/d/sub", "O"); });
     EXPECT_FALSE(DeletePath(scratch.WidePath("S")));
-    EXPECT_EQ(Tree(scratch.Path("O")), (std::map<std::string, std::string>{{"outside.txt", "OUT"}}));
+    EXPECT_EQ(Tree(scratch.Path("O")),
+              (std::map<std::string, std::string>{{"outside.txt", "OUT"}}));
     EXPECT_EQ(Tree(scratch.Path("P/aside")), (std::map<std::string, std::string>{{"y.txt", "Y"}}));
 }
 
 TEST(DeletePath, StaysOnItsOwnFileSystemAndLeavesMountsBelowIt) {
     ScratchFolder scratch;
-    for (const char* folder : {"del/disk", "del/bound", "elsewhere"})
-        fs::create_directories(scratch.Path(folder));
+    const CMountsBelow mounts(scratch, "del");
+    if (!mounts.Mounted())
+        GTEST_SKIP() << CMountsBelow::kCannotMount;
     scratch.WriteFile("del/own.txt", "own");
-    scratch.WriteFile("elsewhere/kept.txt", "kept");
-    CSmallTmpfs disk(1 << 20, scratch.Path("del/disk"));
-    CBindMount bound(scratch.Path("elsewhere"), scratch.Path("del/bound"));
-    if (!disk.Mounted() || !bound.Mounted())
-        GTEST_SKIP() << CSmallTmpfs::kCannotMount;
-    scratch.WriteFile("del/disk/mounted.txt", "mounted");
 
     EXPECT_FALSE(DeletePath(scratch.WidePath("del")));
     EXPECT_FALSE(fs::exists(scratch.Path("del/own.txt")));
