@@ -107,11 +107,15 @@ bool WritesIntoSource(const fs::path& source, const fs::path& target, bool follo
     if (OverlapsByName(source, target, followSource))
         return true;
     const CFolder sourceParent(source.parent_path().string());
-    const CFolder targetParent(target.parent_path().string());
     const std::string name = source.filename().string();
     struct stat info {};
     if (!sourceParent.IsOpen() || !LookAs(sourceParent, name, followSource, info))
         return true;
+    // A file holds no folder to land in, nor one to merge with: only its name
+    // could meet the target, and that was checked.
+    if (!S_ISDIR(info.st_mode) && !S_ISLNK(info.st_mode))
+        return false;
+    const CFolder targetParent(target.parent_path().string());
     if (S_ISDIR(info.st_mode) &&
         !AddFolders(OpenAs(sourceParent, name, followSource, info), rules.sourceFolders))
         return true;
