@@ -120,7 +120,7 @@ bool WritesIntoSource(const fs::path& source, const fs::path& target, bool follo
         !AddFolders(OpenAs(sourceParent, name, followSource, info), rules.sourceFolders))
         return true;
     return LandsInSource(target, rules.sourceFolders) ||
-           (targetParent.IsOpen() && MergeMeetsSource(sourceParent, name, followSource,
-                                                      targetParent, target.filename().string(),
-                                                      rules));
+           (targetParent.IsOpen() &&
+            MergeMeetsSource(sourceParent, name, followSource, targetParent,
+                             target.filename().string(), rules));
 }

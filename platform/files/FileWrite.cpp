@@ -111,8 +111,7 @@ bool RenameTemp(int folder, const std::string& temp, const std::string& path, bo
         struct stat existing {};
         if (!renamed && errno == EINVAL)
             renamed = fstatat(folder, path.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0 &&
-                      errno == ENOENT &&
-                      renameat(folder, temp.c_str(), folder, path.c_str()) == 0;
+                      errno == ENOENT && renameat(folder, temp.c_str(), folder, path.c_str()) == 0;
     }
     if (!renamed)
         unlinkat(folder, temp.c_str(), 0);

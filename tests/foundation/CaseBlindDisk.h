@@ -25,8 +25,7 @@ public:
     CCaseBlindDisk(const std::string& image, const std::string& folder) : m_path(folder) {
         constexpr off_t kBytes = 8 << 20;
         const int file = open(image.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        const bool made = file >= 0 && ftruncate(file, kBytes) == 0 &&
-                          Run({"mkfs.exfat", image});
+        const bool made = file >= 0 && ftruncate(file, kBytes) == 0 && Run({"mkfs.exfat", image});
         const std::string device = made ? Attach(file) : std::string();
         if (file >= 0)
             close(file);

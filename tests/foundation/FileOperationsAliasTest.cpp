@@ -1,11 +1,11 @@
 // Copies and moves that would meet their own source again through a link or
 // another mount of it that sits in the target, and moves between two names of
 // one file.
-#include "foundation/FileOperations.h"
 #include "BindMount.h"
 #include "FileTree.h"
 #include "FolderWatch.h"
 #include "ScratchFolder.h"
+#include "foundation/FileOperations.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Copies and moves onto a disk that folds case, where two names of the source
 // can be one name of the target.
-#include "foundation/FileOperations.h"
 #include "CaseBlindDisk.h"
 #include "FileTree.h"
 #include "ScratchFolder.h"
+#include "foundation/FileOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,8 @@ TEST_F(CaseBlindDiskTest, TwoSpellingsOfOneNameFailWithNothingLostAndNothingAdde
 
 TEST_F(CaseBlindDiskTest, AMoveOntoAnotherSpellingRenamesTheFile) {
     m_scratch.WriteFile("disk/take.wav", "take");
-    ASSERT_TRUE(MovePath(m_scratch.WidePath("disk/take.wav"), m_scratch.WidePath("disk/Take.wav"),
-                         false));
-    EXPECT_EQ(Tree(m_scratch.Path("disk")), (std::map<std::string, std::string>{{"Take.wav", "take"}}));
+    ASSERT_TRUE(
+        MovePath(m_scratch.WidePath("disk/take.wav"), m_scratch.WidePath("disk/Take.wav"), false));
+    EXPECT_EQ(Tree(m_scratch.Path("disk")),
+              (std::map<std::string, std::string>{{"Take.wav", "take"}}));
 }

@@ -1,9 +1,9 @@
 // How the file operations read the paths they are given and name what they make.
-#include "foundation/FileOperations.h"
 #include "BindMount.h"
 #include "FileTree.h"
 #include "ScratchFolder.h"
 #include "SmallTmpfs.h"
+#include "foundation/FileOperations.h"
 
 #include <gtest/gtest.h>
 
