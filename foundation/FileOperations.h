@@ -26,8 +26,8 @@
 // or changed meanwhile stays, and so does the folder holding it. A move whose
 // source cannot all be removed so keeps the copy and returns false. Only plain
 // files, folders and, inside a folder, links are copied; a pipe or a device is
-// refused. Trees are walked by folder descriptors: a folder swapped for a link
-// during the call is never followed, and the call fails. Nothing the call made
+// refused. Trees are walked by folder descriptors: a folder or a file swapped
+// for a link during the call is never followed, and the call fails. Nothing the call made
 // is written over by it again: on a disk that folds case, "A.txt" and "a.txt"
 // fail the call. A move onto another spelling of its own name (one file, one
 // link) renames it; onto a file mounted over the target it is refused.
