@@ -83,8 +83,11 @@ std::vector<std::shared_ptr<ITask>> CTaskPool::Snapshot() const {
 
 bool CTaskPool::IsBusy() const {
     // A leaving worker that finds new work is uncounted for a moment before it
-    // takes its slot again; the queued job keeps the pool busy meanwhile.
-    return m_counter.Running() >= 1 || m_counter.Idle() >= 1 || HasWork();
+    // takes its slot again; the queued job keeps the pool busy meanwhile. The
+    // queue is read first: a job no longer queued was taken by a worker that
+    // had its slot before, so the count read next still holds it, unless the
+    // job has already ended.
+    return HasWork() || m_counter.Running() >= 1 || m_counter.Idle() >= 1;
 }
 
 bool CTaskPool::HasWorkAhead() const {

@@ -1,7 +1,7 @@
 #include "foundation/FileOperations.h"
 
+#include "foundation/CFolder.h"
 #include "foundation/CTreeCopy.h"
-#include "foundation/PathUtil.h"
 #include "foundation/SourceOverlap.h"
 #include "foundation/TextConvert.h"
 
@@ -25,8 +25,7 @@ std::function<void()>& BeforeSourceRemoval() {
 // trailing separator, the folders above it resolved through their links: the
 // checks below then see the very path the operation uses, and the last name is
 // never followed.
-fs::path Normal(std::wstring text) {
-    NormalizePathSeparators(text);
+fs::path Normal(const std::wstring& text) {
     fs::path lexical;
     for (const fs::path& part : fs::absolute(fs::path(WideToUtf8(text)))) {
         if (part == "..")
@@ -67,14 +66,29 @@ bool SameFile(const fs::path& a, const fs::path& b) {
     struct stat first {};
     struct stat second {};
     return lstat(a.c_str(), &first) == 0 && lstat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+           IdentityOf(first) == IdentityOf(second);
+}
+
+// A target that is the source under another spelling (on a disk that folds
+// case, its folder lists no entry of the target's own spelling) is the
+// source's own name, renamed; another hard link only loses the source's name.
+// Anything else, a file mounted over the target, is left alone.
+bool MoveOntoSameFile(const fs::path& source, const fs::path& target) {
+    const CFolder folder(target.parent_path().string());
+    const std::string name = target.filename().string();
+    struct stat info {};
+    if (!folder.IsOpen() || !folder.Look(name, info) || folder.IsMountRoot(name))
+        return false;
+    if (!folder.Lists(name))
+        return std::rename(source.c_str(), target.c_str()) == 0;
+    return info.st_nlink > 1 && unlink(source.c_str()) == 0;
 }
 
 // A rename where both lie on one file system, unless a folder merges into an
 // existing one; otherwise a copy, and then the source loses what was copied.
 bool MoveItem(const fs::path& source, const fs::path& target, CTreeCopy& copy) {
-    if (SameFile(source, target)) // a rename would keep both names
-        return unlink(source.c_str()) == 0;
+    if (SameFile(source, target)) // a rename would do nothing
+        return MoveOntoSameFile(source, target);
     if (!fs::is_directory(target)) {
         if (std::rename(source.c_str(), target.c_str()) == 0)
             return true;
@@ -100,9 +114,10 @@ bool Transfer(const std::wstring& from, const std::wstring& to, bool renameOnCol
         if (!fs::exists(fs::symlink_status(source)))
             return false;
         const fs::path target = Destination(source, Normal(to), renameOnCollision);
-        if (WritesIntoSource(source, target, !move))
+        STargetRules rules;
+        if (WritesIntoSource(source, target, !move, rules))
             return false;
-        CTreeCopy copy;
+        CTreeCopy copy(rules);
         const bool done = copy.MakeFolders(target.parent_path()) &&
                           (move ? MoveItem(source, target, copy) : copy.Copy(source, target, true));
         if (done)
@@ -111,15 +126,6 @@ bool Transfer(const std::wstring& from, const std::wstring& to, bool renameOnCol
     } catch (const std::exception&) {
         return false;
     }
-}
-
-// "/" or the top folder of a mounted file system, a bind mount too: deleting
-// it would empty a whole disk.
-bool IsFileSystemRoot(const fs::path& path) {
-    struct statx info {};
-    return !path.has_relative_path() ||
-           (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, 0, &info) == 0 &&
-            (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0);
 }
 
 } // namespace
@@ -132,13 +138,17 @@ bool CopyPath(const std::wstring& from, const std::wstring& to, bool renameOnCol
     return Transfer(from, to, renameOnCollision, false);
 }
 
+// "/" or the top folder of a mounted file system, a bind mount too, is left:
+// deleting it would empty a whole disk.
 bool DeletePath(const std::wstring& path) {
     if (path.empty())
         return false;
     try {
         const fs::path target = Normal(path);
-        boost::system::error_code error;
-        return !IsFileSystemRoot(target) && fs::remove_all(target, error) > 0 && !error;
+        const CFolder parent(target.parent_path().string());
+        const std::string name = target.filename().string();
+        return target.has_relative_path() && parent.IsOpen() && !parent.IsMountRoot(name) &&
+               parent.Remove(name);
     } catch (const std::exception&) {
         return false;
     }

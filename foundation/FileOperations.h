@@ -7,7 +7,8 @@
 // folder onto an existing folder merges into it. A move onto another name of
 // the same file (a hard link) only removes the source's name.
 //
-// Both paths are made absolute first, with "." and ".." taken by name and the
+// Paths are read as the kernel reads them (a backslash is part of a name). Both
+// paths are made absolute first, with "." and ".." taken by name and the
 // existing folders above them resolved through links, so a relative path, a
 // trailing separator or a link to a folder gives the same result as the plain
 // absolute path. Where the item would land is never the source itself, inside
@@ -25,14 +26,20 @@
 // or changed meanwhile stays, and so does the folder holding it. A move whose
 // source cannot all be removed so keeps the copy and returns false. Only plain
 // files, folders and, inside a folder, links are copied; a pipe or a device is
-// refused.
+// refused. Trees are walked by folder descriptors: a folder or a file swapped
+// for a link during the call is never followed, and the call fails. Nothing the call made
+// is written over by it again: on a disk that folds case, "A.txt" and "a.txt"
+// fail the call. A move onto another spelling of its own name (one file, one
+// link) renames it; onto a file mounted over the target it is refused.
 #include <functional>
 #include <string>
 
 bool MovePath(const std::wstring& from, const std::wstring& to, bool renameOnCollision);
 bool CopyPath(const std::wstring& from, const std::wstring& to, bool renameOnCollision);
 // Deletes a file or a whole folder for good, the path read as above: a link
-// named is deleted itself, never what it leads to. False when nothing was
+// named is deleted itself, never what it leads to. Another file system or
+// bind mount below the folder is never entered: it stays with everything in
+// it, the rest goes, and the result is false. False too when nothing was
 // there, and for an empty path, "/" or the top folder of a mounted file
 // system, which are left alone.
 bool DeletePath(const std::wstring& path);

@@ -52,24 +52,14 @@ bool CutAtLastSeparator(const std::wstring& path, std::wstring& head, std::wstri
 } // namespace
 
 bool IsSeparator(wchar_t c) {
-    return c == L'/' || c == L'\\';
+    return c == L'/';
 }
 
 size_t LastSeparator(const std::wstring& path) {
-    size_t slash = path.rfind(L'/');
-    return slash != std::wstring::npos ? slash : path.rfind(L'\\');
-}
-
-void NormalizePathSeparators(std::wstring& path) {
-    std::replace(path.begin(), path.end(), L'\\', L'/');
+    return path.rfind(L'/');
 }
 
 void EnsureTrailingSeparator(std::wstring& path) {
-    EnsureTrailingSlash(path);
-    NormalizePathSeparators(path);
-}
-
-void EnsureTrailingSlash(std::wstring& path) {
     if (!path.empty() && !IsSeparator(path.back()))
         path += L'/';
 }
@@ -88,7 +78,6 @@ std::wstring ToForwardSlashes(const std::wstring& path) {
 }
 
 void NormalizePathForCompare(std::wstring& path) {
-    NormalizePathSeparators(path);
     const auto& ctype = std::use_facet<std::ctype<wchar_t>>(std::locale());
     ctype.tolower(path.data(), path.data() + path.size());
     RemoveTrailingSeparator(path);
@@ -109,7 +98,6 @@ bool GetFullPath(const wchar_t* name, std::wstring& out) {
     if (!name || !*name)
         return false;
     std::wstring path = name;
-    NormalizePathSeparators(path);
     if (path.front() != L'/') {
         std::wstring current;
         if (!GetCurrentDir(current))
@@ -141,7 +129,6 @@ std::wstring GetExtensionWithDot(const std::wstring& path) {
 
 std::wstring GetParentDirectory(const std::wstring& path) {
     std::wstring copy = path;
-    NormalizePathSeparators(copy);
     if (IsDirectory(copy.c_str()) || copy.size() < 4)
         return copy;
     size_t slash = copy.rfind(L'/');

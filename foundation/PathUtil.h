@@ -1,18 +1,16 @@
 #pragma once
-// Separator rules and path parts over wide paths. The separator is '/'; a '\'
-// from older texts is read as one, and normalising maps it to '/'.
+// Separator rules and path parts over wide paths, read as the kernel reads
+// them: the separator is '/', and '\' is an ordinary character of a name.
 #include <string>
 
-void NormalizePathSeparators(std::wstring& path);
-// Appends '/' to a non-empty path without a trailing separator, then normalises.
+// Appends '/' to a non-empty path without a trailing separator.
 void EnsureTrailingSeparator(std::wstring& path);
-// The same without normalising.
-void EnsureTrailingSlash(std::wstring& path);
 // Removes one trailing separator in place and returns a copy of the result.
 std::wstring RemoveTrailingSeparator(std::wstring& path);
-// Every '\' becomes '/' except a leading pair "\\" (a network path).
+// Windows-style text taken as a path: every '\' becomes '/' except a leading
+// pair "\\" (a network path).
 std::wstring ToForwardSlashes(const std::wstring& path);
-// Normalised, lower-cased with the global locale, one trailing separator removed.
+// Lower-cased with the global locale, one trailing separator removed.
 void NormalizePathForCompare(std::wstring& path);
 std::wstring NormalizedPathForCompare(const std::wstring& path);
 // Both non-empty and equal once normalised for comparison.
@@ -44,6 +42,6 @@ std::wstring ReplaceExtension(const std::wstring& path, const std::wstring& ext)
 // its folder and extension. On failure out holds the reason.
 bool PathAppendName(int type, const wchar_t* name, std::wstring path, std::wstring& out);
 
-// Position of the last '/', or when there is none of the last '\'.
+// Position of the last '/'.
 size_t LastSeparator(const std::wstring& path);
 bool IsSeparator(wchar_t c);

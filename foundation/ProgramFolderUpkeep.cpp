@@ -1,81 +1,33 @@
 // Folder upkeep of ProgramFolders.h: creating folders and emptying them.
 #include "foundation/ProgramFolders.h"
 
+#include "foundation/CFolder.h"
 #include "foundation/FileUtil.h"
 #include "foundation/PathUtil.h"
 #include "foundation/TextConvert.h"
 
 #include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
-
-using FolderPtr = std::unique_ptr<DIR, int (*)(DIR*)>;
-
-enum class EmptyMode { FilesOnly, KeepSubfolders, RemoveSubfolders };
 
 // Creates the folder when nothing of that name exists.
 bool MakeFolderIfMissing(const std::wstring& path) {
     return PathExists(path) || mkdir(WideToUtf8(path).c_str(), 0777) == 0 || errno == EEXIST;
 }
 
-// A folder opened below parent (a descriptor, or AT_FDCWD); null when name is
-// not a folder or, unless follow, is a symbolic link.
-FolderPtr OpenFolderAt(int parent, const std::string& name, bool follow) {
-    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW);
-    int fd = openat(parent, name.c_str(), flags);
-    DIR* folder = fd < 0 ? nullptr : fdopendir(fd);
-    if (fd >= 0 && !folder)
-        close(fd);
-    return FolderPtr(folder, closedir);
-}
-
-// Read in full first: removing entries while reading may skip some.
-std::vector<std::string> EntryNames(DIR* folder) {
-    std::vector<std::string> names;
-    while (dirent* entry = readdir(folder)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(std::move(name));
-    }
-    return names;
-}
-
-// Everything is handled relative to the open folder, so a folder swapped for a
-// link while we work is never followed.
-void EmptyFolder(DIR* folder, EmptyMode mode) {
-    int fd = dirfd(folder);
-    for (const std::string& name : EntryNames(folder)) {
-        struct stat info;
-        if (fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (!S_ISDIR(info.st_mode)) {
-            unlinkat(fd, name.c_str(), 0);
-            continue;
-        }
-        if (mode == EmptyMode::FilesOnly)
-            continue;
-        if (FolderPtr sub = OpenFolderAt(fd, name, false))
-            EmptyFolder(sub.get(), mode);
-        if (mode == EmptyMode::RemoveSubfolders)
-            unlinkat(fd, name.c_str(), AT_REMOVEDIR);
-    }
-}
-
-void EmptyFolder(const std::wstring& path, EmptyMode mode) {
-    if (FolderPtr folder = OpenFolderAt(AT_FDCWD, WideToUtf8(path), true))
-        EmptyFolder(folder.get(), mode);
+// The folder the caller named, followed when it is a link; below it nothing is.
+void EmptyFolder(const std::wstring& path, CFolder::EEmpty what) {
+    const CFolder folder(WideToUtf8(path));
+    if (folder.IsOpen())
+        folder.Empty(what);
 }
 
 } // namespace
 
 bool DeleteFolderFiles(const SStringW& dir) {
-    EmptyFolder(dir, EmptyMode::FilesOnly);
+    EmptyFolder(dir, CFolder::EEmpty::FilesHere);
     return true;
 }
 
@@ -109,7 +61,7 @@ int CreateFolderOfPath(const wchar_t* path) {
 bool DeleteFolderContents(const wchar_t* path, bool removeSubfolders) {
     if (path)
         EmptyFolder(path,
-                    removeSubfolders ? EmptyMode::RemoveSubfolders : EmptyMode::KeepSubfolders);
+                    removeSubfolders ? CFolder::EEmpty::Everything : CFolder::EEmpty::FilesBelow);
     return true;
 }
 

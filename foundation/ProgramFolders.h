@@ -52,13 +52,14 @@ int CreateFolderOfPath(const wchar_t* path);
 
 // Deletes every file below path and empties each subfolder, removing it too
 // when removeSubfolders; what cannot be deleted is left. A symbolic link is
-// deleted as a link, never followed out of the folder. Always true.
+// deleted as a link, never followed out of the folder, and a file system
+// mounted below (a bind mount too) is never entered: it stays whole. Always
+// true.
 bool DeleteFolderContents(const wchar_t* path, bool removeSubfolders);
 // DeleteFolderContents, then removes path itself; true when that succeeds.
 bool DeleteFolder(const wchar_t* path, bool removeSubfolders);
 
-// The three name parts split at LastSeparator: the last '/', or the last '\'
-// in a path without '/'.
+// The three name parts split at LastSeparator: the last '/'.
 // The text up to and including the separator; empty without one.
 SStringW GetDirectoryPart(const SStringW& path);
 // The file name after the separator without its last extension; empty when

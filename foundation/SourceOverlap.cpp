@@ -2,22 +2,14 @@
 
 #include <algorithm>
 #include <boost/filesystem.hpp>
-#include <set>
 #include <sys/stat.h>
-#include <utility>
 
 namespace fs = boost::filesystem;
 
 namespace {
 
-using SIdentity = std::pair<dev_t, ino_t>;
-
 bool Look(const fs::path& path, bool follow, struct stat& info) {
     return (follow ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) == 0;
-}
-
-SIdentity IdentityOf(const struct stat& info) {
-    return {info.st_dev, info.st_ino};
 }
 
 // True when inner is folder itself or lies somewhere below it.
@@ -33,19 +25,30 @@ bool OverlapsByName(const fs::path& source, const fs::path& target, bool followS
            IsWithin(read, landing);
 }
 
-// The source and every folder below it as the copy reads them: a link inside
-// is copied as a link, so what it leads to is not the source's.
-std::set<SIdentity> SourceFolders(const fs::path& source, bool followSource) {
-    std::set<SIdentity> folders;
+// The entry as the call reads it: through a link only when it follows.
+bool LookAs(const CFolder& folder, const std::string& name, bool follow, struct stat& info) {
+    return follow ? folder.LookThrough(name, info) : folder.Look(name, info);
+}
+
+CFolder OpenAs(const CFolder& folder, const std::string& name, bool follow,
+               const struct stat& info) {
+    return follow ? folder.Follow(name) : folder.Enter(name, info);
+}
+
+// Every folder below folder as the copy reads them: a link inside is copied as
+// a link, so what it leads to is not the source's. False when a folder is no
+// longer what was read.
+bool AddFolders(const CFolder& folder, std::set<SIdentity>& folders) {
+    if (!folder.IsOpen())
+        return false;
+    folders.insert(IdentityOf(folder.Info()));
     struct stat info {};
-    if (!Look(source, followSource, info) || !S_ISDIR(info.st_mode))
-        return folders;
-    folders.insert(IdentityOf(info));
-    for (fs::recursive_directory_iterator entry(source), end; entry != end; ++entry) {
-        if (Look(entry->path(), false, info) && S_ISDIR(info.st_mode))
-            folders.insert(IdentityOf(info));
+    for (const std::string& name : folder.Names()) {
+        if (folder.Look(name, info) && S_ISDIR(info.st_mode) &&
+            !AddFolders(folder.Enter(name, info), folders))
+            return false;
     }
-    return folders;
+    return true;
 }
 
 // The folder the item lands in, or the nearest one above it that exists when
@@ -61,22 +64,31 @@ bool LandsInSource(const fs::path& target, const std::set<SIdentity>& folders) {
     return folders.count(IdentityOf(info)) > 0;
 }
 
-// Walks the merge as the copy makes it: an existing target folder is entered
-// through its links, and only there can anything below it exist already.
-bool MergeMeetsSource(const fs::path& source, const fs::path& target, bool followSource,
-                      const std::set<SIdentity>& folders) {
-    struct stat from {};
-    struct stat to {};
-    if (!Look(source, followSource, from) || !Look(target, true, to))
+// Walks the merge as the copy makes it: an existing target folder is entered,
+// through its links too, and only there can anything below it exist already.
+// A folder that is not what was read when it is opened counts as a meeting.
+bool MergeMeetsSource(const CFolder& from, const std::string& name, bool followSource,
+                      const CFolder& to, const std::string& targetName, STargetRules& rules) {
+    struct stat source {};
+    struct stat target {};
+    if (!LookAs(from, name, followSource, source) || !to.LookThrough(targetName, target))
         return false;
-    if (S_ISLNK(from.st_mode))
-        return Look(source, true, from) && IdentityOf(from) == IdentityOf(to);
-    if (!S_ISDIR(from.st_mode) || !S_ISDIR(to.st_mode))
+    if (S_ISLNK(source.st_mode))
+        return from.LookThrough(name, source) && IdentityOf(source) == IdentityOf(target);
+    if (!S_ISDIR(source.st_mode) || !S_ISDIR(target.st_mode))
         return false;
-    if (folders.count(IdentityOf(to)) > 0)
+    struct stat entry {};
+    if (!to.Look(targetName, entry))
         return true;
-    for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
-        if (MergeMeetsSource(entry.path(), target / entry.path().filename(), false, folders))
+    const bool throughLink = S_ISLNK(entry.st_mode);
+    const CFolder into = throughLink ? to.Follow(targetName) : to.Enter(targetName, entry);
+    const CFolder read = OpenAs(from, name, followSource, source);
+    if (!into.IsOpen() || !read.IsOpen() || rules.sourceFolders.count(IdentityOf(into.Info())) > 0)
+        return true;
+    if (throughLink)
+        rules.linkedFolders.insert(IdentityOf(into.Info()));
+    for (const std::string& inner : read.Names()) {
+        if (MergeMeetsSource(read, inner, false, into, inner, rules))
             return true;
     }
     return false;
@@ -84,10 +96,31 @@ bool MergeMeetsSource(const fs::path& source, const fs::path& target, bool follo
 
 } // namespace
 
-bool WritesIntoSource(const fs::path& source, const fs::path& target, bool followSource) {
+bool STargetRules::MayEnter(const CFolder& folder, bool throughLink) const {
+    const SIdentity identity = IdentityOf(folder.Info());
+    return folder.IsOpen() && sourceFolders.count(identity) == 0 &&
+           (!throughLink || linkedFolders.count(identity) > 0);
+}
+
+bool WritesIntoSource(const fs::path& source, const fs::path& target, bool followSource,
+                      STargetRules& rules) {
     if (OverlapsByName(source, target, followSource))
         return true;
-    const std::set<SIdentity> folders = SourceFolders(source, followSource);
-    return LandsInSource(target, folders) ||
-           MergeMeetsSource(source, target, followSource, folders);
+    const CFolder sourceParent(source.parent_path().string());
+    const std::string name = source.filename().string();
+    struct stat info {};
+    if (!sourceParent.IsOpen() || !LookAs(sourceParent, name, followSource, info))
+        return true;
+    // A file holds no folder to land in, nor one to merge with: only its name
+    // could meet the target, and that was checked.
+    if (!S_ISDIR(info.st_mode) && !S_ISLNK(info.st_mode))
+        return false;
+    const CFolder targetParent(target.parent_path().string());
+    if (S_ISDIR(info.st_mode) &&
+        !AddFolders(OpenAs(sourceParent, name, followSource, info), rules.sourceFolders))
+        return true;
+    return LandsInSource(target, rules.sourceFolders) ||
+           (targetParent.IsOpen() &&
+            MergeMeetsSource(sourceParent, name, followSource, targetParent,
+                             target.filename().string(), rules));
 }

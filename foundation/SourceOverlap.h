@@ -8,7 +8,20 @@
 // the copy would overwrite what it still has to read, and a move's removal of
 // its source would take the copy too. Both paths are normalised; followSource:
 // the call reads what a link named as source leads to, as a copy does.
+#include "foundation/CFolder.h"
+
 #include <boost/filesystem/path.hpp>
+#include <set>
+
+// Which target folders the copy may enter, as the check found them: never a
+// folder of its source, and through a link only a folder that a link already
+// led to when the check looked, so that nothing swapped in later is followed.
+struct STargetRules {
+    std::set<SIdentity> sourceFolders;
+    std::set<SIdentity> linkedFolders;
+
+    bool MayEnter(const CFolder& folder, bool throughLink) const;
+};
 
 bool WritesIntoSource(const boost::filesystem::path& source, const boost::filesystem::path& target,
-                      bool followSource);
+                      bool followSource, STargetRules& rules);

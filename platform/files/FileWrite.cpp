@@ -79,24 +79,43 @@ std::string TempNameBeside(const std::string& path) {
            std::to_string(g_tempNumber++) + kTempExtension;
 }
 
-int CreateTempBeside(const std::string& path, std::string& temp, mode_t mode) {
+int CreateTempBeside(const std::string& path, std::string& temp, mode_t mode, int folder) {
     constexpr int kAttempts = 100;
     for (int i = 0; i < kAttempts; ++i) {
         temp = TempNameBeside(path);
-        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        int fd = openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
 }
 
-bool CommitTempFile(int fd, const std::string& temp, const std::string& path, bool filled) {
+bool CommitTempFile(int fd, const std::string& temp, const std::string& path, bool filled,
+                    int folder, bool replace) {
     const bool flushed = filled && fsync(fd) == 0;
     const bool closed = close(fd) == 0;
-    if (flushed && closed && std::rename(temp.c_str(), path.c_str()) == 0)
-        return true;
-    unlink(temp.c_str());
+    if (flushed && closed)
+        return RenameTemp(folder, temp, path, replace);
+    unlinkat(folder, temp.c_str(), 0);
     return false;
+}
+
+// A file system that cannot refuse to replace is asked first whether the name
+// is free.
+bool RenameTemp(int folder, const std::string& temp, const std::string& path, bool replace) {
+    bool renamed = false;
+    if (replace) {
+        renamed = renameat(folder, temp.c_str(), folder, path.c_str()) == 0;
+    } else {
+        renamed = renameat2(folder, temp.c_str(), folder, path.c_str(), RENAME_NOREPLACE) == 0;
+        struct stat existing {};
+        if (!renamed && errno == EINVAL)
+            renamed = fstatat(folder, path.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0 &&
+                      errno == ENOENT && renameat(folder, temp.c_str(), folder, path.c_str()) == 0;
+    }
+    if (!renamed)
+        unlinkat(folder, temp.c_str(), 0);
+    return renamed;
 }
 
 void RemoveStaleTempFiles(const std::string& path) {

@@ -2,6 +2,7 @@
 // Checked writes over POSIX descriptors. Paths are in the file system's
 // encoding (UTF-8).
 #include <cstddef>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -13,12 +14,20 @@ bool WriteAll(int fd, const void* data, std::size_t size);
 // the whole stays within the file system's 255-byte limit. Nothing is made.
 std::string TempNameBeside(const std::string& path);
 // A new, empty file of such a name, made with mode less the creation mask. Its
-// descriptor, or -1 with errno set.
-int CreateTempBeside(const std::string& path, std::string& temp, mode_t mode = 0666);
+// descriptor, or -1 with errno set. path is relative to the open folder folder
+// when given.
+int CreateTempBeside(const std::string& path, std::string& temp, mode_t mode = 0666,
+                     int folder = AT_FDCWD);
 // Ends a file made by CreateTempBeside: when filled, flushes it to the disk and
-// renames it over path. False when filled is false or any step fails; temp is
-// then removed and path untouched. fd is closed in every case.
-bool CommitTempFile(int fd, const std::string& temp, const std::string& path, bool filled);
+// renames it over path (relative to folder when given; as RenameTemp with
+// replace). False when filled is false or any step fails; temp is then removed
+// and path untouched. fd is closed in every case.
+bool CommitTempFile(int fd, const std::string& temp, const std::string& path, bool filled,
+                    int folder = AT_FDCWD, bool replace = true);
+// Renames temp to path in folder: over what is there when replace is set, else
+// only while nothing of that name exists (on a disk that folds case, nothing of
+// another spelling either). False when it fails; temp is then removed.
+bool RenameTemp(int folder, const std::string& temp, const std::string& path, bool replace);
 // Removes the temp files that saves of path (of the file it names, when it is
 // a link) left in a process now ended, as RemoveStaleFiles does; those of a
 // live process or another user and every other name stay.

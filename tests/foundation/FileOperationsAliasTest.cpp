@@ -1,11 +1,11 @@
 // Copies and moves that would meet their own source again through a link or
 // another mount of it that sits in the target, and moves between two names of
 // one file.
-#include "foundation/FileOperations.h"
 #include "BindMount.h"
 #include "FileTree.h"
 #include "FolderWatch.h"
 #include "ScratchFolder.h"
+#include "foundation/FileOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +129,21 @@ TEST(FileOperations, AMoveOntoAnotherNameOfTheSameFileKeepsThatName) {
         EXPECT_EQ(scratch.ReadFile("album/a.wav"), "a");
         EXPECT_EQ(fs::hard_link_count(scratch.Path("b.wav")), 2u);
     }
+}
+
+TEST(FileOperations, AMoveOntoAFileMountedOverItsTargetChangesNothing) {
+    ScratchFolder scratch;
+    fs::create_directories(scratch.Path("S"));
+    fs::create_directories(scratch.Path("T"));
+    scratch.WriteFile("S/x.txt", "X");
+    scratch.WriteFile("T/x.txt", "T");
+    {
+        CBindMount bind(scratch.Path("S/x.txt"), scratch.Path("T/x.txt"));
+        if (!bind.Mounted())
+            GTEST_SKIP() << CBindMount::kCannotMount;
+        EXPECT_FALSE(MovePath(scratch.WidePath("S/x.txt"), scratch.WidePath("T/x.txt"), false));
+        EXPECT_FALSE(MovePath(scratch.WidePath("S/x.txt"), scratch.WidePath("T"), false));
+    }
+    EXPECT_EQ(scratch.ReadFile("S/x.txt"), "X");
+    EXPECT_EQ(scratch.ReadFile("T/x.txt"), "T");
 }

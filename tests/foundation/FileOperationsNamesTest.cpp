@@ -1,9 +1,9 @@
 // How the file operations read the paths they are given and name what they make.
-#include "foundation/FileOperations.h"
 #include "BindMount.h"
 #include "FileTree.h"
 #include "ScratchFolder.h"
 #include "SmallTmpfs.h"
+#include "foundation/FileOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -125,5 +125,31 @@ TEST(FileOperations, RenameOnCollisionKeepsAnExtensionLastAndOtherNamesWhole) {
         EXPECT_EQ(scratch.ReadFile("out/" + std::string(c.second) + inside), in);
         EXPECT_EQ(scratch.ReadFile("out/" + std::string(c.third) + inside), in);
         EXPECT_EQ(Tree(scratch.Path("in")).size(), 0u);
+    }
+}
+
+TEST(FileOperations, ABackslashIsAnOrdinaryCharacterOfAName) {
+    enum EOperation { kDelete, kCopy, kMove };
+    for (const EOperation operation : {kDelete, kCopy, kMove}) {
+        for (const std::string name : {"e/\\", "x\\y.wav"}) {
+            SCOPED_TRACE(name + " operation " + std::to_string(operation));
+            ScratchFolder scratch;
+            for (const char* folder : {"e", "x", "out"})
+                fs::create_directories(scratch.Path(folder));
+            scratch.WriteFile("e/\\", "slash");
+            scratch.WriteFile("x\\y.wav", "flat");
+            scratch.WriteFile("x/y.wav", "nested");
+            auto expected = Tree(scratch.Path());
+            const std::string landed = "out/" + fs::path(name).filename().string();
+            if (operation != kDelete)
+                expected[landed] = expected[name];
+            if (operation != kCopy)
+                expected.erase(name);
+            const std::wstring from = scratch.WidePath(name), to = scratch.WidePath("out");
+            EXPECT_TRUE(operation == kDelete ? DeletePath(from)
+                        : operation == kCopy ? CopyPath(from, to, false)
+                                             : MovePath(from, to, false));
+            EXPECT_EQ(Tree(scratch.Path()), expected);
+        }
     }
 }

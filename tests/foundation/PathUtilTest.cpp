@@ -19,18 +19,8 @@ struct PathCase {
     std::wstring out;
 };
 
-std::wstring Normalized(std::wstring path) {
-    NormalizePathSeparators(path);
-    return path;
-}
-
 std::wstring WithSeparator(std::wstring path) {
     EnsureTrailingSeparator(path);
-    return path;
-}
-
-std::wstring WithSlash(std::wstring path) {
-    EnsureTrailingSlash(path);
     return path;
 }
 
@@ -57,17 +47,16 @@ std::wstring FullPath(std::wstring path) {
 
 TEST(PathUtil, SeparatorsAndParts) {
     const PathCase cases[] = {
-        {"normalize", Normalized, L"a\\b/c\\", L"a/b/c/"},
-        {"normalize", Normalized, L"\\\\server\\share", L"//server/share"},
-        {"ensure", WithSeparator, L"/x\\a", L"/x/a/"},
+        {"ensure", WithSeparator, L"/x/a", L"/x/a/"},
         {"ensure", WithSeparator, L"", L""},
-        {"ensure", WithSeparator, L"a\\", L"a/"},
-        {"slash", WithSlash, L"a\\b", L"a\\b/"},
+        {"ensure", WithSeparator, L"a\\", L"a\\/"}, // a backslash is part of a name
         {"remove", WithoutSeparator, L"/a/", L"/a"},
         {"remove", WithoutSeparator, L"/a//", L"/a/"},
         {"forward", ToForwardSlashes, L"\\\\srv\\a\\b", L"\\\\srv/a/b"},
         {"forward", ToForwardSlashes, L"a\\b", L"a/b"},
-        {"compare", NormalizedPathForCompare, L"\\X\\A\\", L"/x/a"},
+        {"compare", NormalizedPathForCompare, L"/X/A/", L"/x/a"},
+        {"compare", NormalizedPathForCompare, L"/X\\A\\", L"/x\\a\\"},
+        {"name", GetFileNameOfPath, L"/e/\\", L"\\"},
         {"name", GetFileNameOfPath, L"/a/b.txt", L"b.txt"},
         {"name", GetFileNameOfPath, L"/a/b/", L"b/"},
         {"name", GetFileNameOfPath, L"plain", L"plain"},
@@ -77,17 +66,18 @@ TEST(PathUtil, SeparatorsAndParts) {
         {"ext", GetExtensionWithDot, L"", L""},
         {"folder", FolderPart, L"/a/b/", L"/a/"},
         {"folder", FolderPart, L"/a/b.txt", L"/a/"},
-        {"folder", FolderPart, L"a\\b", L"a\\"},
+        {"folder", FolderPart, L"a\\b", L"<false>"},
+        {"folder", FolderPart, L"/x\\y.wav", L"/"},
         {"folder", FolderPart, L"ab", L"<false>"},
         {"folder", FolderPart, L"/", L"<false>"},
         {"last", LastComponent, L"/a/b/", L"b"},
-        {"last", LastComponent, L"a\\b.txt", L"b.txt"},
+        {"last", LastComponent, L"/a\\b.txt", L"a\\b.txt"},
         {"last", LastComponent, L"//", L"<false>"},
         {"last", LastComponent, L"ab", L"<false>"},
         {"full", FullPath, L"/a/./b/../c", L"/a/c"},
         {"full", FullPath, L"/a/b/..//c/", L"/a/c/"},
         {"full", FullPath, L"/..", L"/"},
-        {"full", FullPath, L"\\a\\b", L"/a/b"},
+        {"full", FullPath, L"/e/\\", L"/e/\\"},
         {"full", FullPath, L"", L"<false>"},
     };
     for (const auto& c : cases)
@@ -95,7 +85,8 @@ TEST(PathUtil, SeparatorsAndParts) {
 }
 
 TEST(PathUtil, SamePath) {
-    EXPECT_TRUE(SamePath(L"\\X\\A\\", L"/x/a"));
+    EXPECT_TRUE(SamePath(L"/X/A/", L"/x/a"));
+    EXPECT_FALSE(SamePath(L"/x\\y", L"/x/y"));
     EXPECT_FALSE(SamePath(L"", L""));
     EXPECT_FALSE(SamePath(L"/a", L"/b"));
 }
@@ -135,7 +126,7 @@ TEST(PathUtil, ParentDirectorySplitAndAppend) {
     std::wstring temp = GetTempPathLong();
     ASSERT_FALSE(temp.empty());
     EXPECT_EQ(GetParentDirectory(temp), temp);
-    EXPECT_EQ(GetParentDirectory(L"/no/such\\file.txt"), L"/no/such/");
+    EXPECT_EQ(GetParentDirectory(L"/no/such\\file.txt"), L"/no/");
     EXPECT_EQ(GetParentDirectory(L"/x.txt"), L"/");
     EXPECT_EQ(GetParentDirectory(L"C:"), L"C:");
     EXPECT_EQ(GetParentDirectory(L"file.txt"), L"");

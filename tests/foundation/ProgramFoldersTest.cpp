@@ -1,4 +1,5 @@
 #include "foundation/ProgramFolders.h"
+#include "MountsBelow.h"
 #include "ScopedEnvironment.h"
 #include "ScratchFolder.h"
 #include "foundation/CSysSpecialFolder.h"
@@ -133,9 +134,8 @@ TEST(FileNameParts, SplitOnTheLastSeparatorAndDot) {
         {L"/music/", L"/music/", L"", L""},
         {L"/my.dir/file", L"/my.dir/", L"file", L""},
         {L"/a.b/c.d", L"/a.b/", L"c", L"d"},
-        {L"a.b\\c", L"a.b\\", L"c", L""},
-        {L"music\\song.mp3", L"music\\", L"song", L"mp3"},
-        {L"/music/a.b\\c", L"/music/", L"a", L"b\\c"}, // a backslash counts only without '/'
+        {L"music\\song.mp3", L"", L"", L"mp3"}, // a backslash is part of a name
+        {L"/music/a.b\\c", L"/music/", L"a", L"b\\c"},
         {L"", L"", L"", L""},
         {L"/music/noext", L"/music/", L"noext", L""},
         {L"/music/trailing.", L"/music/", L"trailing", L""},
@@ -285,6 +285,30 @@ TEST_F(DeleteFolderTest, DeleteFolderWithSubfoldersRemovesAllButWhatLinksPointAt
     ExpectOutsideKept();
     EXPECT_FALSE(DeleteFolder(m_scratch.WidePath("temp").c_str(), true));
     EXPECT_TRUE(DeleteFolderContents(nullptr, true));
+}
+
+// Emptying a folder with mounts below it in either mode, or deleting it,
+// leaves the mounts and what they hold.
+TEST(FolderUpkeep, EmptyingNeverEntersAMountBelowTheFolder) {
+    ScratchFolder scratch;
+    const CMountsBelow mounts(scratch, "temp");
+    if (!mounts.Mounted())
+        GTEST_SKIP() << CMountsBelow::kCannotMount;
+    std::filesystem::create_directories(scratch.Path("temp/sub"));
+    for (const bool removeSubfolders : {false, true}) {
+        SCOPED_TRACE(removeSubfolders ? "subfolders removed" : "subfolders kept");
+        scratch.WriteFile("temp/own.pcm", "own");
+        scratch.WriteFile("temp/sub/own.pcm", "own");
+        EXPECT_TRUE(DeleteFolderContents(scratch.WidePath("temp").c_str(), removeSubfolders));
+        EXPECT_FALSE(std::filesystem::exists(scratch.Path("temp/own.pcm")));
+        EXPECT_FALSE(std::filesystem::exists(scratch.Path("temp/sub/own.pcm")));
+        EXPECT_EQ(std::filesystem::exists(scratch.Path("temp/sub")), !removeSubfolders);
+        EXPECT_EQ(scratch.ReadFile("temp/disk/mounted.txt"), "mounted");
+        EXPECT_EQ(scratch.ReadFile("temp/bound/kept.txt"), "kept");
+    }
+    EXPECT_FALSE(DeleteFolder(scratch.WidePath("temp").c_str(), true));
+    EXPECT_EQ(scratch.ReadFile("temp/disk/mounted.txt"), "mounted");
+    EXPECT_EQ(scratch.ReadFile("elsewhere/kept.txt"), "kept");
 }
 
 TEST(GetFileLength, MissingIsAllOnesAndLargeIsFull) {

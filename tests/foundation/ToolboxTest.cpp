@@ -8,7 +8,8 @@
 TEST(Toolbox, ParentPathDropsTheLastComponent) {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
         {L"/a/b/c.wav", L"/a/b"}, {L"/a/b/", L"/a/b"}, {L"/abc", L"/"},
-        {L"/ab", L"/ab"},         {L"name.txt", L""},  {L"C:\\x\\y", L"C:\\x"},
+        {L"/ab", L"/ab"},         {L"name.txt", L""},  {L"C:\\x\\y", L""}, // one name here
+        {L"/m/AC\\DC.wav", L"/m"},
     };
     for (const auto& [path, parent] : cases)
         EXPECT_EQ(GetParentPathOf(path), parent) << path;

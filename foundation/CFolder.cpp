@@ -1,0 +1,144 @@
+#include "foundation/CFolder.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+std::function<void(int, const std::string&)>& OpenHook() {
+    static std::function<void(int, const std::string&)> hook;
+    return hook;
+}
+
+} // namespace
+
+SIdentity IdentityOf(const struct stat& info) {
+    return {info.st_dev, info.st_ino};
+}
+
+CFolder::CFolder(const std::string& path) : CFolder(open(path.c_str(), kOpenFolder)) {}
+
+CFolder::CFolder(int fd) : m_fd(fd) {
+    if (m_fd >= 0 && fstat(m_fd, &m_info) != 0) {
+        close(m_fd);
+        m_fd = -1;
+    }
+}
+
+CFolder::CFolder(CFolder&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_info(other.m_info) {}
+
+CFolder& CFolder::operator=(CFolder&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_info = other.m_info;
+    }
+    return *this;
+}
+
+CFolder::~CFolder() {
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+bool CFolder::Look(const std::string& name, struct stat& info) const {
+    return fstatat(m_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool CFolder::LookThrough(const std::string& name, struct stat& info) const {
+    return fstatat(m_fd, name.c_str(), &info, 0) == 0;
+}
+
+CFolder CFolder::Enter(const std::string& name, const struct stat& info) const {
+    if (OpenHook())
+        OpenHook()(m_fd, name);
+    CFolder folder(openat(m_fd, name.c_str(), kOpenFolder | O_NOFOLLOW));
+    if (folder.IsOpen() && IdentityOf(folder.Info()) != IdentityOf(info))
+        return CFolder();
+    return folder;
+}
+
+CFolder CFolder::Follow(const std::string& name) const {
+    return CFolder(openat(m_fd, name.c_str(), kOpenFolder));
+}
+
+int CFolder::OpenFile(const std::string& name, bool follow) const {
+    if (OpenHook())
+        OpenHook()(m_fd, name);
+    return openat(m_fd, name.c_str(),
+                  O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow ? 0 : O_NOFOLLOW));
+}
+
+std::vector<std::string> CFolder::Names() const {
+    std::vector<std::string> names;
+    const int fd = openat(m_fd, ".", kOpenFolder);
+    DIR* listing = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!listing) {
+        if (fd >= 0)
+            close(fd);
+        return names;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(listing);
+    return names;
+}
+
+bool CFolder::Lists(const std::string& name) const {
+    const std::vector<std::string> names = Names();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Where the kernel does not say, another device or the folder's own identity
+// (as "/" is its own parent) gives it away.
+bool CFolder::IsMountRoot(const std::string& name) const {
+    struct statx info {};
+    if (statx(m_fd, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO, &info) != 0)
+        return false;
+    if ((info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
+        return (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    return makedev(info.stx_dev_major, info.stx_dev_minor) != m_info.st_dev ||
+           info.stx_ino == m_info.st_ino;
+}
+
+bool CFolder::Remove(const std::string& name) const {
+    struct stat info {};
+    return Look(name, info) && Take(name, info, EEmpty::Everything);
+}
+
+// An entry gone meanwhile is not one that stays.
+bool CFolder::Empty(EEmpty what) const {
+    bool all = true;
+    struct stat info {};
+    for (const std::string& name : Names())
+        all = (!Look(name, info) || Take(name, info, what)) && all;
+    return all;
+}
+
+// A folder of another mount is never entered: it stays, and with it the call
+// fails.
+bool CFolder::Take(const std::string& name, const struct stat& info, EEmpty what) const {
+    if (!S_ISDIR(info.st_mode))
+        return unlinkat(m_fd, name.c_str(), 0) == 0;
+    if (what == EEmpty::FilesHere)
+        return true;
+    if (info.st_dev != m_info.st_dev || IsMountRoot(name))
+        return false;
+    const CFolder folder = Enter(name, info);
+    return folder.IsOpen() && folder.Empty(what) &&
+           (what == EEmpty::FilesBelow || unlinkat(m_fd, name.c_str(), AT_REMOVEDIR) == 0);
+}
+
+void SetEntryOpenHookForTests(std::function<void(int folder, const std::string& name)> hook) {
+    OpenHook() = std::move(hook);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// A folder held open by its descriptor: the one way the file operations walk a
+// tree. Every name is looked up in a folder already opened and checked, never
+// through a path again, so a folder or a file swapped for a link after it was
+// read is never followed, and a tree deeper than PATH_MAX is walked like any
+// other.
+// Paths and names are in the file system's encoding (UTF-8).
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+// Device and inode: which item an entry is, whatever it is called.
+using SIdentity = std::pair<dev_t, ino_t>;
+SIdentity IdentityOf(const struct stat& info);
+
+class CFolder {
+public:
+    CFolder() = default;
+    // The folder at path, through its links: the caller named it.
+    explicit CFolder(const std::string& path);
+    CFolder(CFolder&& other) noexcept;
+    CFolder& operator=(CFolder&& other) noexcept;
+    CFolder(const CFolder&) = delete;
+    CFolder& operator=(const CFolder&) = delete;
+    ~CFolder();
+
+    // False when the folder could not be opened or was not what was read.
+    bool IsOpen() const { return m_fd >= 0; }
+    int Fd() const { return m_fd; }
+    // The folder itself, read through its open descriptor.
+    const struct stat& Info() const { return m_info; }
+
+    // The entry called name, a link read as the link; false when it is missing.
+    bool Look(const std::string& name, struct stat& info) const;
+    // The same through a link: what it leads to.
+    bool LookThrough(const std::string& name, struct stat& info) const;
+    // The folder name that Look read as info, opened without following a link;
+    // not open when name is no longer that very folder.
+    CFolder Enter(const std::string& name, const struct stat& info) const;
+    // The folder name leads to, through a link.
+    CFolder Follow(const std::string& name) const;
+    // The file name opened for reading, never through a link unless follow and
+    // without waiting on a pipe; its descriptor (the caller closes it), or -1.
+    // Its type and identity are the caller's to check on the descriptor.
+    int OpenFile(const std::string& name, bool follow) const;
+    // The names inside, without "." and "..".
+    std::vector<std::string> Names() const;
+    // Whether an entry of exactly this spelling is inside: on a disk that folds
+    // case, Look finds "a.txt" where only "A.txt" is listed.
+    bool Lists(const std::string& name) const;
+    // name is the top folder of another mount (of another file system, or a
+    // bind mount of this one), which the walks never enter.
+    bool IsMountRoot(const std::string& name) const;
+    // Removes name for good; a folder with everything below it that lies on
+    // its own file system, never entering another mount. False when anything
+    // stays.
+    bool Remove(const std::string& name) const;
+
+    // What Empty takes: the files directly inside (links, pipes and the like
+    // too); those in every folder below as well, the folders staying; or all.
+    enum class EEmpty { FilesHere, FilesBelow, Everything };
+    // Removes what is inside as Remove does, never entering another mount;
+    // what cannot go is left. False when anything that was to go stays.
+    bool Empty(EEmpty what) const;
+
+private:
+    explicit CFolder(int fd);
+    bool Take(const std::string& name, const struct stat& info, EEmpty what) const;
+
+    int m_fd = -1;
+    struct stat m_info {};
+};
+
+// Test seam: runs in Enter and OpenFile after the entry was read and before it
+// is opened, with the descriptor of the folder that holds it (empty = none).
+void SetEntryOpenHookForTests(std::function<void(int folder, const std::string& name)> hook);

@@ -1,0 +1,258 @@
+// Folders and files swapped for links while a copy, a move or a delete walks
+// them, files rewritten during a move, mounts below a deleted folder and trees
+// deeper than PATH_MAX: the walks look each name up once, in a folder already
+// opened.
+#include "FileTree.h"
+#include "MountsBelow.h"
+#include "ScratchFolder.h"
+#include "foundation/CFolder.h"
+#include "foundation/FileOperations.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FolderOf(int fd) {
+    std::error_code error;
+    return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error).string();
+}
+
+// Calls act when the walk is about to enter the folder or open the file at path
+// for the nth time (counted from 1), through the walk's seam; 0 only counts.
+class COpenWatch {
+public:
+    COpenWatch(const std::string& path, int nth, std::function<void()> act)
+        : m_path(fs::canonical(path).string()) {
+        SetEntryOpenHookForTests([this, nth, act](int folder, const std::string& name) {
+            if (FolderOf(folder) + "/" + name == m_path && ++m_count == nth)
+                act();
+        });
+    }
+    ~COpenWatch() { SetEntryOpenHookForTests({}); }
+    COpenWatch(const COpenWatch&) = delete;
+    COpenWatch& operator=(const COpenWatch&) = delete;
+
+    int Count() const { return m_count; }
+
+private:
+    std::string m_path;
+    int m_count = 0;
+};
+
+// S/d is the source, T/d where it merges; O and P lie outside both.
+void MakeFolders(const ScratchFolder& scratch) {
+    for (const char* folder : {"S/d/sub", "T/d/sub", "O", "P"})
+        fs::create_directories(scratch.Path(folder));
+    scratch.WriteFile("S/d/x.txt", "X");
+    scratch.WriteFile("S/d/sub/y.txt", "Y");
+    scratch.WriteFile("T/d/sub/old.txt", "OLD");
+    scratch.WriteFile("O/outside.txt", "OUT");
+}
+
+// The folder or file moved aside to P and a link to leadsTo put in its place.
+void SwapForLink(const ScratchFolder& scratch, const std::string& item,
+                 const std::string& leadsTo) {
+    fs::rename(scratch.Path(item), scratch.Path("P/aside"));
+    fs::create_symlink(scratch.Path(leadsTo), scratch.Path(item));
+}
+
+bool Transfer(bool move, const ScratchFolder& scratch) {
+    return move ? MovePath(scratch.WidePath("S/d"), scratch.WidePath("T"), false)
+                : CopyPath(scratch.WidePath("S/d"), scratch.WidePath("T"), false);
+}
+
+} // namespace
+
+// Every moment the walks enter the folder, in the check, the copy and a move's
+// removal, is tried in turn.
+TEST(FileOperations, AFolderSwappedForALinkDuringTheWalkIsNeverFollowed) {
+    struct Case {
+        const char* folder;
+        const char* leadsTo;
+    };
+    for (const Case& c : {Case{"T/d/sub", "S/d"}, Case{"T/d/sub", "O"}, Case{"S/d/sub", "O"}}) {
+        for (const bool move : {false, true}) {
+            int moments = 0;
+            {
+                ScratchFolder scratch;
+                MakeFolders(scratch);
+                COpenWatch count(scratch.Path(c.folder), 0, [] {});
+                ASSERT_TRUE(Transfer(move, scratch));
+                moments = count.Count();
+            }
+            ASSERT_GE(moments, 2);
+            for (int nth = 1; nth <= moments; ++nth) {
+                SCOPED_TRACE(std::string(c.folder) + " -> " + c.leadsTo +
+                             (move ? ", move" : ", copy") + ", at entry " + std::to_string(nth) +
+                             " of " + std::to_string(moments));
+                ScratchFolder scratch;
+                MakeFolders(scratch);
+                const auto outside = Tree(scratch.Path("O"));
+                const auto source = Tree(scratch.Path("S"));
+                const auto aside = Tree(scratch.Path(c.folder));
+                COpenWatch swap(scratch.Path(c.folder), nth,
+                                [&] { SwapForLink(scratch, c.folder, c.leadsTo); });
+                EXPECT_FALSE(Transfer(move, scratch));
+                EXPECT_EQ(Tree(scratch.Path("O")), outside);
+                EXPECT_EQ(Tree(scratch.Path("P/aside")), aside);
+                if (c.folder[0] == 'T') {
+                    EXPECT_EQ(Tree(scratch.Path("S")), source);
+                }
+            }
+        }
+    }
+}
+
+// A file is opened once, by the copy, after the walk read it: swapped for a
+// link to a file outside just then, the call fails and what the link leads to
+// lands nowhere in the target.
+TEST(FileOperations, AFileSwappedForALinkBeforeItIsOpenedIsNeverFollowed) {
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        ScratchFolder scratch;
+        MakeFolders(scratch);
+        const auto target = Tree(scratch.Path("T"));
+        COpenWatch swap(scratch.Path("S/d/x.txt"), 1,
+                        [&] { SwapForLink(scratch, "S/d/x.txt", "O/outside.txt"); });
+        EXPECT_FALSE(Transfer(move, scratch));
+        EXPECT_EQ(swap.Count(), 1);
+        EXPECT_EQ(Tree(scratch.Path("T")), target);
+        EXPECT_EQ(Tree(scratch.Path("O")),
+                  (std::map<std::string, std::string>{{"outside.txt", "OUT"}}));
+        EXPECT_EQ(scratch.ReadFile("P/aside"), "X");
+        EXPECT_EQ(scratch.ReadFile("S/d/sub/y.txt"), "Y");
+    }
+}
+
+TEST(FileOperations, ASourceFolderSwappedForALinkBeforeTheRemovalStays) {
+    ScratchFolder scratch;
+    MakeFolders(scratch);
+    SetBeforeSourceRemovalForTests([&] { SwapForLink(scratch, "S/d/sub", "O"); });
+    EXPECT_FALSE(MovePath(scratch.WidePath("S/d"), scratch.WidePath("T"), false));
+    SetBeforeSourceRemovalForTests({});
+    EXPECT_EQ(Tree(scratch.Path("O")),
+              (std::map<std::string, std::string>{{"outside.txt", "OUT"}}));
+    EXPECT_EQ(Tree(scratch.Path("P/aside")), (std::map<std::string, std::string>{{"y.txt", "Y"}}));
+    EXPECT_EQ(scratch.ReadFile("T/d/sub/y.txt"), "Y");
+    EXPECT_FALSE(fs::exists(scratch.Path("S/d/x.txt")));
+}
+
+TEST(DeletePath, AFolderSwappedForALinkDuringTheDeleteIsNeverFollowed) {
+    ScratchFolder scratch;
+    MakeFolders(scratch);
+    COpenWatch swap(scratch.Path("S/d/sub"), 1, [&] { SwapForLink(scratch, "S/d/sub", "O"); });
+    EXPECT_FALSE(DeletePath(scratch.WidePath("S")));
+    EXPECT_EQ(Tree(scratch.Path("O")),
+              (std::map<std::string, std::string>{{"outside.txt", "OUT"}}));
+    EXPECT_EQ(Tree(scratch.Path("P/aside")), (std::map<std::string, std::string>{{"y.txt", "Y"}}));
+}
+
+TEST(DeletePath, StaysOnItsOwnFileSystemAndLeavesMountsBelowIt) {
+    ScratchFolder scratch;
+    const CMountsBelow mounts(scratch, "del");
+    if (!mounts.Mounted())
+        GTEST_SKIP() << CMountsBelow::kCannotMount;
+    scratch.WriteFile("del/own.txt", "own");
+
+    EXPECT_FALSE(DeletePath(scratch.WidePath("del")));
+    EXPECT_FALSE(fs::exists(scratch.Path("del/own.txt")));
+    EXPECT_EQ(scratch.ReadFile("del/disk/mounted.txt"), "mounted");
+    EXPECT_EQ(scratch.ReadFile("del/bound/kept.txt"), "kept");
+    EXPECT_EQ(scratch.ReadFile("elsewhere/kept.txt"), "kept");
+}
+
+// The rewrite is repeated until the clock has moved on, so the file's time of
+// change differs from the one the move read however coarse the clock.
+TEST(FileOperations, AFileRewrittenDuringAMoveWithItsTimePutBackStays) {
+    ScratchFolder scratch;
+    MakeFolders(scratch);
+    struct stat read {};
+    ASSERT_EQ(stat(scratch.Path("S/d/x.txt").c_str(), &read), 0);
+    SetBeforeSourceRemovalForTests([&] {
+        struct stat now {};
+        do {
+            scratch.WriteFile("S/d/x.txt", "Z");
+            const struct timespec times[2] = {read.st_atim, read.st_mtim};
+            utimensat(AT_FDCWD, scratch.Path("S/d/x.txt").c_str(), times, 0);
+            stat(scratch.Path("S/d/x.txt").c_str(), &now);
+        } while (now.st_ctim.tv_sec == read.st_ctim.tv_sec &&
+                 now.st_ctim.tv_nsec == read.st_ctim.tv_nsec);
+    });
+    EXPECT_FALSE(MovePath(scratch.WidePath("S/d"), scratch.WidePath("T"), false));
+    SetBeforeSourceRemovalForTests({});
+    EXPECT_EQ(scratch.ReadFile("S/d/x.txt"), "Z");
+    EXPECT_EQ(scratch.ReadFile("T/d/x.txt"), "X");
+    EXPECT_FALSE(fs::exists(scratch.Path("S/d/sub")));
+}
+
+namespace {
+
+// A chain of folders whose path is longer than PATH_MAX, made and read by
+// descriptor as no path can reach its bottom.
+constexpr int kDeepLevels = PATH_MAX / 64 + 8;
+const std::string kLevel(60, 'f');
+
+void MakeDeepTree(const std::string& top) {
+    fs::create_directories(top);
+    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < kDeepLevels; ++level) {
+        ASSERT_EQ(mkdirat(fd, kLevel.c_str(), 0777), 0);
+        const int next = openat(fd, kLevel.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+    }
+    const int file = openat(fd, "bottom.txt", O_WRONLY | O_CREAT, 0666);
+    ASSERT_EQ(write(file, "deep", 4), 4);
+    close(file);
+    close(fd);
+}
+
+std::string ReadDeepBottom(const std::string& top) {
+    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < kDeepLevels && fd >= 0; ++level) {
+        const int next = openat(fd, kLevel.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+    }
+    const int file = fd >= 0 ? openat(fd, "bottom.txt", O_RDONLY) : -1;
+    char bytes[8] = {};
+    const ssize_t length = file >= 0 ? read(file, bytes, sizeof bytes) : -1;
+    if (file >= 0)
+        close(file);
+    if (fd >= 0)
+        close(fd);
+    return length > 0 ? std::string(bytes, std::size_t(length)) : std::string();
+}
+
+} // namespace
+
+TEST(FileOperations, TreesDeeperThanPathMaxMoveCopyAndGo) {
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merged into an existing folder" : "renamed");
+        ScratchFolder scratch;
+        MakeDeepTree(scratch.Path("S/deep"));
+        if (merge)
+            fs::create_directories(scratch.Path("T/deep"));
+        fs::create_directories(scratch.Path("T"));
+        ASSERT_TRUE(MovePath(scratch.WidePath("S/deep"), scratch.WidePath("T"), false));
+        EXPECT_EQ(ReadDeepBottom(scratch.Path("T/deep")), "deep");
+        EXPECT_FALSE(fs::exists(scratch.Path("S/deep")));
+        ASSERT_TRUE(CopyPath(scratch.WidePath("T/deep"), scratch.WidePath("S"), false));
+        EXPECT_EQ(ReadDeepBottom(scratch.Path("S/deep")), "deep");
+        EXPECT_TRUE(DeletePath(scratch.WidePath("T/deep")));
+        EXPECT_TRUE(DeletePath(scratch.WidePath("S/deep")));
+        EXPECT_FALSE(fs::exists(scratch.Path("T/deep")));
+        EXPECT_FALSE(fs::exists(scratch.Path("S/deep")));
+    }
+}
