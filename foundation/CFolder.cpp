@@ -1,6 +1,5 @@
 #include "foundation/CFolder.h"
 
-#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/sysmacros.h>
@@ -31,7 +30,8 @@ CFolder::CFolder(int fd) : m_fd(fd) {
 }
 
 CFolder::CFolder(CFolder&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_info(other.m_info) {}
+    : m_fd(std::exchange(other.m_fd, -1)), m_info(other.m_info),
+      m_listed(std::move(other.m_listed)) {}
 
 CFolder& CFolder::operator=(CFolder&& other) noexcept {
     if (this != &other) {
@@ -39,6 +39,7 @@ CFolder& CFolder::operator=(CFolder&& other) noexcept {
             close(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
         m_info = other.m_info;
+        m_listed = std::move(other.m_listed);
     }
     return *this;
 }
@@ -95,8 +96,11 @@ std::vector<std::string> CFolder::Names() const {
 }
 
 bool CFolder::Lists(const std::string& name) const {
-    const std::vector<std::string> names = Names();
-    return std::find(names.begin(), names.end(), name) != names.end();
+    if (!m_listed) {
+        const std::vector<std::string> names = Names();
+        m_listed.emplace(names.begin(), names.end());
+    }
+    return m_listed->count(name) > 0;
 }
 
 // Where the kernel does not say, another device or the folder's own identity

@@ -6,8 +6,10 @@
 // other.
 // Paths and names are in the file system's encoding (UTF-8).
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -48,7 +50,9 @@ public:
     // The names inside, without "." and "..".
     std::vector<std::string> Names() const;
     // Whether an entry of exactly this spelling is inside: on a disk that folds
-    // case, Look finds "a.txt" where only "A.txt" is listed.
+    // case, Look finds "a.txt" where only "A.txt" is listed. The folder is read
+    // once, so a merge into a large folder does not read it again per name; a
+    // name added afterwards is not listed, which only ever refuses a write.
     bool Lists(const std::string& name) const;
     // name is the top folder of another mount (of another file system, or a
     // bind mount of this one), which the walks never enter.
@@ -71,6 +75,7 @@ private:
 
     int m_fd = -1;
     struct stat m_info {};
+    mutable std::optional<std::unordered_set<std::string>> m_listed;
 };
 
 // Test seam: runs in Enter and OpenFile after the entry was read and before it
