@@ -325,6 +325,22 @@ public:
         return Ffmpeg(args);
     }
 
+    // xfs_io copying the ranges the cut copies, from the same positions to the
+    // same positions, each with one copy_file_range as cp makes: what the
+    // kernel's own copy costs for this shift.
+    std::vector<std::string> PeerCutRanges(const std::string& output) const {
+        const std::uint64_t frameBytes = 2u * std::uint64_t(m_info.channels);
+        const std::uint64_t head = EditBegin() * frameBytes;
+        const std::uint64_t tail = (EditBegin() + std::uint64_t(m_info.sampleRate)) * frameBytes;
+        const std::uint64_t total = std::uint64_t(m_info.decodedFrames) * frameBytes;
+        const auto range = [&](std::uint64_t from, std::uint64_t to, std::uint64_t bytes) {
+            return "copy_range -s " + std::to_string(from) + " -d " + std::to_string(to) +
+                   " -l " + std::to_string(bytes) + " " + Working();
+        };
+        return {"xfs_io", "-f", "-c", range(0, 0, head), "-c",
+                range(tail, head, total - tail), output};
+    }
+
     const std::string& Source() const { return m_source; }
 
 private:
@@ -372,6 +388,9 @@ private:
 
     std::wstring ClipPath() const { return Utf8ToWide(Path("clip.pcm")); }
 
+    // The first frame of the second every edit changes.
+    std::uint64_t EditBegin() const { return std::uint64_t(m_info.decodedFrames) / 2; }
+
     std::shared_ptr<IAction> MakeCut() const {
         auto cut = std::make_shared<CActionCut>();
         cut->clipPath = ClipPath();
@@ -400,7 +419,7 @@ private:
         edit->before.OpenPcm(m_info.workingPath, m_info.sampleRate, m_info.channels);
         edit->sourcePath = m_info.workingPath;
         edit->resultPath = Utf8ToWide(EditPath());
-        edit->begin = m_info.decodedFrames / 2;
+        edit->begin = std::int64_t(EditBegin());
         edit->end = edit->begin + m_info.sampleRate - 1;
         edit->window = target.Handle();
         const bench::SpanTimer timer;
@@ -474,9 +493,13 @@ void RunEditsAndExports(const Session& s, int runs, const std::vector<std::strin
 
     const std::string copy = s.Path("peer.pcm");
     const auto cp = [&] { return RunAndRemove({"cp", "--", working, copy}, copy); };
-    for (const SourceState state : kSourceStates)
+    const auto ranges = [&] { return RunAndRemove(s.PeerCutRanges(copy), copy); };
+    for (const SourceState state : kSourceStates) {
         Row(std::string("cut 1 s ") + StateName(state),
             CompareFrom(s, state, runs, [&] { return s.Cut(); }, cp));
+        Row(std::string("cut 1 s ") + StateName(state) + "/xfs_io",
+            CompareFrom(s, state, runs, [&] { return s.Cut(); }, ranges));
+    }
     for (const SourceState state : kSourceStates)
         Row(std::string("paste 1 s ") + StateName(state),
             CompareFrom(s, state, runs, [&] { return s.Paste(); }, cp));

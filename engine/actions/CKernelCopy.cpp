@@ -21,6 +21,11 @@ bool OnPageGrid(off_t pos) {
 
 } // namespace
 
+// Off the page grid the own splice was chosen by bench_engine's cut, whose
+// second half moves a second (not a whole page) back: with copy_file_range the
+// cut of a cold 1- or 3-hour file took 1.2x cp, with the splice 1.0-1.08x.
+// Copying the same ranges in a small C program, a 2 or 4 MiB pipe took
+// 1.3-1.5x as long as this 1 MiB one.
 CKernelCopy::CKernelCopy(int in, off_t inPos, int out, off_t outPos)
     : m_in(in), m_out(out), m_inPos(inPos), m_outPos(outPos),
       m_splice(!OnPageGrid(inPos) || !OnPageGrid(outPos)) {}
