@@ -162,6 +162,30 @@ TEST(GuideKeys, TabFollowsReadingOrderOnTheLastPageAndTheQuitQuestion) {
         guide.EndDialog(IDCANCEL);
     });
 }
+
+// Esc is the close button on a page, and cancels the quit question; on the
+// first page, which can only be continued, it does nothing.
+TEST(GuideKeys, EscAsksToQuitAndEscAgainGoesBackToThePage) {
+    InitProgramUi();
+    SDlgGuide guide;
+    const int code = RunModal(guide, [&] {
+        ASSERT_TRUE(SpinUntil([] { return QApplication::focusWidget() != nullptr; }));
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(guide.IsQuitQuestionShown()) << "page 1";
+        EXPECT_EQ(guide.Page(), 1);
+        Press(Qt::Key_Return);
+        Press(Qt::Key_Escape);
+        EXPECT_TRUE(guide.IsQuitQuestionShown());
+        EXPECT_EQ(FocusedName(guide).toStdString(), "btn_ok");
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(guide.IsQuitQuestionShown());
+        EXPECT_EQ(guide.Page(), 2);
+        EXPECT_EQ(FocusedName(guide).toStdString(), "btn_continue");
+        Press(Qt::Key_Escape);
+        Press(Qt::Key_Return);
+    });
+    EXPECT_EQ(code, IDOK) << "Enter on the quit question ends the guide";
+}
 } // namespace
 
 namespace {
