@@ -6,6 +6,7 @@
 #include "foundation/TextConvert.h"
 
 #include <boost/filesystem.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -84,6 +85,22 @@ bool MoveOntoSameFile(const fs::path& source, const fs::path& target) {
     return info.st_nlink > 1 && unlink(source.c_str()) == 0;
 }
 
+// The source's own entry under another spelling, on a disk that folds case:
+// one folder, a name that folder does not list, and one identity or names that
+// differ in the case of ASCII letters alone (FUSE numbers spellings apart).
+bool Respelling(const fs::path& source, const fs::path& to) {
+    const std::string from = source.filename().string();
+    const std::string name = to.filename().string();
+    if (source.parent_path() != to.parent_path() || from == name ||
+        !fs::exists(fs::symlink_status(to)))
+        return false;
+    const CFolder folder(to.parent_path().string());
+    if (!folder.IsOpen() || folder.Lists(name))
+        return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return SameFile(source, to) || std::ranges::equal(from, name, {}, lower, lower);
+}
+
 // A rename where both lie on one file system, unless a folder merges into an
 // existing one; otherwise a copy, and then the source loses what was copied.
 bool MoveItem(const fs::path& source, const fs::path& target, CTreeCopy& copy) {
@@ -113,7 +130,10 @@ bool Transfer(const std::wstring& from, const std::wstring& to, bool renameOnCol
         const fs::path source = Normal(from);
         if (!fs::exists(fs::symlink_status(source)))
             return false;
-        const fs::path target = Destination(source, Normal(to), renameOnCollision);
+        const fs::path wanted = Normal(to);
+        if (move && Respelling(source, wanted))
+            return std::rename(source.c_str(), wanted.c_str()) == 0;
+        const fs::path target = Destination(source, wanted, renameOnCollision);
         STargetRules rules;
         if (WritesIntoSource(source, target, !move, rules))
             return false;

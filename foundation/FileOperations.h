@@ -31,8 +31,10 @@
 // refused. Trees are walked by folder descriptors: a folder or a file swapped
 // for a link during the call is never followed, and the call fails. Nothing the call made
 // is written over by it again: on a disk that folds case, "A.txt" and "a.txt"
-// fail the call. A move onto another spelling of its own name (one file, one
-// link) renames it; onto a file mounted over the target it is refused.
+// fail the call. A move of a file or folder onto another spelling of its own
+// name renames it, even with renameOnCollision; onto another hard link of the
+// file only the source's name goes; onto a file mounted over the target it is
+// refused.
 #include <functional>
 #include <string>
 

@@ -48,10 +48,14 @@ TEST_F(CaseBlindDiskTest, TwoSpellingsOfOneNameFailWithNothingLostAndNothingAdde
     }
 }
 
-TEST_F(CaseBlindDiskTest, AMoveOntoAnotherSpellingRenamesTheFile) {
+TEST_F(CaseBlindDiskTest, AMoveOntoAnotherSpellingRenamesTheFileOrFolder) {
     m_scratch.WriteFile("disk/take.wav", "take");
-    ASSERT_TRUE(
-        MovePath(m_scratch.WidePath("disk/take.wav"), m_scratch.WidePath("disk/Take.wav"), false));
+    fs::create_directories(m_scratch.Path("disk/takes"));
+    m_scratch.WriteFile("disk/takes/one.wav", "one");
+    for (const auto& [from, to] : {std::pair{"disk/take.wav", "disk/Take.wav"},
+                                   std::pair{"disk/takes", "disk/Takes"}})
+        EXPECT_TRUE(MovePath(m_scratch.WidePath(from), m_scratch.WidePath(to), false)) << from;
     EXPECT_EQ(Tree(m_scratch.Path("disk")),
-              (std::map<std::string, std::string>{{"Take.wav", "take"}}));
+              (std::map<std::string, std::string>{
+                  {"Take.wav", "take"}, {"Takes", "<folder>"}, {"Takes/one.wav", "one"}}));
 }
