@@ -153,21 +153,30 @@ inline Measure Best(int runs, const std::function<Measure()>& step) {
     return best;
 }
 
-// Best of n of ours and of the peer's, alternated so that both meet the same
-// cache state and the same load. Runs after the first are made only while a run
-// takes under cheapSeconds.
+// Best of n of each step (ours first, then its peers), alternated so that all
+// meet the same cache state and the same load. Runs after the first are made
+// only while every step takes under cheapSeconds.
+inline std::vector<Measure> CompareAll(int runs,
+                                       const std::vector<std::function<Measure()>>& steps,
+                                       double cheapSeconds = 1e9) {
+    std::vector<Measure> best(steps.size());
+    const auto goOn = [&] {
+        return std::all_of(best.begin(), best.end(), [&](const Measure& m) {
+            return m.ok && m.seconds < cheapSeconds;
+        });
+    };
+    for (int i = 0; i < runs && (i == 0 || goOn()); ++i)
+        for (std::size_t k = 0; k < steps.size(); ++k)
+            KeepBest(best[k], steps[k](), i == 0);
+    return best;
+}
+
+// As CompareAll with one peer.
 inline std::pair<Measure, Measure> Compare(int runs, const std::function<Measure()>& ours,
                                            const std::function<Measure()>& peer,
                                            double cheapSeconds = 1e9) {
-    Measure bestOurs, bestPeer;
-    for (int i = 0; i < runs; ++i) {
-        if (i > 0 && (!bestOurs.ok || !bestPeer.ok ||
-                      std::max(bestOurs.seconds, bestPeer.seconds) >= cheapSeconds))
-            break;
-        KeepBest(bestOurs, ours(), i == 0);
-        KeepBest(bestPeer, peer(), i == 0);
-    }
-    return {bestOurs, bestPeer};
+    const std::vector<Measure> best = CompareAll(runs, {ours, peer}, cheapSeconds);
+    return {best[0], best[1]};
 }
 
 // The private memory of this process: a forked child starts with it.

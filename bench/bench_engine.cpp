@@ -46,6 +46,8 @@ namespace fs = std::filesystem;
 constexpr int kViewWidth = 1000;
 // Slower steps than this are run once.
 constexpr double kCheapSeconds = 20;
+// The size of each write the import makes to the working file.
+constexpr std::size_t kImportWriteBytes = 1 << 20;
 // How the working file is found by a step: just written and still dirty in the
 // page cache, or only on the disk.
 enum class SourceState { Written, Cold };
@@ -355,6 +357,11 @@ private:
             return false;
         }
         std::FILE* out = std::fopen(working.c_str(), "wb");
+        // Written out in MiB pieces, as the import's writer does (the C library
+        // takes a buffer's size only with the buffer itself).
+        std::vector<char> buffer(kImportWriteBytes);
+        if (out)
+            std::setvbuf(out, buffer.data(), _IOFBF, buffer.size());
         std::vector<char> second(std::size_t(m_info.sampleRate) * m_info.channels * 2);
         bool ok = out != nullptr;
         while (ok) {
@@ -457,16 +464,25 @@ const char* StateName(SourceState state) {
     return state == SourceState::Written ? "written" : "cold";
 }
 
-// As bench::Compare, with each run of either side meeting the working file in
-// the same state.
+// As bench::CompareAll, with each run of every step meeting the working file
+// in the same state.
+std::vector<bench::Measure> CompareAllFrom(const Session& s, SourceState state, int runs,
+                                           const std::vector<std::function<bench::Measure()>>& steps,
+                                           double cheapSeconds = 1e9) {
+    std::vector<std::function<bench::Measure()>> prepared;
+    for (const auto& step : steps)
+        prepared.push_back(
+            [&s, state, &step] { return s.PrepareSource(state) ? step() : bench::Measure{}; });
+    return bench::CompareAll(runs, prepared, cheapSeconds);
+}
+
+// The same with one peer.
 std::pair<bench::Measure, bench::Measure>
 CompareFrom(const Session& s, SourceState state, int runs,
             const std::function<bench::Measure()>& ours,
             const std::function<bench::Measure()>& peer, double cheapSeconds = 1e9) {
-    const auto from = [&](const std::function<bench::Measure()>& step) {
-        return [&s, state, &step] { return s.PrepareSource(state) ? step() : bench::Measure{}; };
-    };
-    return bench::Compare(runs, from(ours), from(peer), cheapSeconds);
+    const auto best = CompareAllFrom(s, state, runs, {ours, peer}, cheapSeconds);
+    return {best[0], best[1]};
 }
 
 // Everything after the import, on the working file it left.
@@ -494,11 +510,12 @@ void RunEditsAndExports(const Session& s, int runs, const std::vector<std::strin
     const std::string copy = s.Path("peer.pcm");
     const auto cp = [&] { return RunAndRemove({"cp", "--", working, copy}, copy); };
     const auto ranges = [&] { return RunAndRemove(s.PeerCutRanges(copy), copy); };
+    // One cut of ours per round against both peers, so both rows share its runs.
     for (const SourceState state : kSourceStates) {
-        Row(std::string("cut 1 s ") + StateName(state),
-            CompareFrom(s, state, runs, [&] { return s.Cut(); }, cp));
-        Row(std::string("cut 1 s ") + StateName(state) + "/xfs_io",
-            CompareFrom(s, state, runs, [&] { return s.Cut(); }, ranges));
+        const auto best = CompareAllFrom(s, state, runs, {[&] { return s.Cut(); }, cp, ranges});
+        const std::string row = std::string("cut 1 s ") + StateName(state);
+        Row(row, {best[0], best[1]});
+        Row(row + "/xfs_io", {best[0], best[2]});
     }
     for (const SourceState state : kSourceStates)
         Row(std::string("paste 1 s ") + StateName(state),
