@@ -1,5 +1,6 @@
 #include "foundation/CFolder.h"
 
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/sysmacros.h>
@@ -11,6 +12,11 @@ constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 std::function<void(int, const std::string&)>& OpenHook() {
     static std::function<void(int, const std::string&)> hook;
+    return hook;
+}
+
+std::function<bool(int)>& ListingFails() {
+    static std::function<bool(int)> hook;
     return hook;
 }
 
@@ -77,28 +83,36 @@ int CFolder::OpenFile(const std::string& name, bool follow) const {
                   O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow ? 0 : O_NOFOLLOW));
 }
 
-std::vector<std::string> CFolder::Names() const {
-    std::vector<std::string> names;
+std::optional<std::vector<std::string>> CFolder::Names() const {
+    if (ListingFails() && ListingFails()(m_fd))
+        return std::nullopt;
     const int fd = openat(m_fd, ".", kOpenFolder);
     DIR* listing = fd >= 0 ? fdopendir(fd) : nullptr;
     if (!listing) {
         if (fd >= 0)
             close(fd);
-        return names;
+        return std::nullopt;
     }
+    std::vector<std::string> names;
+    // readdir tells its end from a failure only by errno.
+    errno = 0;
     while (const dirent* entry = readdir(listing)) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..")
             names.push_back(name);
+        errno = 0;
     }
+    const bool read = errno == 0;
     closedir(listing);
-    return names;
+    return read ? std::optional(std::move(names)) : std::nullopt;
 }
 
-bool CFolder::Lists(const std::string& name) const {
+std::optional<bool> CFolder::Lists(const std::string& name) const {
     if (!m_listed) {
-        const std::vector<std::string> names = Names();
-        m_listed.emplace(names.begin(), names.end());
+        const std::optional<std::vector<std::string>> names = Names();
+        if (!names)
+            return std::nullopt;
+        m_listed.emplace(names->begin(), names->end());
     }
     return m_listed->count(name) > 0;
 }
@@ -122,9 +136,12 @@ bool CFolder::Remove(const std::string& name) const {
 
 // An entry gone meanwhile is not one that stays.
 bool CFolder::Empty(EEmpty what) const {
+    const std::optional<std::vector<std::string>> names = Names();
+    if (!names)
+        return false;
     bool all = true;
     struct stat info {};
-    for (const std::string& name : Names())
+    for (const std::string& name : *names)
         all = (!Look(name, info) || Take(name, info, what)) && all;
     return all;
 }
@@ -145,4 +162,8 @@ bool CFolder::Take(const std::string& name, const struct stat& info, EEmpty what
 
 void SetEntryOpenHookForTests(std::function<void(int folder, const std::string& name)> hook) {
     OpenHook() = std::move(hook);
+}
+
+void SetListingFailsForTests(std::function<bool(int folder)> hook) {
+    ListingFails() = std::move(hook);
 }

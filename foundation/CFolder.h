@@ -47,13 +47,15 @@ public:
     // without waiting on a pipe; its descriptor (the caller closes it), or -1.
     // Its type and identity are the caller's to check on the descriptor.
     int OpenFile(const std::string& name, bool follow) const;
-    // The names inside, without "." and "..".
-    std::vector<std::string> Names() const;
+    // The names inside, without "." and ".."; none when the folder could not
+    // be read to its end, so a failed listing never passes for an empty folder.
+    std::optional<std::vector<std::string>> Names() const;
     // Whether an entry of exactly this spelling is inside: on a disk that folds
     // case, Look finds "a.txt" where only "A.txt" is listed. The folder is read
     // once, so a merge into a large folder does not read it again per name; a
     // name added afterwards is not listed, which only ever refuses a write.
-    bool Lists(const std::string& name) const;
+    // None when the folder cannot be read: the caller cannot tell, and refuses.
+    std::optional<bool> Lists(const std::string& name) const;
     // name is the top folder of another mount (of another file system, or a
     // bind mount of this one), which the walks never enter.
     bool IsMountRoot(const std::string& name) const;
@@ -66,7 +68,8 @@ public:
     // too); those in every folder below as well, the folders staying; or all.
     enum class EEmpty { FilesHere, FilesBelow, Everything };
     // Removes what is inside as Remove does, never entering another mount;
-    // what cannot go is left. False when anything that was to go stays.
+    // what cannot go is left. False when anything that was to go stays, as
+    // when a folder cannot be listed.
     bool Empty(EEmpty what) const;
 
 private:
@@ -81,3 +84,6 @@ private:
 // Test seam: runs in Enter and OpenFile after the entry was read and before it
 // is opened, with the descriptor of the folder that holds it (empty = none).
 void SetEntryOpenHookForTests(std::function<void(int folder, const std::string& name)> hook);
+// Test seam: runs in Names before the folder is read, with its descriptor; true
+// makes that listing fail (empty = none).
+void SetListingFailsForTests(std::function<bool(int folder)> hook);

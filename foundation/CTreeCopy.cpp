@@ -75,10 +75,13 @@ bool CTreeCopy::CopyFolder(const CFolder& from, bool followLink, const CFolder& 
         followLink ? from.Follow(node.source) : from.Enter(node.source, node.read);
     if (!source.IsOpen() || IdentityOf(source.Info()) != IdentityOf(node.read))
         return false;
+    const std::optional<std::vector<std::string>> names = source.Names();
+    if (!names)
+        return false;
     const CFolder target = TargetFolder(to, node);
     if (!target.IsOpen())
         return false;
-    for (const std::string& name : source.Names()) {
+    for (const std::string& name : *names) {
         SNode& inner = node.inside.emplace_back();
         inner.source = inner.target = name;
         if (!CopyEntry(source, false, target, inner))
@@ -92,8 +95,13 @@ bool CTreeCopy::CopyFolder(const CFolder& from, bool followLink, const CFolder& 
 CFolder CTreeCopy::TargetFolder(const CFolder& to, SNode& node) {
     struct stat entry {};
     if (mkdirat(to.Fd(), node.target.c_str(), 0777) == 0) {
-        node.added = true;
         CFolder made = to.Look(node.target, entry) ? to.Enter(node.target, entry) : CFolder();
+        if (!made.IsOpen()) {
+            // Not yet noted for taking back, and still empty.
+            unlinkat(to.Fd(), node.target.c_str(), AT_REMOVEDIR);
+            return made;
+        }
+        node.added = true;
         node.made = IdentityOf(made.Info());
         m_made.insert(node.made);
         return made;
@@ -155,10 +163,11 @@ bool CTreeCopy::MayWrite(const CFolder& to, const SNode& node, bool& replace) co
 }
 
 // An existing target that this copy made, or that the folder holds under
-// another spelling (which FUSE numbers apart from the one this copy made).
+// another spelling (which FUSE numbers apart from the one this copy made); a
+// folder that cannot be listed cannot tell, so its entry counts as taken.
 bool CTreeCopy::Taken(const CFolder& to, const std::string& name,
                       const struct stat& existing) const {
-    return m_made.count(IdentityOf(existing)) > 0 || !to.Lists(name);
+    return m_made.count(IdentityOf(existing)) > 0 || to.Lists(name) != true;
 }
 
 // Notes the target just made, as the folder now shows it: some file systems

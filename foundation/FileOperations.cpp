@@ -5,11 +5,12 @@
 #include "foundation/SourceOverlap.h"
 #include "foundation/TextConvert.h"
 
-#include <boost/filesystem.hpp>
 #include <algorithm>
+#include <boost/filesystem.hpp>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,32 +74,35 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 // A target that is the source under another spelling (on a disk that folds
 // case, its folder lists no entry of the target's own spelling) is the
 // source's own name, renamed; another hard link only loses the source's name.
-// Anything else, a file mounted over the target, is left alone.
+// Anything else, a file mounted over the target or a folder that cannot be
+// listed, is left alone.
 bool MoveOntoSameFile(const fs::path& source, const fs::path& target) {
     const CFolder folder(target.parent_path().string());
     const std::string name = target.filename().string();
     struct stat info {};
     if (!folder.IsOpen() || !folder.Look(name, info) || folder.IsMountRoot(name))
         return false;
-    if (!folder.Lists(name))
+    const std::optional<bool> listed = folder.Lists(name);
+    if (!listed)
+        return false;
+    if (!*listed)
         return std::rename(source.c_str(), target.c_str()) == 0;
     return info.st_nlink > 1 && unlink(source.c_str()) == 0;
 }
 
 // The source's own entry under another spelling, on a disk that folds case:
-// one folder, a name that folder does not list, and one identity or names that
-// differ in the case of ASCII letters alone (FUSE numbers spellings apart).
+// one folder, one identity or names that differ in the case of ASCII letters
+// alone (FUSE numbers spellings apart), and a name that folder is read not to
+// list.
 bool Respelling(const fs::path& source, const fs::path& to) {
     const std::string from = source.filename().string();
     const std::string name = to.filename().string();
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     if (source.parent_path() != to.parent_path() || from == name ||
+        !(std::ranges::equal(from, name, {}, lower, lower) || SameFile(source, to)) ||
         !fs::exists(fs::symlink_status(to)))
         return false;
-    const CFolder folder(to.parent_path().string());
-    if (!folder.IsOpen() || folder.Lists(name))
-        return false;
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return SameFile(source, to) || std::ranges::equal(from, name, {}, lower, lower);
+    return CFolder(to.parent_path().string()).Lists(name) == false;
 }
 
 // A rename where both lie on one file system, unless a folder merges into an
@@ -158,8 +162,8 @@ bool CopyPath(const std::wstring& from, const std::wstring& to, bool renameOnCol
     return Transfer(from, to, renameOnCollision, false);
 }
 
-// "/" or the top folder of a mounted file system, a bind mount too, is left:
-// deleting it would empty a whole disk.
+// "/" or the top folder of a mounted file system, a bind mount too, is left
+// (Remove never takes one): deleting it would empty a whole disk.
 bool DeletePath(const std::wstring& path) {
     if (path.empty())
         return false;
@@ -167,8 +171,7 @@ bool DeletePath(const std::wstring& path) {
         const fs::path target = Normal(path);
         const CFolder parent(target.parent_path().string());
         const std::string name = target.filename().string();
-        return target.has_relative_path() && parent.IsOpen() && !parent.IsMountRoot(name) &&
-               parent.Remove(name);
+        return target.has_relative_path() && parent.IsOpen() && parent.Remove(name);
     } catch (const std::exception&) {
         return false;
     }

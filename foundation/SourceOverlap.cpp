@@ -37,13 +37,14 @@ CFolder OpenAs(const CFolder& folder, const std::string& name, bool follow,
 
 // Every folder below folder as the copy reads them: a link inside is copied as
 // a link, so what it leads to is not the source's. False when a folder is no
-// longer what was read.
+// longer what was read or cannot be listed.
 bool AddFolders(const CFolder& folder, std::set<SIdentity>& folders) {
-    if (!folder.IsOpen())
+    const std::optional<std::vector<std::string>> names = folder.Names();
+    if (!folder.IsOpen() || !names)
         return false;
     folders.insert(IdentityOf(folder.Info()));
     struct stat info {};
-    for (const std::string& name : folder.Names()) {
+    for (const std::string& name : *names) {
         if (folder.Look(name, info) && S_ISDIR(info.st_mode) &&
             !AddFolders(folder.Enter(name, info), folders))
             return false;
@@ -66,7 +67,8 @@ bool LandsInSource(const fs::path& target, const std::set<SIdentity>& folders) {
 
 // Walks the merge as the copy makes it: an existing target folder is entered,
 // through its links too, and only there can anything below it exist already.
-// A folder that is not what was read when it is opened counts as a meeting.
+// A folder that is not what was read when it is opened, or that cannot be
+// listed, counts as a meeting.
 bool MergeMeetsSource(const CFolder& from, const std::string& name, bool followSource,
                       const CFolder& to, const std::string& targetName, STargetRules& rules) {
     struct stat source {};
@@ -83,11 +85,12 @@ bool MergeMeetsSource(const CFolder& from, const std::string& name, bool followS
     const bool throughLink = S_ISLNK(entry.st_mode);
     const CFolder into = throughLink ? to.Follow(targetName) : to.Enter(targetName, entry);
     const CFolder read = OpenAs(from, name, followSource, source);
-    if (!into.IsOpen() || !read.IsOpen() || rules.sourceFolders.count(IdentityOf(into.Info())) > 0)
+    const std::optional<std::vector<std::string>> names = read.Names();
+    if (!into.IsOpen() || !names || rules.sourceFolders.count(IdentityOf(into.Info())) > 0)
         return true;
     if (throughLink)
         rules.linkedFolders.insert(IdentityOf(into.Info()));
-    for (const std::string& inner : read.Names()) {
+    for (const std::string& inner : *names) {
         if (MergeMeetsSource(read, inner, false, into, inner, rules))
             return true;
     }

@@ -1,7 +1,8 @@
 // Folders and files swapped for links while a copy, a move or a delete walks
 // them, files rewritten during a move, mounts below a deleted folder and trees
 // deeper than PATH_MAX: the walks look each name up once, in a folder already
-// opened.
+// opened. A folder that cannot be listed or opened meanwhile fails the call,
+// never passing for an empty one, and what the call made goes again.
 #include "FileTree.h"
 #include "MountsBelow.h"
 #include "ScratchFolder.h"
@@ -14,7 +15,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -48,6 +51,46 @@ public:
 private:
     std::string m_path;
     int m_count = 0;
+};
+
+// The nth listing of the folder at path fails (counted from 1), or every one;
+// 0 only counts.
+class CListingFailure {
+public:
+    static constexpr int kEvery = -1;
+
+    CListingFailure(const std::string& path, int nth) : m_path(fs::canonical(path).string()) {
+        SetListingFailsForTests([this, nth](int folder) {
+            return FolderOf(folder) == m_path && (++m_count == nth || nth == kEvery);
+        });
+    }
+    ~CListingFailure() { SetListingFailsForTests({}); }
+    CListingFailure(const CListingFailure&) = delete;
+    CListingFailure& operator=(const CListingFailure&) = delete;
+
+    int Count() const { return m_count; }
+
+private:
+    std::string m_path;
+    int m_count = 0;
+};
+
+// Once the process may open no more files, until destroyed.
+class COutOfDescriptors {
+public:
+    COutOfDescriptors() {
+        getrlimit(RLIMIT_NOFILE, &m_limit);
+        const int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        close(lowestFree);
+        const struct rlimit none { rlim_t(lowestFree), m_limit.rlim_max };
+        setrlimit(RLIMIT_NOFILE, &none);
+    }
+    ~COutOfDescriptors() { setrlimit(RLIMIT_NOFILE, &m_limit); }
+    COutOfDescriptors(const COutOfDescriptors&) = delete;
+    COutOfDescriptors& operator=(const COutOfDescriptors&) = delete;
+
+private:
+    struct rlimit m_limit {};
 };
 
 // S/d is the source, T/d where it merges; O and P lie outside both.
@@ -108,6 +151,9 @@ TEST(FileOperations, AFolderSwappedForALinkDuringTheWalkIsNeverFollowed) {
                 EXPECT_EQ(Tree(scratch.Path("P/aside")), aside);
                 if (c.folder[0] == 'T') {
                     EXPECT_EQ(Tree(scratch.Path("S")), source);
+                } else {
+                    EXPECT_FALSE(
+                        fs::exists(fs::symlink_status(scratch.Path("T/d/sub/outside.txt"))));
                 }
             }
         }
@@ -203,19 +249,23 @@ namespace {
 constexpr int kDeepLevels = PATH_MAX / 64 + 8;
 const std::string kLevel(60, 'f');
 
-void MakeDeepTree(const std::string& top) {
+bool MakeDeepTree(const std::string& top) {
     fs::create_directories(top);
     int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int level = 0; level < kDeepLevels; ++level) {
-        ASSERT_EQ(mkdirat(fd, kLevel.c_str(), 0777), 0);
-        const int next = openat(fd, kLevel.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < kDeepLevels && fd >= 0; ++level) {
+        const int next = mkdirat(fd, kLevel.c_str(), 0777) == 0
+                             ? openat(fd, kLevel.c_str(), O_RDONLY | O_DIRECTORY)
+                             : -1;
         close(fd);
         fd = next;
     }
-    const int file = openat(fd, "bottom.txt", O_WRONLY | O_CREAT, 0666);
-    ASSERT_EQ(write(file, "deep", 4), 4);
-    close(file);
-    close(fd);
+    const int file = fd >= 0 ? openat(fd, "bottom.txt", O_WRONLY | O_CREAT, 0666) : -1;
+    const bool written = file >= 0 && write(file, "deep", 4) == 4;
+    if (file >= 0)
+        close(file);
+    if (fd >= 0)
+        close(fd);
+    return written;
 }
 
 std::string ReadDeepBottom(const std::string& top) {
@@ -241,7 +291,7 @@ TEST(FileOperations, TreesDeeperThanPathMaxMoveCopyAndGo) {
     for (const bool merge : {false, true}) {
         SCOPED_TRACE(merge ? "merged into an existing folder" : "renamed");
         ScratchFolder scratch;
-        MakeDeepTree(scratch.Path("S/deep"));
+        ASSERT_TRUE(MakeDeepTree(scratch.Path("S/deep")));
         if (merge)
             fs::create_directories(scratch.Path("T/deep"));
         fs::create_directories(scratch.Path("T"));
@@ -255,4 +305,75 @@ TEST(FileOperations, TreesDeeperThanPathMaxMoveCopyAndGo) {
         EXPECT_FALSE(fs::exists(scratch.Path("T/deep")));
         EXPECT_FALSE(fs::exists(scratch.Path("S/deep")));
     }
+}
+
+// Each listing of the folder, in the check and in the copy, fails in turn.
+TEST(FileOperations, AFolderThatCannotBeListedFailsTheCallAndChangesNothing) {
+    for (const char* folder : {"S/d", "S/d/sub", "T"}) {
+        for (const bool move : {false, true}) {
+            int listings = 0;
+            {
+                ScratchFolder scratch;
+                MakeFolders(scratch);
+                const CListingFailure count(scratch.Path(folder), 0);
+                ASSERT_TRUE(Transfer(move, scratch));
+                listings = count.Count();
+            }
+            ASSERT_GE(listings, 1) << folder;
+            for (int nth = 1; nth <= listings; ++nth) {
+                SCOPED_TRACE(std::string(folder) + (move ? ", move" : ", copy") + ", listing " +
+                             std::to_string(nth) + " of " + std::to_string(listings));
+                ScratchFolder scratch;
+                MakeFolders(scratch);
+                const auto source = Tree(scratch.Path("S"));
+                const auto target = Tree(scratch.Path("T"));
+                const CListingFailure fail(scratch.Path(folder), nth);
+                EXPECT_FALSE(Transfer(move, scratch));
+                EXPECT_EQ(Tree(scratch.Path("S")), source);
+                EXPECT_EQ(Tree(scratch.Path("T")), target);
+            }
+        }
+    }
+}
+
+// On a disk that tells case apart, "A.txt" is another file or another name of
+// this one: a folder that cannot be listed cannot show it is not, so the move
+// is no rename to another spelling.
+TEST(FileOperations, AMoveToAnotherSpellingInAFolderThatCannotBeListedReplacesNothing) {
+    for (const bool hardLink : {false, true}) {
+        SCOPED_TRACE(hardLink ? "another name of the file" : "another file");
+        ScratchFolder scratch;
+        scratch.WriteFile("a.txt", "lower");
+        if (hardLink)
+            fs::create_hard_link(scratch.Path("a.txt"), scratch.Path("A.txt"));
+        else
+            scratch.WriteFile("A.txt", "upper");
+        const CListingFailure fail(scratch.Path(), CListingFailure::kEvery);
+        // A collision takes a free name; the same file is left under both names.
+        EXPECT_EQ(MovePath(scratch.WidePath("a.txt"), scratch.WidePath("A.txt"), !hardLink),
+                  !hardLink);
+        EXPECT_EQ(scratch.ReadFile("A.txt"), hardLink ? "lower" : "upper");
+        EXPECT_EQ(fs::exists(scratch.Path("a.txt")), hardLink);
+        EXPECT_EQ(fs::exists(scratch.Path("A (2).txt")), !hardLink);
+    }
+}
+
+// The copy makes T/d and then cannot open it: the folder it made goes again.
+TEST(FileOperations, AFolderMadeButNotOpenedIsRemoved) {
+    ScratchFolder scratch;
+    fs::create_directories(scratch.Path("S/d"));
+    fs::create_directories(scratch.Path("T"));
+    scratch.WriteFile("S/d/x.txt", "X");
+    const std::string target = fs::canonical(scratch.Path("T")).string();
+    std::optional<COutOfDescriptors> out;
+    SetEntryOpenHookForTests([&](int folder, const std::string& name) {
+        if (!out && FolderOf(folder) == target && name == "d")
+            out.emplace();
+    });
+    const bool copied = CopyPath(scratch.WidePath("S/d"), scratch.WidePath("T"), false);
+    out.reset();
+    SetEntryOpenHookForTests({});
+    EXPECT_FALSE(copied);
+    EXPECT_TRUE(Tree(scratch.Path("T")).empty());
+    EXPECT_EQ(scratch.ReadFile("S/d/x.txt"), "X");
 }
