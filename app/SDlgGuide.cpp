@@ -40,8 +40,6 @@ void SDlgGuide::ShowButtonAt(SWindow* button, const wchar_t* pos) {
 void SDlgGuide::FocusMainButton(SWindow* button) {
     if (!button)
         return;
-    // Also where the guide opens: Enter alone walks it to the editor.
-    SetFirstField(button->GetName());
     button->SetFocus();
 }
 

@@ -61,7 +61,9 @@ bool IsDefaultButton(const SWindow* stop) {
 }
 } // namespace
 
-std::vector<SWindow*> SHostWnd::TabStops() const {
+std::vector<SWindow*> SHostWnd::TabStops() {
+    // Whether a control is covered is found where it is now.
+    LayOutPending();
     std::vector<SWindow*> stops;
     if (m_root && m_widget)
         CollectTabStops(m_root.get(), m_root.get(), m_widget, stops);
@@ -70,7 +72,6 @@ std::vector<SWindow*> SHostWnd::TabStops() const {
 }
 
 bool SHostWnd::FocusNextTabStop(bool forward) {
-    LayOutPending();
     const std::vector<SWindow*> stops = TabStops();
     if (stops.empty())
         return false;
@@ -88,7 +89,6 @@ bool SHostWnd::FocusNextTabStop(bool forward) {
 }
 
 void SHostWnd::FocusFirstField() {
-    LayOutPending();
     const std::vector<SWindow*> stops = TabStops();
     if (stops.empty())
         return;

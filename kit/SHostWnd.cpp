@@ -410,8 +410,7 @@ void SHostWnd::ToggleMaximize() {
 }
 
 void SHostWnd::OnPaint(QPainter& p) {
-    if (m_layoutDirty)
-        UpdateLayout();
+    LayOutPending();
     if (m_root)
         m_root->Draw(p);
     PaintFocusMark(p);

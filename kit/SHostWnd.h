@@ -125,8 +125,9 @@ public:
     void TakeKeysFromChildren();
     // The controls Tab visits, in layout order (layouts are written in reading
     // order): shown, enabled, and not covered by another control. A group of
-    // option buttons is one stop: its chosen one, else its first.
-    std::vector<SWindow*> TabStops() const;
+    // option buttons is one stop: its chosen one, else its first. Lays out
+    // what was shown or moved since the last layout first.
+    std::vector<SWindow*> TabStops();
     // Tab (forward) or Shift+Tab: the next tab stop takes the keyboard with its
     // text selected, wrapping round. The one left loses the focus first, so it
     // tidies its text as on any focus loss, also when Tab comes back to it.

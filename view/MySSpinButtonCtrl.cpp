@@ -3,14 +3,7 @@
 #include "kit/SApplication.h"
 #include "view/SpinTime.h"
 
-#include <cwchar>
 #include <string>
-
-namespace {
-int ReadNumber(const SStringW& text) {
-    return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
-}
-} // namespace
 
 EventSpinValue2String::EventSpinValue2String(SWindow* s, int v)
     : EventArgs(EVT_SPIN_VALUE2STRING, s), value(v), text(std::to_wstring(v)) {}
@@ -48,7 +41,7 @@ bool MySSpinButtonCtrl::SetAttribute(const SStringW& name, const SStringW& value
     else if (name == L"buddy")
         m_buddy = SApplication::Instance()->ResolveString(value);
     else if (name == L"value" && loading)
-        m_value = ReadNumber(value);
+        m_value = ReadSpinNumber(value);
     else if (name == L"value")
         SetValueText(value);
     else
@@ -57,7 +50,7 @@ bool MySSpinButtonCtrl::SetAttribute(const SStringW& name, const SStringW& value
 }
 
 void MySSpinButtonCtrl::SetValueText(const SStringW& text) {
-    m_value = ReadNumber(text);
+    m_value = ReadSpinNumber(text);
     NotifyValue();
 }
 

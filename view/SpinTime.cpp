@@ -1,22 +1,21 @@
 #include "view/SpinTime.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cwchar>
 #include <cwctype>
 #include <iterator>
 
 namespace {
-constexpr wchar_t kZeroTime[] = L"00:00.00";
-
+// Wider than the int each part is read as, so a step carries without overflow.
 struct CSpinTime {
-    int minutes = 0;
-    int seconds = 0;
-    int hundredths = 0;
+    long long minutes = 0;
+    long long seconds = 0;
+    long long hundredths = 0;
 };
 
-int ReadNumber(const SStringW& text) {
-    return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
-}
+constexpr CSpinTime kLargestTime{INT_MAX, 59, 99};
 
 // "m:s.h", or digits only read from the right (hundredths, seconds, then up to
 // three digits of minutes); false for any other text.
@@ -24,9 +23,9 @@ bool ParseSpinTime(const SStringW& text, CSpinTime& out) {
     const std::size_t colon = text.find(L':');
     const std::size_t point = colon == SStringW::npos ? SStringW::npos : text.find(L'.', colon);
     if (point != SStringW::npos) {
-        out = {ReadNumber(text.substr(0, colon)),
-               ReadNumber(text.substr(colon + 1, point - colon - 1)),
-               ReadNumber(text.substr(point + 1))};
+        out = {ReadSpinNumber(text.substr(0, colon)),
+               ReadSpinNumber(text.substr(colon + 1, point - colon - 1)),
+               ReadSpinNumber(text.substr(point + 1))};
         return true;
     }
     for (wchar_t c : text)
@@ -37,7 +36,7 @@ bool ParseSpinTime(const SStringW& text, CSpinTime& out) {
             return 0;
         const std::size_t end = text.size() - fromRight;
         const std::size_t start = end > count ? end - count : 0;
-        return ReadNumber(text.substr(start, end - start));
+        return ReadSpinNumber(text.substr(start, end - start));
     };
     out = {digits(4, 3), digits(2, 2), digits(0, 2)};
     return true;
@@ -52,6 +51,8 @@ void StepUp(CSpinTime& t) {
             t.seconds %= 60;
         }
     }
+    if (t.minutes > kLargestTime.minutes)
+        t = kLargestTime;
 }
 
 // False at zero, which stays.
@@ -73,11 +74,17 @@ bool StepDown(CSpinTime& t) {
 
 SStringW FormatSpinTime(const CSpinTime& t) {
     wchar_t text[40];
-    std::swprintf(text, std::size(text), L"%02d:%02d.%02d", t.minutes, t.seconds, t.hundredths);
+    std::swprintf(text, std::size(text), L"%02lld:%02lld.%02lld", t.minutes, t.seconds,
+                  t.hundredths);
     return text;
 }
 
 } // namespace
+
+int ReadSpinNumber(const SStringW& text) {
+    const long value = std::wcstol(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
 
 bool StepSpinTime(SStringW& text, bool up) {
     CSpinTime time;

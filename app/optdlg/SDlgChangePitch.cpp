@@ -84,8 +84,7 @@ void SDlgChangePitch::Refresh(SWindow* typing) {
         SetSlider(m_percentSlider, m_percent);
 }
 
-void SDlgChangePitch::LinkNumber(SEdit* edit, NumberRule rule, bool refuseOutside) {
-    rule.refuseOutside = refuseOutside;
+void SDlgChangePitch::LinkNumber(SEdit* edit, NumberRule rule) {
     // Every other field follows the change at once.
     rule.apply = [this, edit, apply = std::move(rule.apply)](double value) {
         apply(value);
@@ -131,13 +130,13 @@ void SDlgChangePitch::LinkNumbers() {
                         m_toFrequency = value;
                 }});
     // A frequency is above 0: anything else shows the value in use again.
-    LinkNumber(m_fromFrequencyEdit,
-               {DBL_MIN, DBL_MAX, "%.3f", [this] { return m_fromFrequency; },
-                [this](double value) {
-                    SetFrom(value);
-                    ApplyPercent(m_percent);
-                }},
-               true);
+    NumberRule from{DBL_MIN, DBL_MAX, "%.3f", [this] { return m_fromFrequency; },
+                    [this](double value) {
+                        SetFrom(value);
+                        ApplyPercent(m_percent);
+                    }};
+    from.refuseOutside = true;
+    LinkNumber(m_fromFrequencyEdit, std::move(from));
     LinkNumber(m_fromPitchEdit, {0, kPitchClasses - 1, "%d", [this] { return m_fromClass; },
                                  [this](double value) { OnFromClass(static_cast<int>(value)); }});
     LinkNumber(m_toPitchEdit,

@@ -30,7 +30,7 @@ private:
     // Writes every field but the one the user is typing into; null writes them all.
     void Refresh(SWindow* typing);
     // A number edit whose value refreshes every other field.
-    void LinkNumber(SEdit* edit, NumberRule rule, bool refuseOutside = false);
+    void LinkNumber(SEdit* edit, NumberRule rule);
     void LinkNumbers();
     void OnFromClass(int pitchClass);
     void OnToClass(int pitchClass, bool fromList);

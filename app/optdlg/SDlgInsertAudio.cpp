@@ -12,8 +12,6 @@
 #include <functional>
 
 namespace {
-constexpr wchar_t kZeroTime[] = L"00:00.00";
-
 // A left press anywhere outside the time edit normalises the typed time
 // before the press does anything else, as when the edit loses the focus; a
 // press on the dialog's empty part leaves the focus in the edit.
@@ -81,7 +79,8 @@ void SDlgInsertAudio::OnInitDialog() {
 }
 
 void SDlgInsertAudio::StepTime(bool up) {
-    SStringW text = m_timeEdit->GetWindowText();
+    // From the length Tab would show, so "30" steps from 30 seconds.
+    SStringW text = NormaliseTimeText(m_timeEdit->GetWindowText());
     StepSpinTime(text, up);
     // As typed, so a stepped length chooses silence too; left selected, so
     // typing replaces it, as in a spin box.

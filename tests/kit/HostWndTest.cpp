@@ -296,7 +296,7 @@ TEST_F(HostWndDrag, APressWhoseReleaseWentElsewhereStartsNoDrag) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.between);
         QApplication::setActiveWindow(host.Widget());
-        ASSERT_TRUE(SpinUntil([&] { return host.Widget()->isActiveWindow(); }, 500));
+        ASSERT_TRUE(SpinUntil([&] { return host.Widget()->isActiveWindow(); }));
         start = place = host.GetWindowRect().topLeft();
         Send(QEvent::MouseButtonPress, press, Qt::LeftButton);
         c.lose();

@@ -39,6 +39,9 @@ TEST(TabChain, VisitsShownEnabledUncoveredFieldsAndListsInLayoutOrder) {
     host.FindChildByName(L"veil")->SetVisible(false);
     host.UpdateLayout();
     EXPECT_EQ(Names(host.TabStops()), "a veiled list b");
+    // A control just shown is a stop before the next paint lays it out.
+    host.FindChildByName(L"hidden")->SetVisible(true);
+    EXPECT_EQ(Names(host.TabStops()), "a hidden veiled list b");
 }
 
 // In a dialog Tab visits what the kit draws too: buttons, check boxes, sliders

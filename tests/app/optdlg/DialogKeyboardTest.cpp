@@ -177,29 +177,45 @@ TEST_F(DialogKeyboardTest, InsertTakesATypedLengthAsSilenceTidiedOnTabAndOnEnter
 }
 
 // Up and Down step the length a hundredth at a time, carrying into seconds and
-// minutes, never below zero, and leave it selected for typing over.
+// minutes, never below zero nor above the largest length, and leave it
+// selected for typing over. A typed length is read as Tab would tidy it first.
 TEST_F(DialogKeyboardTest, InsertStepsItsLengthWithUpAndDownAsItsSpinButtonsDo) {
+    struct Step {
+        QString typed; // over the selected text, before the key
+        int key;
+        const wchar_t* shown;
+    };
+    const std::vector<Step> steps = {
+        {{}, Qt::Key_Down, L"00:00.00"},
+        {{}, Qt::Key_Up, L"00:00.01"},
+        {{}, Qt::Key_Up, L"00:00.02"},
+        {QStringLiteral("30"), Qt::Key_Up, L"00:30.01"},
+        {QStringLiteral("5"), Qt::Key_Up, L"00:05.01"},
+        {QStringLiteral("2147483647:59.99"), Qt::Key_Up, L"2147483647:59.99"},
+        {QStringLiteral("99999999999:00.00"), Qt::Key_Up, L"2147483647:00.01"},
+        {QStringLiteral("5999"), Qt::Key_Up, L"01:00.00"},
+        {{}, Qt::Key_Down, L"00:59.99"},
+        {{}, Qt::Key_Down, L"00:59.98"},
+    };
     SDlgInsertAudio dlg;
     std::vector<SStringW> shown;
     bool selected = false;
     EXPECT_EQ(RunModal(dlg,
                        [&] {
                            ASSERT_TRUE(SpinUntil([&] { return FocusedName(dlg) == u"edit_spin"; }));
-                           for (int key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Up}) {
-                               Press(key);
-                               shown.push_back(TextOf(dlg, L"edit_spin"));
-                           }
-                           TypeKeys(QStringLiteral("5999"));
-                           for (int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down}) {
-                               Press(key);
+                           for (const Step& step : steps) {
+                               TypeKeys(step.typed);
+                               Press(step.key);
                                shown.push_back(TextOf(dlg, L"edit_spin"));
                            }
                            selected = WholeTextSelected();
                            Press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
                        }),
               1);
-    EXPECT_EQ(shown, (std::vector<SStringW>{L"00:00.00", L"00:00.01", L"00:00.02", L"01:00.00",
-                                            L"00:59.99", L"00:59.98"}));
+    for (size_t i = 0; i < steps.size() && i < shown.size(); ++i)
+        EXPECT_EQ(WideToUtf8(shown[i]), WideToUtf8(steps[i].shown))
+            << "step " << i << " after " << steps[i].typed.toStdString();
+    EXPECT_EQ(shown.size(), steps.size());
     EXPECT_TRUE(selected);
     EXPECT_DOUBLE_EQ(dlg.SilenceSeconds(), 59.98);
     EXPECT_EQ(dlg.Mode(), 0) << "a stepped length chooses silence";
