@@ -1,5 +1,8 @@
 #include "foundation/CFolder.h"
 
+#include "foundation/CTreeWalk.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,6 +23,28 @@ std::function<bool(int)>& ListingFails() {
     return hook;
 }
 
+// Takes what EEmpty says; an entry gone meanwhile is not one that stays.
+class CEmptying : public ITreeVisitor {
+public:
+    explicit CEmptying(CFolder::EEmpty what) : m_what(what) {}
+
+    EGo Visit(const CFolder& folder, const std::string& name, struct stat& info) override {
+        if (S_ISDIR(info.st_mode))
+            return m_what == CFolder::EEmpty::FilesHere ? EGo::Pass : EGo::Enter;
+        return unlinkat(folder.Fd(), name.c_str(), 0) == 0 || errno == ENOENT ? EGo::Pass
+                                                                               : EGo::Fail;
+    }
+
+    bool Leave(const CFolder& folder, const std::string& name, const struct stat&,
+               bool whole) override {
+        return whole && (m_what == CFolder::EEmpty::FilesBelow ||
+                         unlinkat(folder.Fd(), name.c_str(), AT_REMOVEDIR) == 0);
+    }
+
+private:
+    CFolder::EEmpty m_what;
+};
+
 } // namespace
 
 SIdentity IdentityOf(const struct stat& info) {
@@ -36,8 +61,7 @@ CFolder::CFolder(int fd) : m_fd(fd) {
 }
 
 CFolder::CFolder(CFolder&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_info(other.m_info),
-      m_listed(std::move(other.m_listed)) {}
+    : m_fd(std::exchange(other.m_fd, -1)), m_info(other.m_info) {}
 
 CFolder& CFolder::operator=(CFolder&& other) noexcept {
     if (this != &other) {
@@ -45,7 +69,6 @@ CFolder& CFolder::operator=(CFolder&& other) noexcept {
             close(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
         m_info = other.m_info;
-        m_listed = std::move(other.m_listed);
     }
     return *this;
 }
@@ -64,12 +87,20 @@ bool CFolder::LookThrough(const std::string& name, struct stat& info) const {
 }
 
 CFolder CFolder::Enter(const std::string& name, const struct stat& info) const {
+    return Enter(name, IdentityOf(info));
+}
+
+CFolder CFolder::Enter(const std::string& name, SIdentity identity) const {
     if (OpenHook())
         OpenHook()(m_fd, name);
     CFolder folder(openat(m_fd, name.c_str(), kOpenFolder | O_NOFOLLOW));
-    if (folder.IsOpen() && IdentityOf(folder.Info()) != IdentityOf(info))
+    if (folder.IsOpen() && IdentityOf(folder.Info()) != identity)
         return CFolder();
     return folder;
+}
+
+CFolder CFolder::Parent() const {
+    return CFolder(openat(m_fd, "..", kOpenFolder | O_NOFOLLOW));
 }
 
 CFolder CFolder::Follow(const std::string& name) const {
@@ -108,13 +139,10 @@ std::optional<std::vector<std::string>> CFolder::Names() const {
 }
 
 std::optional<bool> CFolder::Lists(const std::string& name) const {
-    if (!m_listed) {
-        const std::optional<std::vector<std::string>> names = Names();
-        if (!names)
-            return std::nullopt;
-        m_listed.emplace(names->begin(), names->end());
-    }
-    return m_listed->count(name) > 0;
+    const std::optional<std::vector<std::string>> names = Names();
+    if (!names)
+        return std::nullopt;
+    return std::find(names->begin(), names->end(), name) != names->end();
 }
 
 // Where the kernel does not say, another device or the folder's own identity
@@ -129,35 +157,19 @@ bool CFolder::IsMountRoot(const std::string& name) const {
            info.stx_ino == m_info.st_ino;
 }
 
+// A folder that is the top of another mount is left with all it holds.
 bool CFolder::Remove(const std::string& name) const {
     struct stat info {};
-    return Look(name, info) && Take(name, info, EEmpty::Everything);
+    if (!Look(name, info) ||
+        (S_ISDIR(info.st_mode) && (info.st_dev != m_info.st_dev || IsMountRoot(name))))
+        return false;
+    CEmptying everything(EEmpty::Everything);
+    return WalkTree(*this, name, false, EWalk::Lenient, everything);
 }
 
-// An entry gone meanwhile is not one that stays.
 bool CFolder::Empty(EEmpty what) const {
-    const std::optional<std::vector<std::string>> names = Names();
-    if (!names)
-        return false;
-    bool all = true;
-    struct stat info {};
-    for (const std::string& name : *names)
-        all = (!Look(name, info) || Take(name, info, what)) && all;
-    return all;
-}
-
-// A folder of another mount is never entered: it stays, and with it the call
-// fails.
-bool CFolder::Take(const std::string& name, const struct stat& info, EEmpty what) const {
-    if (!S_ISDIR(info.st_mode))
-        return unlinkat(m_fd, name.c_str(), 0) == 0;
-    if (what == EEmpty::FilesHere)
-        return true;
-    if (info.st_dev != m_info.st_dev || IsMountRoot(name))
-        return false;
-    const CFolder folder = Enter(name, info);
-    return folder.IsOpen() && folder.Empty(what) &&
-           (what == EEmpty::FilesBelow || unlinkat(m_fd, name.c_str(), AT_REMOVEDIR) == 0);
+    CEmptying emptying(what);
+    return WalkInside(*this, EWalk::Lenient, emptying);
 }
 
 void SetEntryOpenHookForTests(std::function<void(int folder, const std::string& name)> hook) {

@@ -1,10 +1,9 @@
 #pragma once
-// A folder held open by its descriptor: the one way the file operations walk a
-// tree. Every name is looked up in a folder already opened and checked, never
+// A folder held open by its descriptor: what the file operations look names up
+// in. Every name is looked up in a folder already opened and checked, never
 // through a path again, so a folder or a file swapped for a link after it was
-// read is never followed, and a tree deeper than PATH_MAX is walked like any
-// other.
-// Paths and names are in the file system's encoding (UTF-8).
+// read is never followed. CTreeWalk walks whole trees with it.
+// Paths and names are bytes as the file system holds them.
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +15,12 @@
 // Device and inode: which item an entry is, whatever it is called.
 using SIdentity = std::pair<dev_t, ino_t>;
 SIdentity IdentityOf(const struct stat& info);
+struct SIdentityHash {
+    std::size_t operator()(SIdentity identity) const noexcept {
+        return std::hash<ino_t>()(identity.second) ^ (std::hash<dev_t>()(identity.first) << 1);
+    }
+};
+using IdentitySet = std::unordered_set<SIdentity, SIdentityHash>;
 
 class CFolder {
 public:
@@ -41,6 +46,9 @@ public:
     // The folder name that Look read as info, opened without following a link;
     // not open when name is no longer that very folder.
     CFolder Enter(const std::string& name, const struct stat& info) const;
+    CFolder Enter(const std::string& name, SIdentity identity) const;
+    // The folder holding this one, through "..": the caller checks who it is.
+    CFolder Parent() const;
     // The folder name leads to, through a link.
     CFolder Follow(const std::string& name) const;
     // The file name opened for reading, never through a link unless follow and
@@ -52,9 +60,8 @@ public:
     std::optional<std::vector<std::string>> Names() const;
     // Whether an entry of exactly this spelling is inside: on a disk that folds
     // case, Look finds "a.txt" where only "A.txt" is listed. The folder is read
-    // once, so a merge into a large folder does not read it again per name; a
-    // name added afterwards is not listed, which only ever refuses a write.
-    // None when the folder cannot be read: the caller cannot tell, and refuses.
+    // anew on every call. None when the folder cannot be read: the caller
+    // cannot tell, and refuses.
     std::optional<bool> Lists(const std::string& name) const;
     // name is the top folder of another mount (of another file system, or a
     // bind mount of this one), which the walks never enter.
@@ -74,11 +81,9 @@ public:
 
 private:
     explicit CFolder(int fd);
-    bool Take(const std::string& name, const struct stat& info, EEmpty what) const;
 
     int m_fd = -1;
     struct stat m_info {};
-    mutable std::optional<std::unordered_set<std::string>> m_listed;
 };
 
 // Test seam: runs in Enter and OpenFile after the entry was read and before it

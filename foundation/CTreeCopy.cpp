@@ -11,26 +11,11 @@
 
 namespace fs = boost::filesystem;
 
-namespace {
-
-bool SameTime(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// Still the very item that was read, neither written nor touched since: the
-// time of change moves even when the time of writing is put back.
-bool Unchanged(const struct stat& now, const struct stat& read) {
-    return IdentityOf(now) == IdentityOf(read) && now.st_size == read.st_size &&
-           SameTime(now.st_mtim, read.st_mtim) && SameTime(now.st_ctim, read.st_ctim);
-}
-
-} // namespace
-
 CTreeCopy::~CTreeCopy() {
     if (m_kept)
         return;
     if (m_targetParent.IsOpen())
-        TakeBack(m_targetParent, m_root);
+        TakeBack();
     for (auto folder = m_madeFolders.rbegin(); folder != m_madeFolders.rend(); ++folder)
         rmdir(folder->c_str());
 }
@@ -47,169 +32,152 @@ bool CTreeCopy::MakeFolders(const fs::path& folder) {
 }
 
 bool CTreeCopy::Copy(const fs::path& source, const fs::path& target, bool followLink) {
+    m_followTop = followLink;
     m_sourceParent = CFolder(source.parent_path().string());
     m_targetParent = CFolder(target.parent_path().string());
-    m_root.source = source.filename().string();
-    m_root.target = target.filename().string();
+    m_sourceName = source.filename().string();
+    m_targetName = target.filename().string();
+    m_target.emplace(m_targetParent);
     return m_sourceParent.IsOpen() && m_targetParent.IsOpen() &&
-           CopyEntry(m_sourceParent, followLink, m_targetParent, m_root);
+           WalkTree(m_sourceParent, m_sourceName, followLink, EWalk::Strict, *this);
 }
 
-bool CTreeCopy::RemoveSources() const {
-    return RemoveSource(m_sourceParent, m_root);
+bool CTreeCopy::MakeDurable() const {
+    return syncfs(m_targetParent.Fd()) == 0;
 }
 
-bool CTreeCopy::CopyEntry(const CFolder& from, bool followLink, const CFolder& to, SNode& node) {
-    if (!(followLink ? from.LookThrough(node.source, node.read)
-                     : from.Look(node.source, node.read)))
-        return false;
-    if (S_ISDIR(node.read.st_mode))
-        return CopyFolder(from, followLink, to, node);
-    if (S_ISLNK(node.read.st_mode))
-        return CopyLink(from, to, node);
-    return S_ISREG(node.read.st_mode) && CopyFile(from, followLink, to, node);
+ITreeVisitor::EGo CTreeCopy::Visit(const CFolder& from, const std::string& name,
+                                   struct stat& info) {
+    const bool top = m_target->Depth() == 0;
+    const std::string target = top ? m_targetName : name;
+    bool copied = false;
+    if (S_ISDIR(info.st_mode))
+        return EnterFolder(target, info) ? EGo::Enter : EGo::Fail;
+    if (S_ISLNK(info.st_mode))
+        copied = CopyLink(from, name, target, info);
+    else if (S_ISREG(info.st_mode))
+        copied = CopyFile(from, name, target, info);
+    return copied ? EGo::Pass : EGo::Fail;
 }
 
-bool CTreeCopy::CopyFolder(const CFolder& from, bool followLink, const CFolder& to, SNode& node) {
-    const CFolder source =
-        followLink ? from.Follow(node.source) : from.Enter(node.source, node.read);
-    if (!source.IsOpen() || IdentityOf(source.Info()) != IdentityOf(node.read))
-        return false;
-    const std::optional<std::vector<std::string>> names = source.Names();
-    if (!names)
-        return false;
-    const CFolder target = TargetFolder(to, node);
-    if (!target.IsOpen())
-        return false;
-    for (const std::string& name : *names) {
-        SNode& inner = node.inside.emplace_back();
-        inner.source = inner.target = name;
-        if (!CopyEntry(source, false, target, inner))
-            return false;
-    }
-    return true;
+bool CTreeCopy::Leave(const CFolder&, const std::string&, const struct stat&, bool whole) {
+    return m_target->Up() && whole;
 }
 
 // A new folder, or an existing one the rules let the merge enter; never one
 // this copy made under another spelling.
-CFolder CTreeCopy::TargetFolder(const CFolder& to, SNode& node) {
-    struct stat entry {};
-    if (mkdirat(to.Fd(), node.target.c_str(), 0777) == 0) {
-        CFolder made = to.Look(node.target, entry) ? to.Enter(node.target, entry) : CFolder();
-        if (!made.IsOpen()) {
-            // Not yet noted for taking back, and still empty.
-            unlinkat(to.Fd(), node.target.c_str(), AT_REMOVEDIR);
-            return made;
-        }
-        node.added = true;
-        node.made = IdentityOf(made.Info());
-        m_made.insert(node.made);
-        return made;
+bool CTreeCopy::EnterFolder(const std::string& name, const struct stat& info) {
+    const CFolder& to = m_target->Here();
+    m_read[IdentityOf(info)] = info;
+    if (mkdirat(to.Fd(), name.c_str(), 0777) != 0)
+        return errno == EEXIST && EnterExisting(name);
+    struct stat made {};
+    if (!to.Look(name, made) || !m_target->Down(name, IdentityOf(made), false)) {
+        // Not yet noted for taking back, and still empty.
+        unlinkat(to.Fd(), name.c_str(), AT_REMOVEDIR);
+        return false;
     }
-    if (errno != EEXIST || !to.Look(node.target, entry))
-        return CFolder();
-    node.throughLink = S_ISLNK(entry.st_mode);
-    CFolder existing = node.throughLink         ? to.Follow(node.target)
-                       : S_ISDIR(entry.st_mode) ? to.Enter(node.target, entry)
-                                                : CFolder();
-    if (!m_rules.MayEnter(existing, node.throughLink) || Taken(to, node.target, existing.Info()))
-        return CFolder();
-    node.made = IdentityOf(existing.Info());
-    return existing;
+    m_added.insert(IdentityOf(made));
+    m_made.insert(IdentityOf(made));
+    return true;
+}
+
+// Through a link only to a folder the check saw it lead to; another mount
+// below the target's top is left, as on the source's side.
+bool CTreeCopy::EnterExisting(const std::string& name) {
+    const CFolder& to = m_target->Here();
+    struct stat entry {};
+    struct stat folder {};
+    if (!to.Look(name, entry) || !to.LookThrough(name, folder) || !S_ISDIR(folder.st_mode))
+        return false;
+    const bool throughLink = S_ISLNK(entry.st_mode);
+    const SIdentity identity = IdentityOf(folder);
+    if (!throughLink && m_target->Depth() > 0 &&
+        (folder.st_dev != to.Info().st_dev || to.IsMountRoot(name)))
+        return false;
+    if (!m_rules.MayEnter(identity, throughLink) || Taken(name, identity) ||
+        !m_target->Down(name, identity, throughLink))
+        return false;
+    m_entered.insert(identity);
+    return true;
 }
 
 // The descriptor's own type is checked, so a pipe put in the file's place is
 // never read from; what it says is what a move later compares with.
-bool CTreeCopy::CopyFile(const CFolder& from, bool followLink, const CFolder& to, SNode& node) {
-    const int source = from.OpenFile(node.source, followLink);
+bool CTreeCopy::CopyFile(const CFolder& from, const std::string& name, const std::string& target,
+                         struct stat& info) {
+    const CFolder& to = m_target->Here();
+    const int source = from.OpenFile(name, m_followTop && m_target->Depth() == 0);
     if (source < 0)
         return false;
-    struct stat info {};
+    struct stat read {};
     bool replace = false;
     std::string temp;
-    const int target = fstat(source, &info) == 0 && S_ISREG(info.st_mode) &&
-                               IdentityOf(info) == IdentityOf(node.read) &&
-                               MayWrite(to, node, replace)
-                           ? CreateTempBeside(node.target, temp, info.st_mode & 0777, to.Fd())
-                           : -1;
-    const bool copied = target >= 0 && CopyFileData(source, target);
+    const int made = fstat(source, &read) == 0 && S_ISREG(read.st_mode) &&
+                             IdentityOf(read) == IdentityOf(info) && MayWrite(target, replace)
+                         ? CreateTempBeside(target, temp, read.st_mode & 0777, to.Fd())
+                         : -1;
+    const bool copied = made >= 0 && CopyFileData(source, made);
     close(source);
-    node.read = info;
-    if (target < 0)
+    m_read[IdentityOf(read)] = read;
+    if (made < 0)
         return false;
-    return CommitTempFile(target, temp, node.target, copied, to.Fd(), replace) &&
-           Made(to, node, replace);
+    return CommitTempFile(made, temp, target, copied, to.Fd(), replace) && Made(target, replace);
 }
 
 // A link made under a temp name and renamed over target.
-bool CTreeCopy::CopyLink(const CFolder& from, const CFolder& to, SNode& node) {
+bool CTreeCopy::CopyLink(const CFolder& from, const std::string& name, const std::string& target,
+                         const struct stat& info) {
+    const CFolder& to = m_target->Here();
     char link[PATH_MAX + 1];
-    const ssize_t length = readlinkat(from.Fd(), node.source.c_str(), link, sizeof link);
+    const ssize_t length = readlinkat(from.Fd(), name.c_str(), link, sizeof link);
     bool replace = false;
-    if (length < 0 || length == ssize_t(sizeof link) || !MayWrite(to, node, replace))
+    if (length < 0 || length == ssize_t(sizeof link) || !MayWrite(target, replace))
         return false;
+    m_read[IdentityOf(info)] = info;
     const std::string text(link, std::size_t(length));
-    const std::string temp = TempNameBeside(node.target);
+    const std::string temp = TempNameBeside(target);
     if (symlinkat(text.c_str(), to.Fd(), temp.c_str()) != 0)
         return false;
-    return RenameTemp(to.Fd(), temp, node.target, replace) && Made(to, node, replace);
+    return RenameTemp(to.Fd(), temp, target, replace) && Made(target, replace);
 }
 
 // Whether the target name may be written, and over something that is there.
-bool CTreeCopy::MayWrite(const CFolder& to, const SNode& node, bool& replace) const {
+bool CTreeCopy::MayWrite(const std::string& name, bool& replace) {
     struct stat existing {};
-    replace = to.Look(node.target, existing);
-    return !replace || !Taken(to, node.target, existing);
+    replace = m_target->Here().Look(name, existing);
+    return !replace || !Taken(name, IdentityOf(existing));
 }
 
 // An existing target that this copy made, or that the folder holds under
 // another spelling (which FUSE numbers apart from the one this copy made); a
-// folder that cannot be listed cannot tell, so its entry counts as taken.
-bool CTreeCopy::Taken(const CFolder& to, const std::string& name,
-                      const struct stat& existing) const {
-    return m_made.count(IdentityOf(existing)) > 0 || to.Lists(name) != true;
+// folder that cannot be listed cannot tell, so its entry counts as taken. The
+// folder is read once, so a merge into a large folder does not read it again
+// per name; a name added afterwards is not listed, which only ever refuses.
+bool CTreeCopy::Taken(const std::string& name, SIdentity existing) {
+    if (m_made.count(existing) > 0)
+        return true;
+    const CFolder& to = m_target->Here();
+    auto listing = m_listings.find(IdentityOf(to.Info()));
+    if (listing == m_listings.end()) {
+        const std::optional<std::vector<std::string>> names = to.Names();
+        if (!names)
+            return true;
+        listing = m_listings.emplace(IdentityOf(to.Info()),
+                                     std::unordered_set<std::string>(names->begin(), names->end()))
+                      .first;
+    }
+    return listing->second.count(name) == 0;
 }
 
 // Notes the target just made, as the folder now shows it: some file systems
 // (FUSE) number an item anew when it is renamed.
-bool CTreeCopy::Made(const CFolder& to, SNode& node, bool replace) {
+bool CTreeCopy::Made(const std::string& name, bool replace) {
     struct stat info {};
-    if (!to.Look(node.target, info))
+    if (!m_target->Here().Look(name, info))
         return false;
-    node.made = IdentityOf(info);
-    node.added = !replace;
-    m_made.insert(node.made);
+    if (!replace)
+        m_added.insert(IdentityOf(info));
+    m_made.insert(IdentityOf(info));
     return true;
-}
-
-void CTreeCopy::TakeBack(const CFolder& to, const SNode& node) const {
-    struct stat now {};
-    if (node.made == SIdentity{} || !to.Look(node.target, now))
-        return;
-    if (!S_ISDIR(node.read.st_mode)) {
-        if (node.added && IdentityOf(now) == node.made)
-            unlinkat(to.Fd(), node.target.c_str(), 0);
-        return;
-    }
-    const CFolder folder = node.throughLink ? to.Follow(node.target) : to.Enter(node.target, now);
-    if (!folder.IsOpen() || IdentityOf(folder.Info()) != node.made)
-        return;
-    for (auto inner = node.inside.rbegin(); inner != node.inside.rend(); ++inner)
-        TakeBack(folder, *inner);
-    if (node.added)
-        unlinkat(to.Fd(), node.target.c_str(), AT_REMOVEDIR);
-}
-
-bool CTreeCopy::RemoveSource(const CFolder& from, const SNode& node) const {
-    struct stat now {};
-    if (!S_ISDIR(node.read.st_mode))
-        return from.Look(node.source, now) && Unchanged(now, node.read) &&
-               unlinkat(from.Fd(), node.source.c_str(), 0) == 0;
-    const CFolder folder = from.Enter(node.source, node.read);
-    if (!folder.IsOpen())
-        return false;
-    bool all = true;
-    for (auto inner = node.inside.rbegin(); inner != node.inside.rend(); ++inner)
-        all = RemoveSource(folder, *inner) && all;
-    return all && unlinkat(from.Fd(), node.source.c_str(), AT_REMOVEDIR) == 0;
 }

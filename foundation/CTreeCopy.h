@@ -1,81 +1,102 @@
 #pragma once
-// One copy of a file or a folder tree, for the file operations, walked by
-// folder descriptors (CFolder): each name is looked up once, in a folder
-// already opened and checked, so nothing swapped for a link meanwhile is
-// followed, on either side.
+// One copy of a file or a folder tree, for the file operations, made by one
+// walk of the source (CTreeWalk) with the target followed alongside, two
+// folders open on each side whatever the depth. Nothing swapped for a link
+// meanwhile is followed, on either side, and another mount below the source or
+// below the target's top is never entered: the copy fails there.
 //
-// What it adds goes again unless kept, the last first: the files and folders
-// that were not there; a file is unlinked, a folder removed only when empty. An
-// item that was there before is never noted, so a failure never deletes it; a
-// file the copy replaced keeps its new content. Nothing the copy made is ever
-// written over by the same copy, as on a disk that folds case, where "a.txt"
-// would land on the "A.txt" just copied, and nothing there is written under
-// another spelling of its name: the copy fails there instead.
+// What it adds goes again unless kept, by a walk of the target: the files and
+// folders that were not there; a file is unlinked, a folder removed only when
+// empty. An item that was there before is never taken, so a failure never
+// deletes it; a file the copy replaced keeps its new content. Nothing the copy
+// made is ever written over by the same copy, as on a disk that folds case,
+// where "a.txt" would land on the "A.txt" just copied, and nothing there is
+// written under another spelling of its name: the copy fails there instead.
 //
 // What it reads is noted as it was read, so that a move removes from its source
 // exactly what it copied and nothing that came or changed meanwhile.
 #include "foundation/CFolder.h"
+#include "foundation/CFolderTrail.h"
+#include "foundation/CTreeWalk.h"
 #include "foundation/SourceOverlap.h"
 
 #include <boost/filesystem/path.hpp>
-#include <set>
+#include <functional>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-class CTreeCopy {
+class CTreeCopy : private ITreeVisitor {
 public:
     // rules: which existing target folders the copy may enter; outlives the copy.
     explicit CTreeCopy(const STargetRules& rules) : m_rules(rules) {}
     CTreeCopy(const CTreeCopy&) = delete;
     CTreeCopy& operator=(const CTreeCopy&) = delete;
-    ~CTreeCopy();
+    ~CTreeCopy() override;
 
     // Makes the folder and those above it that are missing.
     bool MakeFolders(const boost::filesystem::path& folder);
     // Called once. A folder merges into target; a file goes under a temp name
     // beside target and is renamed over it when complete, so an existing
-    // target holds its old content or its new one, never a part. source is
-    // followed when it is a link and followLink is set; a link found inside a
-    // folder is copied as a link, so the copy never reaches outside the folder.
-    // Only plain files, folders and links are copied: a pipe or a device fails
-    // the copy.
+    // target holds its old content or its new one, never a part; a file that
+    // replaces another is flushed to the disk first. source is followed when
+    // it is a link and followLink is set; a link found inside a folder is
+    // copied as a link, so the copy never reaches outside the folder. Only
+    // plain files, folders and links are copied: a pipe or a device fails the
+    // copy.
     bool Copy(const boost::filesystem::path& source, const boost::filesystem::path& target,
               bool followLink);
     // What was added stays, whatever happens next.
     void Keep() { m_kept = true; }
-    // Removes what Copy read, the last first: a file or a link only while it is
-    // as it was read, a folder only when it is empty. False when anything stays.
-    bool RemoveSources() const;
+    // Flushes the target's file system, so the copy outlives a crash. False
+    // when the flush fails.
+    bool MakeDurable() const;
+    // Removes what Copy read, walking the source: each file or link is first
+    // renamed aside under a private name in its folder, checked to be the one
+    // read and unchanged (but for what this removal did to its other names),
+    // and only then unlinked; anything else is put back under its name and
+    // stays. A folder goes when it is empty. False when anything stays.
+    bool RemoveSources();
 
 private:
-    // One item copied: its source as read and what became of its target.
-    struct SNode {
-        std::string source; // names in their folders
-        std::string target;
-        struct stat read {};
-        SIdentity made{};         // the target made, replaced or entered; none yet
-        bool added = false;       // the target was not there before
-        bool throughLink = false; // an existing target folder entered through a link
-        std::vector<SNode> inside;
-    };
+    class CTakeBack;
+    class CRemoval;
 
-    bool CopyEntry(const CFolder& from, bool followLink, const CFolder& to, SNode& node);
-    bool CopyFolder(const CFolder& from, bool followLink, const CFolder& to, SNode& node);
-    bool CopyFile(const CFolder& from, bool followLink, const CFolder& to, SNode& node);
-    bool CopyLink(const CFolder& from, const CFolder& to, SNode& node);
-    CFolder TargetFolder(const CFolder& to, SNode& node);
-    bool MayWrite(const CFolder& to, const SNode& node, bool& replace) const;
-    bool Taken(const CFolder& to, const std::string& name, const struct stat& existing) const;
-    bool Made(const CFolder& to, SNode& node, bool replace);
-    void TakeBack(const CFolder& to, const SNode& node) const;
-    bool RemoveSource(const CFolder& from, const SNode& node) const;
+    EGo Visit(const CFolder& from, const std::string& name, struct stat& info) override;
+    bool Leave(const CFolder& from, const std::string& name, const struct stat& info,
+               bool whole) override;
+
+    bool EnterFolder(const std::string& name, const struct stat& info);
+    bool EnterExisting(const std::string& name);
+    bool CopyFile(const CFolder& from, const std::string& name, const std::string& target,
+                  struct stat& info);
+    bool CopyLink(const CFolder& from, const std::string& name, const std::string& target,
+                  const struct stat& info);
+    bool MayWrite(const std::string& name, bool& replace);
+    bool Taken(const std::string& name, SIdentity existing);
+    bool Made(const std::string& name, bool replace);
+    void TakeBack();
 
     const STargetRules& m_rules;
+    bool m_followTop = false;
     CFolder m_sourceParent;
     CFolder m_targetParent;
-    SNode m_root;
+    std::string m_sourceName;
+    std::string m_targetName;
+    std::optional<CFolderTrail> m_target; // follows the walk of the source
     std::vector<boost::filesystem::path> m_madeFolders;
-    std::set<SIdentity> m_made; // every file and folder this copy made
+    std::unordered_map<SIdentity, struct stat, SIdentityHash> m_read; // every item copied
+    IdentitySet m_added;   // target items that were not there
+    IdentitySet m_made;    // every target item made or replaced
+    IdentitySet m_entered; // existing target folders entered
+    // The names of target folders where a collision was looked at, read once.
+    std::unordered_map<SIdentity, std::unordered_set<std::string>, SIdentityHash> m_listings;
     bool m_kept = false;
 };
+
+// Test seam: runs in a move's removal after an entry was checked by name and
+// before it is renamed aside, with its folder's descriptor (empty = none).
+void SetBeforeTakeOutForTests(std::function<void(int folder, const std::string& name)> hook);

@@ -3,9 +3,9 @@
 #include "foundation/CFolder.h"
 #include "foundation/CTreeCopy.h"
 #include "foundation/SourceOverlap.h"
-#include "foundation/TextConvert.h"
+#include "platform/files/FileWrite.h"
+#include "platform/files/TextRecode.h"
 
-#include <algorithm>
 #include <boost/filesystem.hpp>
 #include <cerrno>
 #include <cstdio>
@@ -26,10 +26,13 @@ std::function<void()>& BeforeSourceRemoval() {
 // Absolute, with "." and ".." taken by name as the shell takes them and no
 // trailing separator, the folders above it resolved through their links: the
 // checks below then see the very path the operation uses, and the last name is
-// never followed.
-fs::path Normal(const std::wstring& text) {
+// never followed. None for a text that names no path (EncodeFileName).
+std::optional<fs::path> Normal(const std::wstring& text) {
+    std::string bytes;
+    if (text.empty() || !EncodeFileName(text, bytes))
+        return std::nullopt;
     fs::path lexical;
-    for (const fs::path& part : fs::absolute(fs::path(WideToUtf8(text)))) {
+    for (const fs::path& part : fs::absolute(fs::path(bytes))) {
         if (part == "..")
             lexical = lexical.has_relative_path() ? lexical.parent_path() : lexical;
         else if (part != "." && !part.empty())
@@ -71,43 +74,43 @@ bool SameFile(const fs::path& a, const fs::path& b) {
            IdentityOf(first) == IdentityOf(second);
 }
 
-// A target that is the source under another spelling (on a disk that folds
-// case, its folder lists no entry of the target's own spelling) is the
-// source's own name, renamed; another hard link only loses the source's name.
-// Anything else, a file mounted over the target or a folder that cannot be
-// listed, is left alone.
+// Another hard link only loses the source's name; anything else, a file
+// mounted over the target or a folder that cannot be listed, is left alone.
 bool MoveOntoSameFile(const fs::path& source, const fs::path& target) {
     const CFolder folder(target.parent_path().string());
     const std::string name = target.filename().string();
     struct stat info {};
-    if (!folder.IsOpen() || !folder.Look(name, info) || folder.IsMountRoot(name))
-        return false;
-    const std::optional<bool> listed = folder.Lists(name);
-    if (!listed)
-        return false;
-    if (!*listed)
-        return std::rename(source.c_str(), target.c_str()) == 0;
-    return info.st_nlink > 1 && unlink(source.c_str()) == 0;
+    return folder.IsOpen() && folder.Look(name, info) && info.st_nlink > 1 &&
+           !folder.IsMountRoot(name) && folder.Lists(name) == true && unlink(source.c_str()) == 0;
 }
 
-// The source's own entry under another spelling, on a disk that folds case:
-// one folder, one identity or names that differ in the case of ASCII letters
-// alone (FUSE numbers spellings apart), and a name that folder is read not to
-// list.
-bool Respelling(const fs::path& source, const fs::path& to) {
+// Whether to, in the source's folder, is the source's own entry under another
+// spelling, as on a disk that folds case: the folder does not list that
+// spelling, yet it resolves, and it is free once the source is moved aside,
+// which the kernel asks the file system itself (a cached name could still
+// resolve). Then the source takes that spelling. None when it is not one.
+std::optional<bool> RenameToOwnSpelling(const fs::path& source, const fs::path& to) {
     const std::string from = source.filename().string();
     const std::string name = to.filename().string();
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (source.parent_path() != to.parent_path() || from == name ||
-        !(std::ranges::equal(from, name, {}, lower, lower) || SameFile(source, to)) ||
-        !fs::exists(fs::symlink_status(to)))
-        return false;
-    return CFolder(to.parent_path().string()).Lists(name) == false;
+    const CFolder folder(to.parent_path().string());
+    struct stat info {};
+    if (source.parent_path() != to.parent_path() || from == name || !folder.IsOpen() ||
+        !folder.Look(name, info) || folder.Lists(name) != false)
+        return std::nullopt;
+    const std::string aside = TempNameBeside(from);
+    if (!RenameWithoutReplacing(folder.Fd(), from, aside))
+        return std::nullopt;
+    if (RenameWithoutReplacing(folder.Fd(), aside, name))
+        return true;
+    RenameWithoutReplacing(folder.Fd(), aside, from);
+    return std::nullopt;
 }
 
 // A rename where both lie on one file system, unless a folder merges into an
-// existing one; otherwise a copy, and then the source loses what was copied.
-bool MoveItem(const fs::path& source, const fs::path& target, CTreeCopy& copy) {
+// existing one; otherwise a copy, flushed once, and then the source loses what
+// was copied.
+bool MoveItem(const fs::path& source, const fs::path& target, STargetRules& rules,
+              CTreeCopy& copy) {
     if (SameFile(source, target)) // a rename would do nothing
         return MoveOntoSameFile(source, target);
     if (!fs::is_directory(target)) {
@@ -116,7 +119,8 @@ bool MoveItem(const fs::path& source, const fs::path& target, CTreeCopy& copy) {
         if (errno != EXDEV)
             return false;
     }
-    if (!copy.Copy(source, target, false))
+    if (WritesIntoSource(source, target, false, rules) || !copy.Copy(source, target, false) ||
+        !copy.MakeDurable())
         return false;
     // The copy stays even when part of the source cannot go: what went is only there.
     copy.Keep();
@@ -125,25 +129,31 @@ bool MoveItem(const fs::path& source, const fs::path& target, CTreeCopy& copy) {
     return copy.RemoveSources();
 }
 
+bool CopyItem(const fs::path& source, const fs::path& target, STargetRules& rules,
+              CTreeCopy& copy) {
+    return !WritesIntoSource(source, target, true, rules) && copy.Copy(source, target, true);
+}
+
 // Finds the target, makes its missing folders and copies or moves the source
 // there; a failure takes back everything the call added.
 bool Transfer(const std::wstring& from, const std::wstring& to, bool renameOnCollision, bool move) {
-    if (from.empty() || to.empty())
-        return false;
     try {
-        const fs::path source = Normal(from);
-        if (!fs::exists(fs::symlink_status(source)))
+        const std::optional<fs::path> source = Normal(from);
+        const std::optional<fs::path> wanted = Normal(to);
+        if (!source || !wanted || !fs::exists(fs::symlink_status(*source)))
             return false;
-        const fs::path wanted = Normal(to);
-        if (move && Respelling(source, wanted))
-            return std::rename(source.c_str(), wanted.c_str()) == 0;
-        const fs::path target = Destination(source, wanted, renameOnCollision);
+        if (move) {
+            if (const std::optional<bool> respelt = RenameToOwnSpelling(*source, *wanted))
+                return *respelt;
+        }
+        const fs::path target = Destination(*source, *wanted, renameOnCollision);
+        if (LandsOnSource(*source, target, !move))
+            return false;
         STargetRules rules;
-        if (WritesIntoSource(source, target, !move, rules))
-            return false;
         CTreeCopy copy(rules);
         const bool done = copy.MakeFolders(target.parent_path()) &&
-                          (move ? MoveItem(source, target, copy) : copy.Copy(source, target, true));
+                          (move ? MoveItem(*source, target, rules, copy)
+                                : CopyItem(*source, target, rules, copy));
         if (done)
             copy.Keep();
         return done;
@@ -165,13 +175,12 @@ bool CopyPath(const std::wstring& from, const std::wstring& to, bool renameOnCol
 // "/" or the top folder of a mounted file system, a bind mount too, is left
 // (Remove never takes one): deleting it would empty a whole disk.
 bool DeletePath(const std::wstring& path) {
-    if (path.empty())
-        return false;
     try {
-        const fs::path target = Normal(path);
-        const CFolder parent(target.parent_path().string());
-        const std::string name = target.filename().string();
-        return target.has_relative_path() && parent.IsOpen() && parent.Remove(name);
+        const std::optional<fs::path> target = Normal(path);
+        if (!target || !target->has_relative_path())
+            return false;
+        const CFolder parent(target->parent_path().string());
+        return parent.IsOpen() && parent.Remove(target->filename().string());
     } catch (const std::exception&) {
         return false;
     }

@@ -9,32 +9,44 @@
 // folder inside the source is refused, see below). A move onto another name of
 // the same file (a hard link) only removes the source's name.
 //
-// Paths are read as the kernel reads them (a backslash is part of a name). Both
-// paths are made absolute first, with "." and ".." taken by name and the
-// existing folders above them resolved through links, so a relative path, a
-// trailing separator or a link to a folder gives the same result as the plain
-// absolute path. Where the item would land is never the source itself, inside
-// it or a folder holding it; no folder the call enters or writes into, through
-// a link or another mount, is the source or a folder below it; a link is never
-// written over what it leads to. Such a call fails at once and changes nothing.
+// Paths are read as the kernel reads them (a backslash is part of a name), and
+// their text is the file system's bytes: a byte that is no part of UTF-8 is
+// the character 0xDC00 + the byte (DecodeFileName), so a name listed and
+// passed back reaches that entry and no other, and a text that no name reads
+// as fails the call. Both paths are made absolute first, with "." and ".."
+// taken by name and the existing folders above them resolved through links,
+// so a relative path, a trailing separator or a link to a folder gives the
+// same result as the plain absolute path. Where the item would land is never
+// the source itself, inside it or a folder holding it; no folder the call
+// enters or writes into, through a link or another mount, is the source or a
+// folder below it; a link is never written over what it leads to. Such a call
+// fails at once and changes nothing.
 //
-// Across file systems a move is a copy and then a removal of the source. Every
-// file is written under a temp name beside its target and renamed over it only
-// when complete, so an existing target holds its old content or its new one,
-// never a part. A failure (a full disk, a read-only folder) removes the files
-// and folders this call made, also inside folders that were there before, and
-// nothing else: a file it replaced keeps its new content. After a complete
-// copy a move removes from the source exactly what it copied: a file that came
-// or changed meanwhile stays, and so does the folder holding it. A move whose
-// source cannot all be removed so keeps the copy and returns false. Only plain
-// files, folders and, inside a folder, links are copied; a pipe or a device is
-// refused. Trees are walked by folder descriptors: a folder or a file swapped
-// for a link during the call is never followed, and the call fails. Nothing the call made
-// is written over by it again: on a disk that folds case, "A.txt" and "a.txt"
-// fail the call. A move of a file or folder onto another spelling of its own
-// name renames it, even with renameOnCollision; onto another hard link of the
-// file only the source's name goes; onto a file mounted over the target it is
-// refused.
+// A move within one file system is a rename, whatever the folder holds: its
+// tree is never read. Across file systems, or onto an existing folder, it is a
+// copy, made durable with one flush of the target's file system, and then a
+// removal of the source. A copy, or a move that copies, whose source holds
+// another mount below it fails before it writes or removes anything, and so
+// does one that meets another mount below its target's top. Every file is
+// written under a temp name beside its target and renamed over it only when
+// complete, so an existing target holds its old content or its new one, never
+// a part; a file that replaces another is flushed to the disk before. A
+// failure (a full disk, a read-only folder) removes the files and folders this
+// call made, also inside folders that were there before, and nothing else: a
+// file it replaced keeps its new content. After a complete copy a move removes
+// from the source exactly what it copied: each entry is first renamed aside
+// and checked, so a file that came, changed or was saved over its name
+// meanwhile stays, and so does the folder holding it; several names of one
+// file all go. A move whose source cannot all be removed so keeps the copy and
+// returns false. Only plain files, folders and, inside a folder, links are
+// copied; a pipe or a device is refused. Trees are walked by folder
+// descriptors, a few whatever their depth: a folder or a file swapped for a
+// link during the call is never followed, and the call fails. Nothing the call
+// made is written over by it again: on a disk that folds case, "A.txt" and
+// "a.txt" fail the call. A move of a file or folder onto another spelling of
+// its own name renames it, even with renameOnCollision, as the file system
+// itself tells; onto another hard link of the file only the source's name
+// goes; onto a file mounted over the target it is refused.
 #include <functional>
 #include <string>
 

@@ -1,8 +1,13 @@
 #include "foundation/SourceOverlap.h"
 
+#include "foundation/CFolderTrail.h"
+#include "foundation/CTreeWalk.h"
+
 #include <algorithm>
 #include <boost/filesystem.hpp>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = boost::filesystem;
 
@@ -25,105 +30,147 @@ bool OverlapsByName(const fs::path& source, const fs::path& target, bool followS
            IsWithin(read, landing);
 }
 
-// The entry as the call reads it: through a link only when it follows.
-bool LookAs(const CFolder& folder, const std::string& name, bool follow, struct stat& info) {
-    return follow ? folder.LookThrough(name, info) : folder.Look(name, info);
-}
-
-CFolder OpenAs(const CFolder& folder, const std::string& name, bool follow,
-               const struct stat& info) {
-    return follow ? folder.Follow(name) : folder.Enter(name, info);
-}
-
-// Every folder below folder as the copy reads them: a link inside is copied as
-// a link, so what it leads to is not the source's. False when a folder is no
-// longer what was read or cannot be listed.
-bool AddFolders(const CFolder& folder, std::set<SIdentity>& folders) {
-    const std::optional<std::vector<std::string>> names = folder.Names();
-    if (!folder.IsOpen() || !names)
-        return false;
-    folders.insert(IdentityOf(folder.Info()));
-    struct stat info {};
-    for (const std::string& name : *names) {
-        if (folder.Look(name, info) && S_ISDIR(info.st_mode) &&
-            !AddFolders(folder.Enter(name, info), folders))
-            return false;
-    }
-    return true;
-}
-
 // The folder the item lands in, or the nearest one above it that exists when
 // it is missing: the first folder the call writes into.
-bool LandsInSource(const fs::path& target, const std::set<SIdentity>& folders) {
+fs::path Landing(const fs::path& target) {
     fs::path landing = target.parent_path();
     struct stat info {};
-    while (!Look(landing, true, info)) {
-        if (!landing.has_parent_path())
-            return false;
+    while (!Look(landing, true, info) && landing.has_parent_path())
         landing = landing.parent_path();
-    }
-    return folders.count(IdentityOf(info)) > 0;
+    return landing;
 }
 
-// Walks the merge as the copy makes it: an existing target folder is entered,
-// through its links too, and only there can anything below it exist already.
-// A folder that is not what was read when it is opened, or that cannot be
-// listed, counts as a meeting.
-bool MergeMeetsSource(const CFolder& from, const std::string& name, bool followSource,
-                      const CFolder& to, const std::string& targetName, STargetRules& rules) {
-    struct stat source {};
-    struct stat target {};
-    if (!LookAs(from, name, followSource, source) || !to.LookThrough(targetName, target))
-        return false;
-    if (S_ISLNK(source.st_mode))
-        return from.LookThrough(name, source) && IdentityOf(source) == IdentityOf(target);
-    if (!S_ISDIR(source.st_mode) || !S_ISDIR(target.st_mode))
-        return false;
-    struct stat entry {};
-    if (!to.Look(targetName, entry))
-        return true;
-    const bool throughLink = S_ISLNK(entry.st_mode);
-    const CFolder into = throughLink ? to.Follow(targetName) : to.Enter(targetName, entry);
-    const CFolder read = OpenAs(from, name, followSource, source);
-    const std::optional<std::vector<std::string>> names = read.Names();
-    if (!into.IsOpen() || !names || rules.sourceFolders.count(IdentityOf(into.Info())) > 0)
-        return true;
-    if (throughLink)
-        rules.linkedFolders.insert(IdentityOf(into.Info()));
-    for (const std::string& inner : *names) {
-        if (MergeMeetsSource(read, inner, false, into, inner, rules))
-            return true;
-    }
-    return false;
+bool LandsInSource(const fs::path& target, const IdentitySet& folders) {
+    struct stat info {};
+    return Look(Landing(target), true, info) && folders.count(IdentityOf(info)) > 0;
 }
+
+// Up from the landing folder to the root, which is its own parent. Only the
+// folders' identities are read, so a folder on the way that may be passed but
+// not listed is no obstacle.
+bool ClimbMeets(const fs::path& target, SIdentity source) {
+    constexpr int kPassOnly = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    int folder = open(Landing(target).c_str(), kPassOnly);
+    struct stat here {};
+    struct stat above {};
+    bool meets = true; // until the root is reached: a folder that cannot be read cannot tell
+    if (folder >= 0 && fstat(folder, &here) == 0) {
+        while (IdentityOf(here) != source) {
+            const int parent = openat(folder, "..", kPassOnly);
+            close(folder);
+            folder = parent;
+            if (folder < 0 || fstat(folder, &above) != 0)
+                break;
+            if (IdentityOf(above) == IdentityOf(here)) {
+                meets = false;
+                break;
+            }
+            here = above;
+        }
+    }
+    if (folder >= 0)
+        close(folder);
+    return meets;
+}
+
+// Walks the source, recording its folders, and follows the merge into the
+// target as the copy makes it: an existing target folder is entered, through
+// its links too, and only there can anything below it exist already. The
+// target folders met are judged once every source folder is known.
+class COverlapWalk : public ITreeVisitor {
+public:
+    COverlapWalk(const CFolder& targetTop, std::string targetName, STargetRules& rules)
+        : m_target(targetTop), m_targetName(std::move(targetName)), m_rules(rules) {}
+
+    EGo Visit(const CFolder& from, const std::string& name, struct stat& info) override {
+        if (S_ISDIR(info.st_mode))
+            m_rules.sourceFolders.insert(IdentityOf(info));
+        if (m_target.Depth() == m_depth &&
+            Meets(from, name, info, m_depth == 0 ? m_targetName : name))
+            return EGo::Fail;
+        if (!S_ISDIR(info.st_mode))
+            return EGo::Pass;
+        ++m_depth;
+        return EGo::Enter;
+    }
+
+    bool Leave(const CFolder&, const std::string&, const struct stat&, bool) override {
+        const bool climbed = m_target.Depth() != m_depth || m_target.Up();
+        --m_depth;
+        return climbed;
+    }
+
+    bool MetSource() const {
+        return std::ranges::any_of(
+            m_entered, [this](SIdentity folder) { return m_rules.sourceFolders.count(folder); });
+    }
+
+private:
+    // A target folder that is not what was read when it is opened counts as a
+    // meeting.
+    bool Meets(const CFolder& from, const std::string& name, const struct stat& source,
+               const std::string& targetName) {
+        const CFolder& to = m_target.Here();
+        struct stat target {};
+        if (!to.LookThrough(targetName, target))
+            return false;
+        struct stat leads {};
+        if (S_ISLNK(source.st_mode))
+            return from.LookThrough(name, leads) && IdentityOf(leads) == IdentityOf(target);
+        if (!S_ISDIR(source.st_mode) || !S_ISDIR(target.st_mode))
+            return false;
+        struct stat entry {};
+        if (!to.Look(targetName, entry))
+            return true;
+        const bool throughLink = S_ISLNK(entry.st_mode);
+        if (throughLink)
+            m_rules.linkedFolders.insert(IdentityOf(target));
+        m_entered.insert(IdentityOf(target));
+        return !m_target.Down(targetName, IdentityOf(target), throughLink);
+    }
+
+    CFolderTrail m_target;
+    std::string m_targetName;
+    STargetRules& m_rules;
+    std::size_t m_depth = 0; // of the source folder whose entries are visited
+    IdentitySet m_entered;
+};
 
 } // namespace
 
-bool STargetRules::MayEnter(const CFolder& folder, bool throughLink) const {
-    const SIdentity identity = IdentityOf(folder.Info());
-    return folder.IsOpen() && sourceFolders.count(identity) == 0 &&
-           (!throughLink || linkedFolders.count(identity) > 0);
+bool STargetRules::MayEnter(SIdentity folder, bool throughLink) const {
+    return sourceFolders.count(folder) == 0 && (!throughLink || linkedFolders.count(folder) > 0);
+}
+
+// A link moved as a link must not land on what it leads to.
+bool LandsOnSource(const fs::path& source, const fs::path& target, bool followSource) {
+    struct stat info {};
+    struct stat leads {};
+    struct stat there {};
+    if (OverlapsByName(source, target, followSource) || !Look(source, followSource, info))
+        return true;
+    if (S_ISLNK(info.st_mode))
+        return Look(source, true, leads) && Look(target, true, there) &&
+               IdentityOf(leads) == IdentityOf(there);
+    return S_ISDIR(info.st_mode) && ClimbMeets(target, IdentityOf(info));
 }
 
 bool WritesIntoSource(const fs::path& source, const fs::path& target, bool followSource,
                       STargetRules& rules) {
-    if (OverlapsByName(source, target, followSource))
+    if (LandsOnSource(source, target, followSource))
         return true;
     const CFolder sourceParent(source.parent_path().string());
-    const std::string name = source.filename().string();
     struct stat info {};
-    if (!sourceParent.IsOpen() || !LookAs(sourceParent, name, followSource, info))
+    if (!sourceParent.IsOpen() ||
+        !(followSource ? sourceParent.LookThrough(source.filename().string(), info)
+                       : sourceParent.Look(source.filename().string(), info)))
         return true;
     // A file holds no folder to land in, nor one to merge with: only its name
     // could meet the target, and that was checked.
     if (!S_ISDIR(info.st_mode) && !S_ISLNK(info.st_mode))
         return false;
     const CFolder targetParent(target.parent_path().string());
-    if (S_ISDIR(info.st_mode) &&
-        !AddFolders(OpenAs(sourceParent, name, followSource, info), rules.sourceFolders))
-        return true;
-    return LandsInSource(target, rules.sourceFolders) ||
-           (targetParent.IsOpen() &&
-            MergeMeetsSource(sourceParent, name, followSource, targetParent,
-                             target.filename().string(), rules));
+    COverlapWalk walk(targetParent, target.filename().string(), rules);
+    return !WalkTree(sourceParent, source.filename().string(), followSource, EWalk::Strict, walk) ||
+           walk.MetSource() || LandsInSource(target, rules.sourceFolders);
 }

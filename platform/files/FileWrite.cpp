@@ -92,7 +92,7 @@ int CreateTempBeside(const std::string& path, std::string& temp, mode_t mode, in
 
 bool CommitTempFile(int fd, const std::string& temp, const std::string& path, bool filled,
                     int folder, bool replace) {
-    const bool flushed = filled && fsync(fd) == 0;
+    const bool flushed = filled && (!replace || fsync(fd) == 0);
     const bool closed = close(fd) == 0;
     if (flushed && closed)
         return RenameTemp(folder, temp, path, replace);
@@ -100,22 +100,24 @@ bool CommitTempFile(int fd, const std::string& temp, const std::string& path, bo
     return false;
 }
 
-// A file system that cannot refuse to replace is asked first whether the name
-// is free.
 bool RenameTemp(int folder, const std::string& temp, const std::string& path, bool replace) {
-    bool renamed = false;
-    if (replace) {
-        renamed = renameat(folder, temp.c_str(), folder, path.c_str()) == 0;
-    } else {
-        renamed = renameat2(folder, temp.c_str(), folder, path.c_str(), RENAME_NOREPLACE) == 0;
-        struct stat existing {};
-        if (!renamed && errno == EINVAL)
-            renamed = fstatat(folder, path.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0 &&
-                      errno == ENOENT && renameat(folder, temp.c_str(), folder, path.c_str()) == 0;
-    }
+    const bool renamed = replace ? renameat(folder, temp.c_str(), folder, path.c_str()) == 0
+                                 : RenameWithoutReplacing(folder, temp, path);
     if (!renamed)
         unlinkat(folder, temp.c_str(), 0);
     return renamed;
+}
+
+// A file system that cannot refuse to replace fails with EINVAL only after the
+// kernel found the name free, asking the file system itself rather than its
+// cache (FUSE); it is asked again just before the rename.
+bool RenameWithoutReplacing(int folder, const std::string& from, const std::string& to) {
+    if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    struct stat existing {};
+    return errno == EINVAL &&
+           fstatat(folder, to.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
+           renameat(folder, from.c_str(), folder, to.c_str()) == 0;
 }
 
 void RemoveStaleTempFiles(const std::string& path) {

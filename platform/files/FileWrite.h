@@ -18,16 +18,20 @@ std::string TempNameBeside(const std::string& path);
 // when given.
 int CreateTempBeside(const std::string& path, std::string& temp, mode_t mode = 0666,
                      int folder = AT_FDCWD);
-// Ends a file made by CreateTempBeside: when filled, flushes it to the disk and
-// renames it over path (relative to folder when given; as RenameTemp with
-// replace). False when filled is false or any step fails; temp is then removed
-// and path untouched. fd is closed in every case.
+// Ends a file made by CreateTempBeside: when filled, renames it over path
+// (relative to folder when given; as RenameTemp), flushed to the disk first
+// when it replaces a file, which a crash must not leave empty; a new name loses
+// nothing that was there. False when filled is false or any step fails; temp
+// is then removed and path untouched. fd is closed in every case.
 bool CommitTempFile(int fd, const std::string& temp, const std::string& path, bool filled,
                     int folder = AT_FDCWD, bool replace = true);
 // Renames temp to path in folder: over what is there when replace is set, else
 // only while nothing of that name exists (on a disk that folds case, nothing of
 // another spelling either). False when it fails; temp is then removed.
 bool RenameTemp(int folder, const std::string& temp, const std::string& path, bool replace);
+// Renames from to to in folder only while nothing of that name (on a disk that
+// folds case, of any spelling) exists; false when it fails, nothing changed.
+bool RenameWithoutReplacing(int folder, const std::string& from, const std::string& to);
 // Removes the temp files that saves of path (of the file it names, when it is
 // a link) left in a process now ended, as RemoveStaleFiles does; those of a
 // live process or another user and every other name stay.

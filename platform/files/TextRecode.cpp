@@ -139,3 +139,39 @@ std::string EncodeUtf16Le(std::wstring_view text) {
     }
     return bytes;
 }
+
+// A U+FFFD that was written as such is a character like any other.
+std::wstring DecodeFileName(std::string_view bytes) {
+    constexpr std::string_view kWrittenReplacement = "\xEF\xBF\xBD";
+    std::wstring out;
+    out.reserve(bytes.size());
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        std::size_t next = pos;
+        const char32_t code = DecodeOne(bytes, next);
+        if (code == kReplacement && bytes.substr(pos, next - pos) != kWrittenReplacement) {
+            out += static_cast<wchar_t>(0xDC00 + static_cast<unsigned char>(bytes[pos++]));
+            continue;
+        }
+        out += static_cast<wchar_t>(code);
+        pos = next;
+    }
+    return out;
+}
+
+bool EncodeFileName(std::wstring_view text, std::string& bytes) {
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t c : text) {
+        const auto code = static_cast<char32_t>(c);
+        if (code >= 0xDC80 && code <= 0xDCFF)
+            out += static_cast<char>(code - 0xDC00);
+        else if (code == 0 || !IsScalar(code))
+            return false;
+        else
+            EncodeOne(code, out);
+    }
+    if (DecodeFileName(out) != text)
+        return false;
+    bytes = std::move(out);
+    return true;
+}

@@ -4,6 +4,7 @@
 #include "FileTree.h"
 #include "ScratchFolder.h"
 #include "foundation/FileOperations.h"
+#include "platform/files/TextRecode.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -48,14 +51,30 @@ TEST_F(CaseBlindDiskTest, TwoSpellingsOfOneNameFailWithNothingLostAndNothingAdde
     }
 }
 
+// The disk itself says which spellings are one name, for any letter.
 TEST_F(CaseBlindDiskTest, AMoveOntoAnotherSpellingRenamesTheFileOrFolder) {
-    m_scratch.WriteFile("disk/take.wav", "take");
-    fs::create_directories(m_scratch.Path("disk/takes"));
-    m_scratch.WriteFile("disk/takes/one.wav", "one");
-    for (const auto& [from, to] : {std::pair{"disk/take.wav", "disk/Take.wav"},
-                                   std::pair{"disk/takes", "disk/Takes"}})
-        EXPECT_TRUE(MovePath(m_scratch.WidePath(from), m_scratch.WidePath(to), false)) << from;
-    EXPECT_EQ(Tree(m_scratch.Path("disk")),
-              (std::map<std::string, std::string>{
-                  {"Take.wav", "take"}, {"Takes", "<folder>"}, {"Takes/one.wav", "one"}}));
+    const std::vector<std::pair<std::string, std::string>> moves = {
+        {"take.wav", "Take.wav"}, {"takes", "Takes"}, {"\u00e4.wav", "\u00c4.wav"},
+        {"t\u00e4kes", "T\u00e4kes"}};
+    for (const auto& [from, to] : moves) {
+        if (from.find('.') == std::string::npos) {
+            fs::create_directories(m_scratch.Path("disk/" + from));
+            m_scratch.WriteFile("disk/" + from + "/one.wav", from);
+        } else {
+            m_scratch.WriteFile("disk/" + from, from);
+        }
+    }
+    std::map<std::string, std::string> moved;
+    for (const auto& [from, to] : moves) {
+        EXPECT_TRUE(MovePath(DecodeFileName(m_scratch.Path("disk/" + from)),
+                             DecodeFileName(m_scratch.Path("disk/" + to)), false))
+            << from;
+        if (from.find('.') == std::string::npos) {
+            moved[to] = "<folder>";
+            moved[to + "/one.wav"] = from;
+        } else {
+            moved[to] = from;
+        }
+    }
+    EXPECT_EQ(Tree(m_scratch.Path("disk")), moved);
 }

@@ -4,6 +4,7 @@
 // opened. A folder that cannot be listed or opened meanwhile fails the call,
 // never passing for an empty one, and what the call made goes again.
 #include "FileTree.h"
+#include "FolderChain.h"
 #include "MountsBelow.h"
 #include "ScratchFolder.h"
 #include "foundation/CFolder.h"
@@ -244,46 +245,10 @@ TEST(FileOperations, AFileRewrittenDuringAMoveWithItsTimePutBackStays) {
 
 namespace {
 
-// A chain of folders whose path is longer than PATH_MAX, made and read by
-// descriptor as no path can reach its bottom.
+// A chain of folders whose path is longer than PATH_MAX.
 constexpr int kDeepLevels = PATH_MAX / 64 + 8;
 const std::string kLevel(60, 'f');
-
-bool MakeDeepTree(const std::string& top) {
-    fs::create_directories(top);
-    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int level = 0; level < kDeepLevels && fd >= 0; ++level) {
-        const int next = mkdirat(fd, kLevel.c_str(), 0777) == 0
-                             ? openat(fd, kLevel.c_str(), O_RDONLY | O_DIRECTORY)
-                             : -1;
-        close(fd);
-        fd = next;
-    }
-    const int file = fd >= 0 ? openat(fd, "bottom.txt", O_WRONLY | O_CREAT, 0666) : -1;
-    const bool written = file >= 0 && write(file, "deep", 4) == 4;
-    if (file >= 0)
-        close(file);
-    if (fd >= 0)
-        close(fd);
-    return written;
-}
-
-std::string ReadDeepBottom(const std::string& top) {
-    int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int level = 0; level < kDeepLevels && fd >= 0; ++level) {
-        const int next = openat(fd, kLevel.c_str(), O_RDONLY | O_DIRECTORY);
-        close(fd);
-        fd = next;
-    }
-    const int file = fd >= 0 ? openat(fd, "bottom.txt", O_RDONLY) : -1;
-    char bytes[8] = {};
-    const ssize_t length = file >= 0 ? read(file, bytes, sizeof bytes) : -1;
-    if (file >= 0)
-        close(file);
-    if (fd >= 0)
-        close(fd);
-    return length > 0 ? std::string(bytes, std::size_t(length)) : std::string();
-}
+const std::string kWholeDeepTree = std::to_string(kDeepLevels) + " deep";
 
 } // namespace
 
@@ -291,15 +256,15 @@ TEST(FileOperations, TreesDeeperThanPathMaxMoveCopyAndGo) {
     for (const bool merge : {false, true}) {
         SCOPED_TRACE(merge ? "merged into an existing folder" : "renamed");
         ScratchFolder scratch;
-        ASSERT_TRUE(MakeDeepTree(scratch.Path("S/deep")));
+        ASSERT_TRUE(MakeFolderChain(scratch.Path("S/deep"), kLevel, kDeepLevels));
         if (merge)
             fs::create_directories(scratch.Path("T/deep"));
         fs::create_directories(scratch.Path("T"));
         ASSERT_TRUE(MovePath(scratch.WidePath("S/deep"), scratch.WidePath("T"), false));
-        EXPECT_EQ(ReadDeepBottom(scratch.Path("T/deep")), "deep");
+        EXPECT_EQ(ReadFolderChain(scratch.Path("T/deep"), kLevel), kWholeDeepTree);
         EXPECT_FALSE(fs::exists(scratch.Path("S/deep")));
         ASSERT_TRUE(CopyPath(scratch.WidePath("T/deep"), scratch.WidePath("S"), false));
-        EXPECT_EQ(ReadDeepBottom(scratch.Path("S/deep")), "deep");
+        EXPECT_EQ(ReadFolderChain(scratch.Path("S/deep"), kLevel), kWholeDeepTree);
         EXPECT_TRUE(DeletePath(scratch.WidePath("T/deep")));
         EXPECT_TRUE(DeletePath(scratch.WidePath("S/deep")));
         EXPECT_FALSE(fs::exists(scratch.Path("T/deep")));
@@ -307,19 +272,28 @@ TEST(FileOperations, TreesDeeperThanPathMaxMoveCopyAndGo) {
     }
 }
 
-// Each listing of the folder, in the check and in the copy, fails in turn.
+namespace {
+
+// How often a copy or move of S/d into T lists folder, counted on a fresh tree.
+int Listings(const char* folder, bool move) {
+    ScratchFolder scratch;
+    MakeFolders(scratch);
+    const CListingFailure count(scratch.Path(folder), 0);
+    EXPECT_TRUE(Transfer(move, scratch));
+    return count.Count();
+}
+
+} // namespace
+
+// Each listing of the folder, in the check, the copy and a move's removal,
+// fails in turn. Until the copy is whole nothing changes; in the removal the
+// copy stays, and what the removal could not list stays in the source.
 TEST(FileOperations, AFolderThatCannotBeListedFailsTheCallAndChangesNothing) {
     for (const char* folder : {"S/d", "S/d/sub", "T"}) {
+        const int beforeRemoval = Listings(folder, false);
+        ASSERT_GE(beforeRemoval, 1) << folder;
         for (const bool move : {false, true}) {
-            int listings = 0;
-            {
-                ScratchFolder scratch;
-                MakeFolders(scratch);
-                const CListingFailure count(scratch.Path(folder), 0);
-                ASSERT_TRUE(Transfer(move, scratch));
-                listings = count.Count();
-            }
-            ASSERT_GE(listings, 1) << folder;
+            const int listings = Listings(folder, move);
             for (int nth = 1; nth <= listings; ++nth) {
                 SCOPED_TRACE(std::string(folder) + (move ? ", move" : ", copy") + ", listing " +
                              std::to_string(nth) + " of " + std::to_string(listings));
@@ -329,8 +303,14 @@ TEST(FileOperations, AFolderThatCannotBeListedFailsTheCallAndChangesNothing) {
                 const auto target = Tree(scratch.Path("T"));
                 const CListingFailure fail(scratch.Path(folder), nth);
                 EXPECT_FALSE(Transfer(move, scratch));
-                EXPECT_EQ(Tree(scratch.Path("S")), source);
-                EXPECT_EQ(Tree(scratch.Path("T")), target);
+                if (nth <= beforeRemoval) {
+                    EXPECT_EQ(Tree(scratch.Path("S")), source);
+                    EXPECT_EQ(Tree(scratch.Path("T")), target);
+                } else {
+                    EXPECT_EQ(scratch.ReadFile("T/d/x.txt"), "X");
+                    EXPECT_EQ(scratch.ReadFile("T/d/sub/y.txt"), "Y");
+                    EXPECT_TRUE(fs::exists(scratch.Path(folder)));
+                }
             }
         }
     }

@@ -1,0 +1,147 @@
+// What a copy takes away again: what it added, after a failure, and what it
+// read, from a move's source.
+#include "foundation/CTreeCopy.h"
+
+#include "platform/files/FileWrite.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::function<void(int, const std::string&)>& BeforeTakeOut() {
+    static std::function<void(int, const std::string&)> hook;
+    return hook;
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The very item that was read, neither written nor resized since.
+bool SameItem(const struct stat& now, const struct stat& read) {
+    return IdentityOf(now) == IdentityOf(read) && now.st_size == read.st_size &&
+           SameTime(now.st_mtim, read.st_mtim);
+}
+
+} // namespace
+
+// Walks the target as the copy entered it, through the links it went through.
+class CTreeCopy::CTakeBack : public ITreeVisitor {
+public:
+    explicit CTakeBack(const CTreeCopy& copy) : m_copy(copy) {}
+
+    EGo Visit(const CFolder& folder, const std::string& name, struct stat& info) override {
+        const SIdentity identity = IdentityOf(info);
+        if (S_ISDIR(info.st_mode))
+            return Added(identity) || m_copy.m_entered.count(identity) > 0 ? EGo::Enter
+                                                                            : EGo::Pass;
+        if (Added(identity)) {
+            unlinkat(folder.Fd(), name.c_str(), 0);
+            return EGo::Pass;
+        }
+        struct stat through {};
+        if (S_ISLNK(info.st_mode) && folder.LookThrough(name, through) &&
+            m_copy.m_entered.count(IdentityOf(through)) > 0 &&
+            m_copy.m_rules.linkedFolders.count(IdentityOf(through)) > 0) {
+            info = through;
+            return EGo::Follow;
+        }
+        return EGo::Pass;
+    }
+
+    bool Leave(const CFolder& folder, const std::string& name, const struct stat& info,
+               bool) override {
+        if (Added(IdentityOf(info)))
+            unlinkat(folder.Fd(), name.c_str(), AT_REMOVEDIR);
+        return true;
+    }
+
+private:
+    bool Added(SIdentity identity) const { return m_copy.m_added.count(identity) > 0; }
+
+    const CTreeCopy& m_copy;
+};
+
+// Takes out of the source what the copy read, as it was read.
+class CTreeCopy::CRemoval : public ITreeVisitor {
+public:
+    explicit CRemoval(const CTreeCopy& copy) : m_copy(copy) {}
+
+    // What came meanwhile is passed by: it stays, and so does its folder.
+    EGo Visit(const CFolder& folder, const std::string& name, struct stat& info) override {
+        const auto read = m_copy.m_read.find(IdentityOf(info));
+        if (read == m_copy.m_read.end())
+            return EGo::Pass;
+        if (S_ISDIR(info.st_mode))
+            return EGo::Enter;
+        return TakeOut(folder, name, info, read->second) ? EGo::Pass : EGo::Fail;
+    }
+
+    bool Leave(const CFolder& folder, const std::string& name, const struct stat& info,
+               bool whole) override {
+        struct stat now {};
+        return whole && folder.Look(name, now) && IdentityOf(now) == IdentityOf(info) &&
+               unlinkat(folder.Fd(), name.c_str(), AT_REMOVEDIR) == 0;
+    }
+
+private:
+    // Checked by name first, for a rewrite whose time of writing was put back
+    // (its time of change moved); then by what the private name holds, for a
+    // file saved over the name meanwhile.
+    bool TakeOut(const CFolder& folder, const std::string& name, const struct stat& now,
+                 const struct stat& read) {
+        if (!SameItem(now, read) || !SameTime(now.st_ctim, ExpectedChange(read)))
+            return false;
+        if (BeforeTakeOut())
+            BeforeTakeOut()(folder.Fd(), name);
+        const std::string aside = TempNameBeside(name);
+        struct stat held {};
+        if (!RenameWithoutReplacing(folder.Fd(), name, aside))
+            return false;
+        if (!folder.Look(aside, held) || !SameItem(held, read)) {
+            RenameWithoutReplacing(folder.Fd(), aside, name);
+            return false;
+        }
+        return held.st_nlink > 1 ? UnlinkName(folder, aside, IdentityOf(held))
+                                 : unlinkat(folder.Fd(), aside.c_str(), 0) == 0;
+    }
+
+    // Each name taken moves the time of change of the file's other names.
+    bool UnlinkName(const CFolder& folder, const std::string& name, SIdentity identity) {
+        const int file = openat(folder.Fd(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        const bool unlinked = unlinkat(folder.Fd(), name.c_str(), 0) == 0;
+        struct stat after {};
+        if (file >= 0 && fstat(file, &after) == 0)
+            m_changed[identity] = after.st_ctim;
+        if (file >= 0)
+            close(file);
+        return unlinked;
+    }
+
+    struct timespec ExpectedChange(const struct stat& read) const {
+        const auto changed = m_changed.find(IdentityOf(read));
+        return changed == m_changed.end() ? read.st_ctim : changed->second;
+    }
+
+    const CTreeCopy& m_copy;
+    std::unordered_map<SIdentity, struct timespec, SIdentityHash> m_changed;
+};
+
+// A copy that added nothing has nothing to walk for, even when it failed for
+// want of descriptors.
+void CTreeCopy::TakeBack() {
+    if (m_added.empty())
+        return;
+    CTakeBack takeBack(*this);
+    WalkTree(m_targetParent, m_targetName, false, EWalk::Lenient, takeBack);
+}
+
+bool CTreeCopy::RemoveSources() {
+    CRemoval removal(*this);
+    return WalkTree(m_sourceParent, m_sourceName, false, EWalk::Lenient, removal);
+}
+
+void SetBeforeTakeOutForTests(std::function<void(int folder, const std::string& name)> hook) {
+    BeforeTakeOut() = std::move(hook);
+}

@@ -1,0 +1,115 @@
+#include "foundation/CTreeWalk.h"
+
+#include "foundation/CFolderTrail.h"
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+class CWalk {
+public:
+    CWalk(const CFolder& top, EWalk mode, ITreeVisitor& visitor)
+        : m_trail(top), m_mode(mode), m_visitor(visitor) {}
+
+    bool Named(const std::string& name, bool follow) {
+        struct stat info {};
+        const CFolder& top = m_trail.Here();
+        if (!(follow ? top.LookThrough(name, info) : top.Look(name, info)))
+            return false;
+        Step(name, info, true);
+        Drain();
+        return !m_failed;
+    }
+
+    bool Inside() {
+        std::optional<std::vector<std::string>> names = m_trail.Here().Names();
+        if (!names)
+            return false;
+        m_levels.push_back({std::move(*names), 0, {}, {}, true});
+        Drain();
+        return !m_failed;
+    }
+
+private:
+    struct SLevel {
+        std::vector<std::string> names;
+        std::size_t next = 0;
+        std::string name; // of the folder, in the one above
+        struct stat info {};
+        bool whole = true;
+    };
+
+    void Fail() {
+        m_failed = true;
+        if (!m_levels.empty())
+            m_levels.back().whole = false;
+    }
+
+    bool Stopped() const { return m_failed && m_mode == EWalk::Strict; }
+
+    // Another file system, or a bind mount of this one.
+    bool OnAnotherMount(const std::string& name, const struct stat& info) const {
+        return info.st_dev != m_trail.Here().Info().st_dev || m_trail.Here().IsMountRoot(name);
+    }
+
+    void Step(const std::string& name, struct stat& info, bool top) {
+        const ITreeVisitor::EGo go = m_visitor.Visit(m_trail.Here(), name, info);
+        if (go == ITreeVisitor::EGo::Pass)
+            return;
+        const bool link = go == ITreeVisitor::EGo::Follow;
+        if (go == ITreeVisitor::EGo::Fail || !S_ISDIR(info.st_mode) ||
+            (!link && !top && OnAnotherMount(name, info)) ||
+            !m_trail.Down(name, IdentityOf(info), link))
+            return Fail();
+        std::optional<std::vector<std::string>> names = m_trail.Here().Names();
+        m_levels.push_back({names ? std::move(*names) : std::vector<std::string>(), 0, name, info,
+                            names.has_value()});
+        if (!names)
+            m_failed = true;
+    }
+
+    // The folder a walk inside starts from is its lowest level, never left.
+    void Drain() {
+        const bool inside = m_trail.Depth() < m_levels.size();
+        while (!m_levels.empty() && !Stopped()) {
+            SLevel& level = m_levels.back();
+            if (level.next < level.names.size()) {
+                const std::string name = level.names[level.next++];
+                struct stat info {};
+                if (m_trail.Here().Look(name, info))
+                    Step(name, info, false);
+                else if (m_mode == EWalk::Strict)
+                    Fail();
+                continue;
+            }
+            if (inside && m_levels.size() == 1)
+                return;
+            const SLevel left = std::move(level);
+            m_levels.pop_back();
+            if (!m_trail.Up()) {
+                m_failed = true; // nowhere to go on from
+                return;
+            }
+            if (!m_visitor.Leave(m_trail.Here(), left.name, left.info, left.whole))
+                Fail();
+        }
+    }
+
+    CFolderTrail m_trail;
+    EWalk m_mode;
+    ITreeVisitor& m_visitor;
+    std::vector<SLevel> m_levels;
+    bool m_failed = false;
+};
+
+} // namespace
+
+bool WalkTree(const CFolder& top, const std::string& name, bool followTop, EWalk mode,
+              ITreeVisitor& visitor) {
+    return top.IsOpen() && CWalk(top, mode, visitor).Named(name, followTop);
+}
+
+bool WalkInside(const CFolder& folder, EWalk mode, ITreeVisitor& visitor) {
+    return folder.IsOpen() && CWalk(folder, mode, visitor).Inside();
+}
