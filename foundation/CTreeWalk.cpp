@@ -17,6 +17,7 @@ public:
         const CFolder& top = m_trail.Here();
         if (!(follow ? top.LookThrough(name, info) : top.Look(name, info)))
             return false;
+        m_followTop = follow;
         Step(name, info, true);
         Drain();
         return !m_failed;
@@ -57,7 +58,7 @@ private:
         const ITreeVisitor::EGo go = m_visitor.Visit(m_trail.Here(), name, info);
         if (go == ITreeVisitor::EGo::Pass)
             return;
-        const bool link = go == ITreeVisitor::EGo::Follow;
+        const bool link = go == ITreeVisitor::EGo::Follow || (top && m_followTop);
         if (go == ITreeVisitor::EGo::Fail || !S_ISDIR(info.st_mode) ||
             (!link && !top && OnAnotherMount(name, info)) ||
             !m_trail.Down(name, IdentityOf(info), link))
@@ -101,6 +102,7 @@ private:
     ITreeVisitor& m_visitor;
     std::vector<SLevel> m_levels;
     bool m_failed = false;
+    bool m_followTop = false;
 };
 
 } // namespace

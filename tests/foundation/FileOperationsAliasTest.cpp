@@ -147,3 +147,20 @@ TEST(FileOperations, AMoveOntoAFileMountedOverItsTargetChangesNothing) {
     EXPECT_EQ(scratch.ReadFile("S/x.txt"), "X");
     EXPECT_EQ(scratch.ReadFile("T/x.txt"), "T");
 }
+
+// The copy reads what the named link leads to; the move takes the link.
+TEST(FileOperations, ACopyOfALinkToAFolderCopiesTheFolderAndAMoveTakesTheLink) {
+    ScratchFolder scratch;
+    fs::create_directories(scratch.Path("S/real"));
+    fs::create_directories(scratch.Path("T"));
+    fs::create_directories(scratch.Path("U"));
+    scratch.WriteFile("S/real/x.txt", "X");
+    fs::create_directory_symlink("real", scratch.Path("S/link"));
+    EXPECT_TRUE(CopyPath(scratch.WidePath("S/link"), scratch.WidePath("T"), false));
+    EXPECT_EQ(Tree(scratch.Path("T")),
+              (std::map<std::string, std::string>{{"link", "<folder>"}, {"link/x.txt", "X"}}));
+    EXPECT_TRUE(MovePath(scratch.WidePath("S/link"), scratch.WidePath("U"), false));
+    EXPECT_EQ(fs::read_symlink(scratch.Path("U/link")), "real");
+    EXPECT_EQ(Tree(scratch.Path("S")),
+              (std::map<std::string, std::string>{{"real", "<folder>"}, {"real/x.txt", "X"}}));
+}
