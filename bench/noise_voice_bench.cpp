@@ -14,7 +14,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -148,20 +152,39 @@ struct Scratch {
     }
 };
 
-// Seconds from a cancel, one second into the run, to the end of Do.
-double CancelLatency(const std::shared_ptr<IAction>& action) {
+// A cancel one second into the run: the seconds from the cancel to the end of
+// Do, as text; a run that ended first is not cancelled, and says so.
+std::string CancelLatency(const std::shared_ptr<IAction>& action) {
     if (!action)
-        return -1;
-    std::chrono::steady_clock::time_point cancelled;
+        return "could not start";
+    // Both ends are stamped under one lock, so the cancel is either before the
+    // end of Do or not made at all.
+    std::mutex mutex;
+    std::condition_variable endedSignal;
+    std::optional<std::chrono::steady_clock::time_point> cancelled, ended;
     std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::unique_lock lock(mutex);
+        if (endedSignal.wait_for(lock, std::chrono::seconds(1), [&] { return ended.has_value(); }))
+            return;
         cancelled = std::chrono::steady_clock::now();
         action->Cancel();
     });
+    const auto started = std::chrono::steady_clock::now();
     action->Do();
-    const auto ended = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(mutex);
+        ended = std::chrono::steady_clock::now();
+    }
+    endedSignal.notify_one();
     canceller.join();
-    return std::chrono::duration<double>(ended - cancelled).count();
+    char text[96];
+    if (cancelled)
+        std::snprintf(text, sizeof text, "stops in %.3f s",
+                      std::chrono::duration<double>(*ended - *cancelled).count());
+    else
+        std::snprintf(text, sizeof text, "ended before the cancel, after %.3f s",
+                      std::chrono::duration<double>(*ended - started).count());
+    return text;
 }
 
 void Row(const char* name, const bench::Measure& ours, const bench::Measure& peer, double oursDisk,
@@ -224,7 +247,9 @@ int main(int argc, char** argv) {
     fs::remove(s.Path("peer.wav"));
     Row("voice removal", ours, peer, oursDisk, peerDisk);
 
-    std::printf("cancel after 1 s: noise reduction stops in %.3f s, voice removal in %.3f s\n",
-                CancelLatency(s.NoiseAction()), CancelLatency(s.VoiceAction()));
+    const std::string noise = CancelLatency(s.NoiseAction());
+    const std::string voice = CancelLatency(s.VoiceAction());
+    std::printf("cancel after 1 s: noise reduction %s, voice removal %s\n", noise.c_str(),
+                voice.c_str());
     return 0;
 }

@@ -7,6 +7,12 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
+namespace {
+// What QLineEdit keeps free on each side of its text, and for its caret.
+constexpr int kLineEditMargin = 2;
+constexpr int kCaretWidth = 1;
+} // namespace
+
 SEdit::SEdit() = default;
 
 SEdit::~SEdit() {
@@ -130,6 +136,9 @@ void SEdit::SetWindowText(const SStringW& text) {
     if (m_edit) {
         // setText fires no textEdited, so code writes stay silent.
         m_edit->setText(ToQ(text));
+        // The caret, and so the part shown, stays at the end only while typing.
+        if (!m_edit->hasFocus())
+            m_edit->home(false);
     }
 }
 
@@ -167,6 +176,22 @@ void SEdit::GetSel(int& start, int& end) const {
 void SEdit::SetSel(int start, int end) {
     if (m_edit)
         m_edit->setSelection(start, end - start);
+}
+
+void SEdit::OnKillFocus() {
+    if (m_edit)
+        m_edit->home(false);
+    SWindow::OnKillFocus();
+}
+
+int SEdit::TextRoom() const {
+    int in[4];
+    GetInset(in);
+    const int inside = GetClientRect().width() - in[0] - in[2];
+    if (m_readOnly || !m_edit)
+        return inside;
+    const QMargins text = m_edit->textMargins();
+    return inside - text.left() - text.right() - 2 * kLineEditMargin - kCaretWidth;
 }
 
 bool SEdit::IsFocused() const {

@@ -1,7 +1,10 @@
 #pragma once
 // Edit field. An editable field embeds a Qt line edit; a read-only one paints its
 // text. Only text typed by the user fires EVT_RE_NOTIFY (EN_CHANGE), and only
-// when the change mask asks for it; text written by code fires nothing.
+// when the change mask asks for it; text written by code fires nothing. A text
+// too wide for the field shows its start whenever the field is not being typed
+// in: text written by code while it lacks the focus, and any text once it
+// loses the focus.
 #include "kit/SWindow.h"
 
 #include <QLineEdit>
@@ -28,6 +31,10 @@ public:
     QWidget* KeyboardWidget() const override;
     void FocusForTyping(bool forward) override;
     QLineEdit* LineEdit() const { return m_edit; }
+    // The widest text, in pixels of the field's font, that the field shows
+    // whole: its room inside the insets less what the line edit keeps free
+    // beside the text (its margins and the caret).
+    int TextRoom() const;
     // As if the user typed: replaces the text and notifies (for tests and key routing).
     void SimulateUserInput(const SStringW& text);
 
@@ -36,6 +43,7 @@ protected:
     void OnVisibleChanged() override { OnHostGeometry(); }
     void OnPaint(QPainter& p) override;
     void OnScaleChanged() override;
+    void OnKillFocus() override;
 
     void OnContextMenu(const QPoint& pt) override;
 

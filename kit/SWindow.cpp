@@ -382,6 +382,9 @@ void SWindow::DrawText(QPainter& p, const QRect& rc, const SStringW& text) {
     if (m_dotted && !multiLine && fm.horizontalAdvance(t) > r.width())
         t = fm.elidedText(t, Qt::ElideRight, r.width());
     int align = (m_align ? m_align : int(Qt::AlignLeft)) | Qt::AlignVCenter;
+    // A line too wide for its room shows its start, never a cut first character.
+    if (!multiLine && fm.horizontalAdvance(t) > r.width())
+        align = (align & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
     p.drawText(r, align | (multiLine ? 0 : int(Qt::TextSingleLine)), t);
 }
 

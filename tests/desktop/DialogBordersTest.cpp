@@ -61,22 +61,20 @@ TEST_F(DialogBordersAt150, EveryBorderLineOfTheOptionDialogsIsWhole) {
     ASSERT_NE(exportDialog, 0u) << "the file never came in";
     ExpectWholeBorder(exportDialog);
     const QRect exportBox = m_desk.Rect(exportDialog);
-    ASSERT_TRUE(Click({exportBox.right() - Scaled(kCancelFromRight),
-                       exportBox.bottom() - Scaled(kCancelFromBottom)}));
-    ASSERT_TRUE(XDesktop::WaitFor([&] { return m_desk.Active() == m_main; }));
+    const QPoint cancel{exportBox.right() - Scaled(kCancelFromRight),
+                        exportBox.bottom() - Scaled(kCancelFromBottom)};
+    const auto mainActive = [&] { return m_desk.Active() == m_main; };
+    ASSERT_TRUE(m_desk.ActUntil(
+        exportDialog, [&] { return Click(cancel); }, mainActive));
     // The effects work on a selection.
     const QPoint from = OnMain(kWaveFromX, kWaveY), to = OnMain(kWaveToX, kWaveY);
     ASSERT_TRUE(m_desk.Drag(from, to));
     for (const EffectButton& effect : kEffects) {
         SCOPED_TRACE(effect.name);
-        ASSERT_TRUE(Click(OnMain(effect.x, effect.y)));
-        xcb_window_t dialog = 0;
-        ASSERT_TRUE(XDesktop::WaitFor([&] {
-            dialog = m_desk.Active();
-            return dialog != m_main && dialog != 0;
-        })) << "the dialog never opened";
+        const xcb_window_t dialog = OpenFromMain(OnMain(effect.x, effect.y));
+        ASSERT_NE(dialog, 0u) << "the dialog never opened";
         ExpectWholeBorder(dialog);
-        ASSERT_TRUE(m_desk.Xdotool({"key", "Escape"}));
-        ASSERT_TRUE(XDesktop::WaitFor([&] { return m_desk.Active() == m_main; }));
+        ASSERT_TRUE(m_desk.ActUntil(
+            dialog, [&] { return Keys({"Escape"}); }, mainActive));
     }
 }

@@ -5,13 +5,10 @@
 #include "desktop/EditorOnDesktop.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <vector>
 
 namespace {
-namespace fs = std::filesystem;
-
 // At 100 %, from the main window's top-left corner: the Mix and Volume
 // buttons; in the dialogs centred on it, the mix dialog's folder button and a
 // point of the focus mark above it, and an empty point of the volume dialog,
@@ -39,45 +36,16 @@ protected:
         return WaitExit(sox, std::chrono::seconds(60)) == 0 ? path : std::string();
     }
 
-    // Opens the file and selects the whole audio.
+    // Opens the file; the dialogs are then opened on the whole audio.
     void Open(const std::string& path) {
         ASSERT_FALSE(path.empty()) << "sox made no sound file";
         ASSERT_TRUE(ChooseInOpenDialog(path)) << "the open dialog never took the file";
-        ASSERT_TRUE(WaitForStep(0)) << "the file never opened";
-        ASSERT_TRUE(Keys({"ctrl+a"}));
+        ASSERT_TRUE(WaitForWorkingFile(0)) << "the file never opened";
     }
 
-    QPoint At(QPoint inWindow) const { return m_rect.topLeft() + inWindow; }
-    bool Keys(const std::vector<std::string>& keys) {
-        std::vector<std::string> args{"key", "--delay", "50"};
-        args.insert(args.end(), keys.begin(), keys.end());
-        return m_desk.Xdotool(args);
-    }
-    // The dialog a main-window button opens; 0 when none came.
-    xcb_window_t OpenDialog(QPoint button) {
-        xcb_window_t dialog = 0;
-        if (Click(At(button)))
-            XDesktop::WaitFor([&] {
-                const xcb_window_t active = m_desk.Active();
-                dialog = active != m_main ? active : 0;
-                return dialog != 0;
-            });
-        return dialog;
-    }
-
-    std::string Step(int step) const {
-        return m_data.Path("TallowmereAudioEditor/temp/" + std::to_string(step) + ".pcm");
-    }
-    // The step's audio is shown and the main window takes the keys again.
-    bool WaitForStep(int step) {
-        return XDesktop::WaitFor([&] {
-            return fs::exists(Step(step) + ".block") && !m_desk.ClientNamed("progress") &&
-                   m_desk.Active() == m_main;
-        });
-    }
     // The loudest sample of the step's audio.
     int Peak(int step) const {
-        std::ifstream in(Step(step), std::ios::binary);
+        std::ifstream in(Temp(std::to_string(step) + ".pcm"), std::ios::binary);
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
         int peak = 0;
         for (size_t i = 0; i + 1 < bytes.size(); i += 2)
@@ -92,9 +60,10 @@ protected:
 TEST_F(DialogKeysOnDesktop, AfterTheMixChooserTheKeysAloneSetTheVolume) {
     const std::string tone = MakeSound("tone.wav", true);
     ASSERT_NO_FATAL_FAILURE(Open(MakeSound("silence.wav", false)));
-    const xcb_window_t dialog = OpenDialog(kMix);
+    const xcb_window_t dialog = OpenOnAllFromMain(At(kMix));
     ASSERT_NE(dialog, 0u) << "no mix dialog";
-    ASSERT_TRUE(ChooseInOpenDialogFrom(At(kMixFolder), tone)) << "the chooser never took the file";
+    ASSERT_TRUE(ChooseInOpenDialogFrom(dialog, At(kMixFolder), tone))
+        << "the chooser never took the file";
     // The dialog is active again and the folder button shows the focus, as a
     // person sees it before typing.
     ASSERT_TRUE(XDesktop::WaitFor([&] {
@@ -103,16 +72,16 @@ TEST_F(DialogKeysOnDesktop, AfterTheMixChooserTheKeysAloneSetTheVolume) {
     })) << "the folder button does not show the focus";
     // From the folder button: the slider, then the volume's field.
     ASSERT_TRUE(Keys({"Tab", "Tab", "5", "0", "Return"}));
-    ASSERT_TRUE(WaitForStep(1)) << "the mix dialog ran no job";
+    ASSERT_TRUE(WaitForWorkingFile(1)) << "the mix dialog ran no job";
     EXPECT_NEAR(Peak(1), kTonePeak / 2, kTonePeak / 20) << "not mixed at half";
 }
 
 TEST_F(DialogKeysOnDesktop, AClickOnNothingLeavesTheVolumeFieldTyping) {
     ASSERT_NO_FATAL_FAILURE(Open(MakeSound("tone.wav", true)));
-    ASSERT_NE(OpenDialog(kVolume), 0u) << "no volume dialog";
+    ASSERT_NE(OpenOnAllFromMain(At(kVolume)), 0u) << "no volume dialog";
     ASSERT_TRUE(Click(At(kVolumeEmpty)));
     ASSERT_TRUE(Keys({"3", "0", "Return"}));
-    ASSERT_TRUE(WaitForStep(1)) << "the volume dialog ran no job";
+    ASSERT_TRUE(WaitForWorkingFile(1)) << "the volume dialog ran no job";
     EXPECT_NEAR(Peak(1), kTonePeak * 30 / 100, kTonePeak / 50) << "not 30 %";
 }
 } // namespace

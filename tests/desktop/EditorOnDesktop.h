@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 inline constexpr char kMainTitle[] = "Tallowmere Audio Editor";
 inline constexpr char kBoxTitle[] = "Tips";
@@ -103,11 +106,47 @@ protected:
     QPoint CaptionFromRight(int x) const { return {m_rect.right() - x, m_rect.top() + kCaptionY}; }
     bool Click(QPoint at) { return m_desk.Click(at.x(), at.y()); }
 
+    QPoint At(QPoint inWindow) const { return m_rect.topLeft() + inWindow; }
+    // Keys as a person types them, a little apart.
+    bool Keys(const std::vector<std::string>& keys) {
+        std::vector<std::string> args{"key", "--delay", "50"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        return m_desk.Xdotool(args);
+    }
+
+    // Acts on the window (clicks, keys) until another window is active and
+    // `wanted` takes it (any other window when no test is given); that window,
+    // 0 when none came.
+    xcb_window_t OpenBy(xcb_window_t window, const std::function<bool()>& act,
+                        const std::function<bool(xcb_window_t)>& wanted = {}) {
+        xcb_window_t opened = 0;
+        const auto came = [&] {
+            const xcb_window_t active = m_desk.Active();
+            opened = active != window && active != 0 && (!wanted || wanted(active)) ? active : 0;
+            return opened != 0;
+        };
+        return m_desk.ActUntil(window, act, came) ? opened : 0;
+    }
+    xcb_window_t OpenFrom(xcb_window_t window, QPoint button,
+                          const std::function<bool(xcb_window_t)>& wanted = {}) {
+        return OpenBy(
+            window, [&] { return Click(button); }, wanted);
+    }
+    // The dialog a main-window button opens, 0 when none came.
+    xcb_window_t OpenFromMain(QPoint button) { return OpenFrom(m_main, button); }
+    // The same for a button that works on a selection, with the whole audio
+    // selected: Ctrl+A goes before each click, as a person presses it again
+    // when the button only says that nothing is selected.
+    xcb_window_t OpenOnAllFromMain(QPoint button) {
+        return OpenBy(m_main, [&] { return Keys({"ctrl+a"}) && Click(button); });
+    }
+
     // "Check for Updates" from the caption's menu: the program is the newest,
     // and a modal box says so.
     xcb_window_t OpenBox() {
-        if (!Click(CaptionFromRight(kMenuFromRight)) ||
-            !XDesktop::WaitFor([&] { return !m_desk.UnmanagedShown().empty(); }) ||
+        if (!m_desk.ActUntil(
+                m_main, [&] { return Click(CaptionFromRight(kMenuFromRight)); },
+                [&] { return !m_desk.UnmanagedShown().empty(); }) ||
             !m_desk.Xdotool({"key", "Down", "Down", "Return"}))
             return 0;
         xcb_window_t box = 0;
@@ -121,14 +160,14 @@ protected:
     // ready, or its completer may take the Enter: the name is typed over again
     // while the dialog stays. False when the dialog never came or never went.
     bool ChooseInOpenDialog(const std::string& path) {
-        return ChooseInOpenDialogFrom(AddFilesButton(), path);
+        return ChooseInOpenDialogFrom(m_main, AddFilesButton(), path);
     }
-    // The same with the file dialog a click on this button shows.
-    bool ChooseInOpenDialogFrom(QPoint button, const std::string& path) {
-        if (!Click(button) || !XDesktop::WaitFor([&] {
-                const xcb_window_t dialog = m_desk.ClientNamed("Open");
-                return dialog && m_desk.Active() == dialog;
-            }))
+    // The same with the file dialog a click on this button of the window shows.
+    bool ChooseInOpenDialogFrom(xcb_window_t window, QPoint button, const std::string& path) {
+        const auto isOpenDialog = [&](xcb_window_t active) {
+            return m_desk.Name(active) == "Open";
+        };
+        if (!OpenFrom(window, button, isOpenDialog))
             return false;
         const auto gone = [&] { return !m_desk.ClientNamed("Open"); };
         return XDesktop::WaitFor(
@@ -151,19 +190,11 @@ protected:
             return 0;
         const QPoint exportButton{m_rect.right() - Scaled(kExportFromRight),
                                   m_rect.top() + Scaled(kExportY)};
-        xcb_window_t dialog = 0;
-        XDesktop::WaitFor([&] {
-            const xcb_window_t active = m_desk.Active();
-            // The export dialog bears the main window's title; the open
-            // dialog or the progress window may still be up.
-            if (active != m_main && active != 0 && m_desk.Name(active) == kMainTitle)
-                dialog = active;
-            else if (active == m_main && Click(exportButton))
-                // The button does nothing until the file is in.
-                XDesktop::WaitFor([&] { return m_desk.Active() != m_main; }, 2);
-            return dialog != 0;
-        });
-        return dialog;
+        // The export dialog bears the main window's title; the open dialog or
+        // the progress window may still be up, and the button does nothing
+        // until the file is in.
+        return OpenFrom(m_main, exportButton,
+                        [&](xcb_window_t active) { return m_desk.Name(active) == kMainTitle; });
     }
 
     // A file of the editor's working folder: step N's audio is "N.pcm".

@@ -64,14 +64,12 @@ TEST_F(EditorOnDesktop, ABoxStaysAboveTheMainWindowAndKeepsTheFocus) {
 }
 
 TEST_F(EditorOnDesktop, TheCloseButtonRightAfterTheOpenDialogWentByEscapeEndsTheEditor) {
-    ASSERT_TRUE(Click(AddFilesButton()));
-    ASSERT_TRUE(XDesktop::WaitFor([&] {
-        const xcb_window_t dialog = m_desk.ClientNamed("Open");
-        return dialog && m_desk.Active() == dialog;
-    })) << "no open dialog from Add Files";
-    ASSERT_TRUE(m_desk.Xdotool({"key", "Escape"}));
-    // As soon as the dialog has gone from the screen.
-    ASSERT_TRUE(XDesktop::WaitFor([&] { return !m_desk.ClientNamed("Open"); }));
+    const xcb_window_t dialog = OpenFromMain(AddFilesButton());
+    ASSERT_NE(dialog, 0u) << "no open dialog from Add Files";
+    ASSERT_TRUE(m_desk.ActUntil(
+        dialog, [&] { return Keys({"Escape"}); }, [&] { return !m_desk.ClientNamed("Open"); }));
+    // As soon as the dialog has gone from the screen and the window takes the click.
+    ASSERT_TRUE(XDesktop::WaitFor([&] { return m_desk.Active() == m_main; }));
     ASSERT_TRUE(Click(CaptionFromRight(kMainCloseFromRight)));
     const int code = WaitExit(m_editor, std::chrono::seconds(30));
     if (code != -1)

@@ -44,13 +44,7 @@ protected:
             << ", working audio: " << AudioSize() << " bytes";
     }
 
-    QPoint At(QPoint inWindow) const { return m_rect.topLeft() + inWindow; }
     bool ClickIn(QPoint inWindow) { return Click(At(inWindow)); }
-    bool Keys(const std::vector<std::string>& keys) {
-        std::vector<std::string> args{"key", "--delay", "50"};
-        args.insert(args.end(), keys.begin(), keys.end());
-        return m_desk.Xdotool(args);
-    }
     bool SelectPart() {
         const QPoint from = At({kWaveLeft, kWaveY}), to = At({kWaveRight, kWaveY});
         return m_desk.Drag(from, to);
@@ -78,13 +72,11 @@ protected:
         return {info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
     }
 
-    // A dialog from a main-window button, then its end by these keys or this click.
-    bool RunDialog(QPoint button, const std::function<bool()>& end) {
-        return ClickIn(button) && XDesktop::WaitFor([&] {
-                   const xcb_window_t active = m_desk.Active();
-                   return active != 0 && active != m_main;
-               }) &&
-               end() && XDesktop::WaitFor([&] { return m_desk.Active() == m_main; });
+    // A dialog opened by these steps on the main window, then its end by these
+    // keys or clicks.
+    bool RunDialog(const std::function<bool()>& open, const std::function<bool()>& end) {
+        const xcb_window_t dialog = OpenBy(m_main, open);
+        return dialog && m_desk.ActUntil(dialog, end, [&] { return m_desk.Active() == m_main; });
     }
 
     // Ctrl+A then Ctrl+C: the clip file holds the whole audio.
@@ -107,8 +99,8 @@ TEST_F(KeysOnDesktop, AfterDialogsAndJobsTheKeysActOnTheAudio) {
     // A selection, a dialog cancelled, then Ctrl+X: the audio loses exactly the
     // clip the cut took, the part dragged, so no field's text was cut instead.
     const std::uintmax_t whole = AudioSize();
-    ASSERT_TRUE(SelectPart());
-    ASSERT_TRUE(RunDialog(kTempo, [&] { return Keys({"Escape"}); }));
+    ASSERT_TRUE(RunDialog([&] { return SelectPart() && ClickIn(kTempo); },
+                          [&] { return Keys({"Escape"}); }));
     ASSERT_TRUE(Keys({"ctrl+x"}));
     ASSERT_TRUE(WaitForWorkingFile(1)) << "after the tempo dialog's cancel, Ctrl+X cut no audio";
     EXPECT_GT(ClipSize(), 0u);
@@ -117,7 +109,8 @@ TEST_F(KeysOnDesktop, AfterDialogsAndJobsTheKeysActOnTheAudio) {
     ExpectSelectAllSelectsTheAudio("the cut's job");
 
     // An option dialog's OK runs a job whose progress window then hides.
-    ASSERT_TRUE(RunDialog(kVolume, [&] { return ClickIn(kVolumeSlider) && ClickIn(kVolumeOk); }));
+    ASSERT_TRUE(RunDialog([&] { return ClickIn(kVolume); },
+                          [&] { return ClickIn(kVolumeSlider) && ClickIn(kVolumeOk); }));
     ASSERT_TRUE(WaitForWorkingFile(2)) << "the volume dialog ran no job";
     ExpectSelectAllSelectsTheAudio("the volume dialog's OK and its job");
 }

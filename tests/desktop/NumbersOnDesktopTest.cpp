@@ -16,14 +16,6 @@ protected:
     double SecondsOf(int step) const {
         return SizeOf(Temp(std::to_string(step) + ".pcm")) / kFrameBytes / kRate;
     }
-    // The dialog a main-window button opens, once it is the active window.
-    bool OpenDialog(QPoint button) {
-        const auto opened = [&] {
-            const xcb_window_t active = m_desk.Active();
-            return active != 0 && active != m_main;
-        };
-        return Click(m_rect.topLeft() + button) && XDesktop::WaitFor(opened, 5);
-    }
     // Opens a tone of kSeconds, selects it all, types the rate times into the
     // rate dialog key by key and presses Enter; the length comes out as step 1.
     void ChangeRateTyped(const std::string& times) {
@@ -37,11 +29,7 @@ protected:
         ASSERT_TRUE(WaitForWorkingFile(0)) << "the file never opened";
         ASSERT_DOUBLE_EQ(SecondsOf(0), kSeconds);
 
-        // All selected, as a person would: Ctrl+A again while the button only
-        // shows the tip that nothing is selected.
-        ASSERT_TRUE(XDesktop::WaitFor([&] {
-            return m_desk.Xdotool({"key", "ctrl+a"}) && OpenDialog(kRateChange);
-        })) << "the rate dialog never opened";
+        ASSERT_NE(OpenOnAllFromMain(At(kRateChange)), 0u) << "the rate dialog never opened";
         // The dialog opens in Rate Times with its text selected: typed over it.
         ASSERT_TRUE(m_desk.Xdotool({"type", "--delay", "50", times}));
         ASSERT_TRUE(m_desk.Xdotool({"key", "Return"}));

@@ -16,6 +16,8 @@
 namespace {
 constexpr int kStartSeconds = 30;
 constexpr int kDisplayFd = 3;
+// How long a try of ActUntil waits for its answer before the next try.
+constexpr int kAnswerSeconds = 3;
 
 template <class T> struct FreeReply {
     void operator()(T* p) const { std::free(p); }
@@ -119,6 +121,12 @@ xcb_window_t XDesktop::Active() {
     return active.empty() ? 0 : active[0];
 }
 
+bool XDesktop::Shown(xcb_window_t window) {
+    Reply<xcb_get_window_attributes_reply_t> attrs(xcb_get_window_attributes_reply(
+        m_conn, xcb_get_window_attributes(m_conn, window), nullptr));
+    return attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 std::string XDesktop::Name(xcb_window_t window) {
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         m_conn,
@@ -158,10 +166,12 @@ std::vector<xcb_window_t> XDesktop::UnmanagedShown() {
     if (!tree)
         return shown;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const QRect screen = Rect(m_root);
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
         Reply<xcb_get_window_attributes_reply_t> attrs(xcb_get_window_attributes_reply(
             m_conn, xcb_get_window_attributes(m_conn, children[i]), nullptr));
-        if (attrs && attrs->override_redirect && attrs->map_state == XCB_MAP_STATE_VIEWABLE)
+        if (attrs && attrs->override_redirect && attrs->map_state == XCB_MAP_STATE_VIEWABLE &&
+            Rect(children[i]).intersects(screen))
             shown.push_back(children[i]);
     }
     return shown;
@@ -240,4 +250,17 @@ bool XDesktop::WaitFor(const std::function<bool()>& done, int seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+bool XDesktop::ActUntil(xcb_window_t window, const std::function<bool()>& act,
+                        const std::function<bool()>& came, int seconds) {
+    return WaitFor(
+        [&] {
+            if (came())
+                return true;
+            if (Active() == window && Shown(window) && act())
+                WaitFor(came, kAnswerSeconds);
+            return came();
+        },
+        seconds);
 }

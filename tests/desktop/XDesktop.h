@@ -36,9 +36,12 @@ public:
     // Managed windows, bottom to top.
     std::vector<xcb_window_t> Stacking() { return Property(m_root, "_NET_CLIENT_LIST_STACKING"); }
     xcb_window_t Active();
+    // The window is mapped and viewable.
+    bool Shown(xcb_window_t window);
     // The managed window with this title, 0 when there is none.
     xcb_window_t ClientNamed(const std::string& title);
-    // Shown windows the window manager does not manage (tips, menus), bottom to top.
+    // Windows the window manager does not manage (tips, menus) shown on the
+    // screen, bottom to top; one shown wholly off the screen does not count.
     std::vector<xcb_window_t> UnmanagedShown();
     // The shown unmanaged window with this name, 0 when there is none.
     xcb_window_t ShownNamed(const std::string& name);
@@ -67,6 +70,13 @@ public:
     void ResumeWindowManager();
     // Asks until the condition holds or the seconds have passed.
     static bool WaitFor(const std::function<bool()>& done, int seconds = 30);
+    // Acts on the window (a click, keys) until `came` holds, as a person tries
+    // again what a busy program let pass: each try waits until the window is
+    // shown and active, so nothing goes to a window that cannot take it, and
+    // gives the answer a few seconds before the next. False when `came` never
+    // held within the seconds.
+    bool ActUntil(xcb_window_t window, const std::function<bool()>& act,
+                  const std::function<bool()>& came, int seconds = 30);
 
 private:
     bool StartServer(std::string& reason);

@@ -59,6 +59,7 @@ TEST_F(EventTest, TypedTextNotifiesButCodeWritesDoNot) {
     ASSERT_TRUE(num && num->LineEdit());
     num->SetWindowText(L"12");
     EXPECT_TRUE(fired.empty());
+    num->LineEdit()->end(false); // the caret after the text, as a click there puts it
     Type(num->LineEdit(), Qt::Key_3, "3");
     Type(num->LineEdit(), Qt::Key_A, "a"); // refused: numbers only
     Type(num->LineEdit(), Qt::Key_4, "4");

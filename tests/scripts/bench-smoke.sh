@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a benchmark once on a tiny input and checks that it ends with success
 # and prints each row it promises with a measurement, not "failed"; times are
-# not judged. An argument {tone.EXT} stands for a 3-second stereo 44.1 kHz
+# not judged, but none may be negative. An argument {tone.EXT} stands for a 3-second stereo 44.1 kHz
 # tone of that type, made here with ffmpeg.
 # Usage: bench-smoke.sh 'ROW|ROW|...' PROGRAM [ARGS...]
 set -uo pipefail
@@ -31,7 +31,7 @@ if [ "$status" -ne 0 ]; then
 fi
 
 # A row is its name, spaces, then a number.
-missing=0
+failed=0
 IFS='|' read -ra wanted <<< "$rows"
 for row in "${wanted[@]}"; do
   found=0
@@ -44,7 +44,12 @@ for row in "${wanted[@]}"; do
   done <<< "$out"
   if [ "$found" -eq 0 ]; then
     echo "FAILED: no measured row \"$row\"" >&2
-    missing=1
+    failed=1
   fi
 done
-exit "$missing"
+# A number after a blank or an opening bracket that starts with a minus sign.
+if grep -Eq '(^|[[:space:](])-[0-9]' <<< "$out"; then
+  echo "FAILED: a negative measurement" >&2
+  failed=1
+fi
+exit "$failed"

@@ -61,6 +61,18 @@ TEST_F(ScreenshotsOptionDialogs, EveryDialog) {
     Shoot(tempo, "tempo");
     SDlgNyquist nyquist;
     Shoot(nyquist, "voice_removal");
+    // The widest texts of the fixed ranges, typed beyond the range and tidied on leaving.
+    SDlgChangePitch pitchWidest(doc);
+    Shoot(pitchWidest, "pitch_widest",
+          [&] { TypeAndLeave(pitchWidest, L"percent_change_edit", L"600"); });
+    SDlgChangeTempo tempoWidest(doc);
+    Shoot(tempoWidest, "tempo_widest",
+          [&] { TypeAndLeave(tempoWidest, L"percent_change_edit", L"600"); });
+    SDlgNyquist nyquistWidest;
+    Shoot(nyquistWidest, "voice_removal_widest", [&] {
+        TypeAndLeave(nyquistWidest, L"low_edit", L"30000");
+        TypeAndLeave(nyquistWidest, L"qiangdu_edit", L"-200");
+    });
     NoiseReductionSettings settings;
     SDlgOptReduceNoice noise(&settings, L"");
     Shoot(noise, "noise_first");
