@@ -23,12 +23,16 @@ std::function<bool(int)>& ListingFails() {
     return hook;
 }
 
-// Takes what EEmpty says; an entry gone meanwhile is not one that stays.
+// Takes what EEmpty says; an entry gone meanwhile is not one that stays. A
+// named folder that is the top of another mount is left, as read in one call
+// with its identity, which entering it checks again.
 class CEmptying : public ITreeVisitor {
 public:
-    explicit CEmptying(CFolder::EEmpty what) : m_what(what) {}
+    CEmptying(CFolder::EEmpty what, bool named) : m_what(what), m_named(named) {}
 
     EGo Visit(const CFolder& folder, const std::string& name, struct stat& info) override {
+        if (std::exchange(m_named, false) && S_ISDIR(info.st_mode) && OtherMount(folder, name, info))
+            return EGo::Fail;
         if (S_ISDIR(info.st_mode))
             return m_what == CFolder::EEmpty::FilesHere ? EGo::Pass : EGo::Enter;
         return unlinkat(folder.Fd(), name.c_str(), 0) == 0 || errno == ENOENT ? EGo::Pass
@@ -42,7 +46,15 @@ public:
     }
 
 private:
+    static bool OtherMount(const CFolder& folder, const std::string& name, const struct stat& info) {
+        struct stat now {};
+        bool otherMount = false;
+        return !folder.LookEntry(name, now, otherMount) || otherMount ||
+               IdentityOf(now) != IdentityOf(info);
+    }
+
     CFolder::EEmpty m_what;
+    bool m_named;
 };
 
 } // namespace
@@ -145,30 +157,59 @@ std::optional<bool> CFolder::Lists(const std::string& name) const {
     return std::find(names->begin(), names->end(), name) != names->end();
 }
 
+namespace {
+
+struct stat StatOf(const struct statx& entry) {
+    struct stat info {};
+    info.st_dev = makedev(entry.stx_dev_major, entry.stx_dev_minor);
+    info.st_ino = entry.stx_ino;
+    info.st_mode = entry.stx_mode;
+    info.st_nlink = entry.stx_nlink;
+    info.st_uid = entry.stx_uid;
+    info.st_gid = entry.stx_gid;
+    info.st_rdev = makedev(entry.stx_rdev_major, entry.stx_rdev_minor);
+    info.st_size = off_t(entry.stx_size);
+    info.st_blksize = blksize_t(entry.stx_blksize);
+    info.st_blocks = blkcnt_t(entry.stx_blocks);
+    info.st_atim = {entry.stx_atime.tv_sec, entry.stx_atime.tv_nsec};
+    info.st_mtim = {entry.stx_mtime.tv_sec, entry.stx_mtime.tv_nsec};
+    info.st_ctim = {entry.stx_ctime.tv_sec, entry.stx_ctime.tv_nsec};
+    return info;
+}
+
+} // namespace
+
 // Where the kernel does not say, another device or the folder's own identity
-// (as "/" is its own parent) gives it away.
-bool CFolder::IsMountRoot(const std::string& name) const {
-    struct statx info {};
-    if (statx(m_fd, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO, &info) != 0)
+// (as "/" is its own parent) gives a folder away. A file's device is not
+// compared: an overlay file system shows its files' devices apart.
+bool CFolder::LookEntry(const std::string& name, struct stat& info, bool& otherMount) const {
+    struct statx entry {};
+    if (statx(m_fd, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &entry) != 0)
         return false;
-    if ((info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
-        return (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-    return makedev(info.stx_dev_major, info.stx_dev_minor) != m_info.st_dev ||
-           info.stx_ino == m_info.st_ino;
+    info = StatOf(entry);
+    const bool folder = S_ISDIR(info.st_mode);
+    if ((entry.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
+        otherMount = (entry.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0 ||
+                     (folder && info.st_dev != m_info.st_dev);
+    else
+        otherMount = folder && (info.st_dev != m_info.st_dev || info.st_ino == m_info.st_ino);
+    return true;
+}
+
+bool CFolder::IsMountRoot(const std::string& name) const {
+    struct stat info {};
+    bool otherMount = false;
+    return LookEntry(name, info, otherMount) && otherMount;
 }
 
 // A folder that is the top of another mount is left with all it holds.
 bool CFolder::Remove(const std::string& name) const {
-    struct stat info {};
-    if (!Look(name, info) ||
-        (S_ISDIR(info.st_mode) && (info.st_dev != m_info.st_dev || IsMountRoot(name))))
-        return false;
-    CEmptying everything(EEmpty::Everything);
+    CEmptying everything(EEmpty::Everything, true);
     return WalkTree(*this, name, false, EWalk::Lenient, everything);
 }
 
 bool CFolder::Empty(EEmpty what) const {
-    CEmptying emptying(what);
+    CEmptying emptying(what, false);
     return WalkInside(*this, EWalk::Lenient, emptying);
 }
 

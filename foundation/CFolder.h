@@ -41,6 +41,10 @@ public:
 
     // The entry called name, a link read as the link; false when it is missing.
     bool Look(const std::string& name, struct stat& info) const;
+    // The same, and whether the entry is the top of another mount (another
+    // file system, or a bind mount of this one; a file can be one too), read
+    // in the same call.
+    bool LookEntry(const std::string& name, struct stat& info, bool& otherMount) const;
     // The same through a link: what it leads to.
     bool LookThrough(const std::string& name, struct stat& info) const;
     // The folder name that Look read as info, opened without following a link;

@@ -51,6 +51,8 @@ ITreeVisitor::EGo CTreeCopy::Visit(const CFolder& from, const std::string& name,
     const bool top = m_target->Depth() == 0;
     const std::string target = top ? m_targetName : name;
     bool copied = false;
+    if (!m_rules.MayRead(IdentityOf(info), top, S_ISDIR(info.st_mode)))
+        return EGo::Fail; // not what the check read: perhaps what this copy writes
     if (S_ISDIR(info.st_mode))
         return EnterFolder(target, info) ? EGo::Enter : EGo::Fail;
     if (S_ISLNK(info.st_mode))
@@ -68,7 +70,7 @@ bool CTreeCopy::Leave(const CFolder&, const std::string&, const struct stat&, bo
 // this copy made under another spelling.
 bool CTreeCopy::EnterFolder(const std::string& name, const struct stat& info) {
     const CFolder& to = m_target->Here();
-    m_read[IdentityOf(info)] = info;
+    NoteRead(info);
     if (mkdirat(to.Fd(), name.c_str(), 0777) != 0)
         return errno == EEXIST && EnterExisting(name);
     struct stat made {};
@@ -119,7 +121,7 @@ bool CTreeCopy::CopyFile(const CFolder& from, const std::string& name, const std
                          : -1;
     const bool copied = made >= 0 && CopyFileData(source, made);
     close(source);
-    m_read[IdentityOf(read)] = read;
+    NoteRead(read);
     if (made < 0)
         return false;
     return CommitTempFile(made, temp, target, copied, to.Fd(), replace) && Made(target, replace);
@@ -134,7 +136,7 @@ bool CTreeCopy::CopyLink(const CFolder& from, const std::string& name, const std
     bool replace = false;
     if (length < 0 || length == ssize_t(sizeof link) || !MayWrite(target, replace))
         return false;
-    m_read[IdentityOf(info)] = info;
+    NoteRead(info);
     const std::string text(link, std::size_t(length));
     const std::string temp = TempNameBeside(target);
     if (symlinkat(text.c_str(), to.Fd(), temp.c_str()) != 0)
@@ -143,9 +145,12 @@ bool CTreeCopy::CopyLink(const CFolder& from, const std::string& name, const std
 }
 
 // Whether the target name may be written, and over something that is there.
+// A folder this copy made holds nothing else: a name that came meanwhile fails
+// the rename, which never replaces there.
 bool CTreeCopy::MayWrite(const std::string& name, bool& replace) {
     struct stat existing {};
-    replace = m_target->Here().Look(name, existing);
+    const CFolder& to = m_target->Here();
+    replace = m_added.count(IdentityOf(to.Info())) == 0 && to.Look(name, existing);
     return !replace || !Taken(name, IdentityOf(existing));
 }
 
@@ -168,6 +173,10 @@ bool CTreeCopy::Taken(const std::string& name, SIdentity existing) {
                       .first;
     }
     return listing->second.count(name) == 0;
+}
+
+void CTreeCopy::NoteRead(const struct stat& info) {
+    m_read[IdentityOf(info)] = {info.st_size, info.st_mtim, info.st_ctim};
 }
 
 // Notes the target just made, as the folder now shows it: some file systems

@@ -1,9 +1,11 @@
 #pragma once
 // One copy of a file or a folder tree, for the file operations, made by one
 // walk of the source (CTreeWalk) with the target followed alongside, two
-// folders open on each side whatever the depth. Nothing swapped for a link
-// meanwhile is followed, on either side, and another mount below the source or
-// below the target's top is never entered: the copy fails there.
+// folders open on each side whatever the depth. It reads only the source the
+// check read (STargetRules: the named item and the folders the check found),
+// so it never reads what it writes. Nothing swapped for a link meanwhile is
+// followed, on either side, and another mount below the source or below the
+// target's top is never entered: the copy fails there.
 //
 // What it adds goes again unless kept, by a walk of the target: the files and
 // folders that were not there; a file is unlinked, a folder removed only when
@@ -65,6 +67,14 @@ private:
     class CTakeBack;
     class CRemoval;
 
+    // An item as the copy read it, for a move's removal to compare with.
+    struct SRead {
+        off_t size = 0;
+        struct timespec written {};
+        struct timespec changed {};
+    };
+    void NoteRead(const struct stat& info);
+
     EGo Visit(const CFolder& from, const std::string& name, struct stat& info) override;
     bool Leave(const CFolder& from, const std::string& name, const struct stat& info,
                bool whole) override;
@@ -88,7 +98,7 @@ private:
     std::string m_targetName;
     std::optional<CFolderTrail> m_target; // follows the walk of the source
     std::vector<boost::filesystem::path> m_madeFolders;
-    std::unordered_map<SIdentity, struct stat, SIdentityHash> m_read; // every item copied
+    std::unordered_map<SIdentity, SRead, SIdentityHash> m_read; // every item copied
     IdentitySet m_added;   // target items that were not there
     IdentitySet m_made;    // every target item made or replaced
     IdentitySet m_entered; // existing target folders entered

@@ -18,12 +18,6 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// The very item that was read, neither written nor resized since.
-bool SameItem(const struct stat& now, const struct stat& read) {
-    return IdentityOf(now) == IdentityOf(read) && now.st_size == read.st_size &&
-           SameTime(now.st_mtim, read.st_mtim);
-}
-
 } // namespace
 
 // Walks the target as the copy entered it, through the links it went through.
@@ -75,7 +69,7 @@ public:
             return EGo::Pass;
         if (S_ISDIR(info.st_mode))
             return EGo::Enter;
-        return TakeOut(folder, name, info, read->second) ? EGo::Pass : EGo::Fail;
+        return TakeOut(folder, name, info, *read) ? EGo::Pass : EGo::Fail;
     }
 
     bool Leave(const CFolder& folder, const std::string& name, const struct stat& info,
@@ -89,8 +83,10 @@ private:
     // Checked by name first, for a rewrite whose time of writing was put back
     // (its time of change moved); then by what the private name holds, for a
     // file saved over the name meanwhile.
+    using SNoted = std::pair<const SIdentity, SRead>;
+
     bool TakeOut(const CFolder& folder, const std::string& name, const struct stat& now,
-                 const struct stat& read) {
+                 const SNoted& read) {
         if (!SameItem(now, read) || !SameTime(now.st_ctim, ExpectedChange(read)))
             return false;
         if (BeforeTakeOut())
@@ -107,6 +103,12 @@ private:
                                  : unlinkat(folder.Fd(), aside.c_str(), 0) == 0;
     }
 
+    // The very item that was read, neither written nor resized since.
+    static bool SameItem(const struct stat& now, const SNoted& read) {
+        return IdentityOf(now) == read.first && now.st_size == read.second.size &&
+               SameTime(now.st_mtim, read.second.written);
+    }
+
     // Each name taken moves the time of change of the file's other names.
     bool UnlinkName(const CFolder& folder, const std::string& name, SIdentity identity) {
         const int file = openat(folder.Fd(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
@@ -119,9 +121,9 @@ private:
         return unlinked;
     }
 
-    struct timespec ExpectedChange(const struct stat& read) const {
-        const auto changed = m_changed.find(IdentityOf(read));
-        return changed == m_changed.end() ? read.st_ctim : changed->second;
+    struct timespec ExpectedChange(const SNoted& read) const {
+        const auto changed = m_changed.find(read.first);
+        return changed == m_changed.end() ? read.second.changed : changed->second;
     }
 
     const CTreeCopy& m_copy;

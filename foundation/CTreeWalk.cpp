@@ -49,18 +49,12 @@ private:
 
     bool Stopped() const { return m_failed && m_mode == EWalk::Strict; }
 
-    // Another file system, or a bind mount of this one.
-    bool OnAnotherMount(const std::string& name, const struct stat& info) const {
-        return info.st_dev != m_trail.Here().Info().st_dev || m_trail.Here().IsMountRoot(name);
-    }
-
     void Step(const std::string& name, struct stat& info, bool top) {
         const ITreeVisitor::EGo go = m_visitor.Visit(m_trail.Here(), name, info);
         if (go == ITreeVisitor::EGo::Pass)
             return;
         const bool link = go == ITreeVisitor::EGo::Follow || (top && m_followTop);
         if (go == ITreeVisitor::EGo::Fail || !S_ISDIR(info.st_mode) ||
-            (!link && !top && OnAnotherMount(name, info)) ||
             !m_trail.Down(name, IdentityOf(info), link))
             return Fail();
         std::optional<std::vector<std::string>> names = m_trail.Here().Names();
@@ -78,10 +72,15 @@ private:
             if (level.next < level.names.size()) {
                 const std::string name = level.names[level.next++];
                 struct stat info {};
-                if (m_trail.Here().Look(name, info))
+                bool otherMount = false;
+                if (!m_trail.Here().LookEntry(name, info, otherMount)) {
+                    if (m_mode == EWalk::Strict)
+                        Fail();
+                } else if (otherMount) {
+                    Fail(); // left as it is, with all it holds
+                } else {
                     Step(name, info, false);
-                else if (m_mode == EWalk::Strict)
-                    Fail();
+                }
                 continue;
             }
             if (inside && m_levels.size() == 1)

@@ -8,8 +8,9 @@
 //   swapped for a link meanwhile is followed;
 // - a link is followed only where the visitor asks, after reading what it
 //   leads to;
-// - another mount below the named folder is never entered (the named folder
-//   itself may be one): the walk fails there;
+// - another mount below the named entry, a folder or a file mounted over
+//   another, is never visited (the named entry itself may be one): the walk
+//   fails there;
 // - a folder that cannot be listed fails the walk, never passing for an empty
 //   one;
 // - a small fixed number of descriptors is open whatever the depth

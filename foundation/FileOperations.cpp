@@ -6,6 +6,7 @@
 #include "platform/files/FileWrite.h"
 #include "platform/files/TextRecode.h"
 
+#include <algorithm>
 #include <boost/filesystem.hpp>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = boost::filesystem;
 
@@ -23,22 +25,32 @@ std::function<void()>& BeforeSourceRemoval() {
     return hook;
 }
 
-// Absolute, with "." and ".." taken by name as the shell takes them and no
-// trailing separator, the folders above it resolved through their links: the
-// checks below then see the very path the operation uses, and the last name is
-// never followed. None for a text that names no path (EncodeFileName).
+// Absolute, with "." and ".." taken by name as the shell takes them, every run
+// of separators one, as the kernel reads them ("//" is "/", never a network
+// root), and no trailing separator; the folders above it resolved through
+// their links: the checks below then see the very path the operation uses,
+// and the last name is never followed. None for a text that names no path
+// (EncodeFileName).
 std::optional<fs::path> Normal(const std::wstring& text) {
     std::string bytes;
     if (text.empty() || !EncodeFileName(text, bytes))
         return std::nullopt;
-    fs::path lexical;
-    for (const fs::path& part : fs::absolute(fs::path(bytes))) {
-        if (part == "..")
-            lexical = lexical.has_relative_path() ? lexical.parent_path() : lexical;
-        else if (part != "." && !part.empty())
-            lexical /= part;
+    if (bytes.front() != '/')
+        bytes = fs::current_path().string() + "/" + bytes;
+    std::vector<std::string> parts;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = std::min(bytes.find('/', start), bytes.size());
+        const std::string part = bytes.substr(start, end - start);
+        if (part == ".." && !parts.empty())
+            parts.pop_back();
+        else if (part != ".." && part != "." && !part.empty())
+            parts.push_back(part);
+        start = end + 1;
     }
-    if (!lexical.has_parent_path())
+    fs::path lexical("/");
+    for (const std::string& part : parts)
+        lexical /= part;
+    if (parts.empty())
         return lexical;
     return fs::weakly_canonical(lexical.parent_path()) / lexical.filename();
 }

@@ -107,21 +107,24 @@ public:
 
 private:
     // A target folder that is not what was read when it is opened counts as a
-    // meeting.
+    // meeting, and so does another mount below the target's top.
     bool Meets(const CFolder& from, const std::string& name, const struct stat& source,
                const std::string& targetName) {
         const CFolder& to = m_target.Here();
+        struct stat entry {};
         struct stat target {};
+        struct stat leads {};
+        bool otherMount = false;
+        if (!to.LookEntry(targetName, entry, otherMount))
+            return false;
+        if (otherMount && m_depth > 0) // the copy would stop there, half written
+            return true;
         if (!to.LookThrough(targetName, target))
             return false;
-        struct stat leads {};
         if (S_ISLNK(source.st_mode))
             return from.LookThrough(name, leads) && IdentityOf(leads) == IdentityOf(target);
         if (!S_ISDIR(source.st_mode) || !S_ISDIR(target.st_mode))
             return false;
-        struct stat entry {};
-        if (!to.Look(targetName, entry))
-            return true;
         const bool throughLink = S_ISLNK(entry.st_mode);
         if (throughLink)
             m_rules.linkedFolders.insert(IdentityOf(target));
@@ -136,7 +139,19 @@ private:
     IdentitySet m_entered;
 };
 
+// The same entry reached through another mount of its folder.
+bool SameEntry(const fs::path& source, const fs::path& target) {
+    struct stat from {};
+    struct stat to {};
+    return source.filename() == target.filename() && Look(source.parent_path(), true, from) &&
+           Look(target.parent_path(), true, to) && IdentityOf(from) == IdentityOf(to);
+}
+
 } // namespace
+
+bool STargetRules::MayRead(SIdentity item, bool top, bool folder) const {
+    return top ? item == source : !folder || sourceFolders.count(item) > 0;
+}
 
 bool STargetRules::MayEnter(SIdentity folder, bool throughLink) const {
     return sourceFolders.count(folder) == 0 && (!throughLink || linkedFolders.count(folder) > 0);
@@ -147,7 +162,8 @@ bool LandsOnSource(const fs::path& source, const fs::path& target, bool followSo
     struct stat info {};
     struct stat leads {};
     struct stat there {};
-    if (OverlapsByName(source, target, followSource) || !Look(source, followSource, info))
+    if (OverlapsByName(source, target, followSource) || SameEntry(source, target) ||
+        !Look(source, followSource, info))
         return true;
     if (S_ISLNK(info.st_mode))
         return Look(source, true, leads) && Look(target, true, there) &&
@@ -165,6 +181,7 @@ bool WritesIntoSource(const fs::path& source, const fs::path& target, bool follo
         !(followSource ? sourceParent.LookThrough(source.filename().string(), info)
                        : sourceParent.Look(source.filename().string(), info)))
         return true;
+    rules.source = IdentityOf(info);
     // A file holds no folder to land in, nor one to merge with: only its name
     // could meet the target, and that was checked.
     if (!S_ISDIR(info.st_mode) && !S_ISLNK(info.st_mode))

@@ -6,18 +6,24 @@
 
 #include <boost/filesystem/path.hpp>
 
-// Which target folders the copy may enter, as the check found them: never a
+// What the copy may read and which target folders it may enter, as the check
+// found them: only the source and the folders the check read in it; never a
 // folder of its source, and through a link only a folder that a link already
 // led to when the check looked, so that nothing swapped in later is followed.
 struct STargetRules {
+    SIdentity source{};
     IdentitySet sourceFolders;
     IdentitySet linkedFolders;
 
+    // An item of the source: the named one (top), a folder inside or anything
+    // else inside.
+    bool MayRead(SIdentity item, bool top, bool folder) const;
     bool MayEnter(SIdentity folder, bool throughLink) const;
 };
 
-// Where the item lands is the source, inside it or a folder holding it: by
-// name, and by identity climbing from the target's folder through "..", so the
+// Where the item lands is the source, inside it or a folder holding it, or
+// the source's own entry through another mount of its folder: by name, and by
+// identity climbing from the target's folder through "..", so the
 // source's tree is never read. Enough for a rename, which the kernel makes
 // only within one mount.
 bool LandsOnSource(const boost::filesystem::path& source, const boost::filesystem::path& target,

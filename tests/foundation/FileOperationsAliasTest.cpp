@@ -164,3 +164,21 @@ TEST(FileOperations, ACopyOfALinkToAFolderCopiesTheFolderAndAMoveTakesTheLink) {
     EXPECT_EQ(Tree(scratch.Path("S")),
               (std::map<std::string, std::string>{{"real", "<folder>"}, {"real/x.txt", "X"}}));
 }
+
+// The folder mounted a second time shows the source's own entry: a move there
+// would take the only name of the file, however many links it has.
+TEST(FileOperations, TheSourcesOwnEntryThroughAnotherMountIsNoOtherName) {
+    ScratchFolder scratch;
+    fs::create_directories(scratch.Path("a"));
+    fs::create_directories(scratch.Path("mb"));
+    scratch.WriteFile("a/f", "F");
+    fs::create_hard_link(scratch.Path("a/f"), scratch.Path("a/f2"));
+    CBindMount bind(scratch.Path("a"), scratch.Path("mb")); // unmounted before scratch goes
+    if (!bind.Mounted())
+        GTEST_SKIP() << CBindMount::kCannotMount;
+    for (const bool move : {true, false}) {
+        EXPECT_FALSE(Transfer(move, scratch.WidePath("a/f"), scratch.WidePath("mb/f")));
+        EXPECT_EQ(scratch.ReadFile("a/f"), "F");
+        EXPECT_EQ(fs::hard_link_count(scratch.Path("a/f")), 2u);
+    }
+}

@@ -78,3 +78,13 @@ TEST_F(CaseBlindDiskTest, AMoveOntoAnotherSpellingRenamesTheFileOrFolder) {
     }
     EXPECT_EQ(Tree(m_scratch.Path("disk")), moved);
 }
+
+// FUSE numbers each spelling of a folder apart, so only what the check read
+// stops a copy from reading what it writes.
+TEST_F(CaseBlindDiskTest, ACopyIntoItselfUnderAnotherSpellingWritesNothing) {
+    fs::create_directories(m_scratch.Path("disk/Dir/sub"));
+    m_scratch.WriteFile("disk/Dir/sub/one.wav", "one");
+    const auto disk = Tree(m_scratch.Path("disk"));
+    EXPECT_FALSE(CopyPath(m_scratch.WidePath("disk/Dir"), m_scratch.WidePath("disk/dir/x"), false));
+    EXPECT_EQ(Tree(m_scratch.Path("disk")), disk);
+}

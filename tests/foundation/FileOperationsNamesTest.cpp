@@ -48,8 +48,9 @@ TEST(DeletePath, ReadsItsPathAsCopyAndMoveDoAndDeletesALinkItself) {
     }
 }
 
-// Every spelling of the root is tried in a child process whose root is a fresh
-// folder, so a fault could empty that folder and never the machine.
+// Every spelling of the root is tried, from the root and from a folder below,
+// in a child process whose root is a fresh folder, so a fault could empty that
+// folder and never the machine.
 TEST(DeletePath, LeavesTheRootAlone) {
     ScratchFolder jail;
     fs::create_directories(jail.Path("sub"));
@@ -62,6 +63,9 @@ TEST(DeletePath, LeavesTheRootAlone) {
         bool deleted = false;
         for (const wchar_t* root : {L"/", L"//", L"/.", L"/..", L"sub/..", L".", L"sub/../.."})
             deleted = DeletePath(root) || deleted;
+        // "//" is the root however deep the current folder lies.
+        for (const wchar_t* root : {L"//", L"//.", L"///"})
+            deleted = (chdir("/sub") == 0 && DeletePath(root)) || deleted;
         _exit(deleted ? 1 : 0);
     }
     int status = 0;

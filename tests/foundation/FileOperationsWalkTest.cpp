@@ -2,6 +2,7 @@
 // a process may hold, with mounts below the source, files saved or linked
 // while a move takes its source away, names that are not UTF-8 and folders a
 // user cannot read.
+#include "BindMount.h"
 #include "FileTree.h"
 #include "FolderChain.h"
 #include "MountsBelow.h"
@@ -103,10 +104,67 @@ TEST(FileOperations, ACopyOrMoveOfASourceWithAMountBelowChangesNothing) {
     EXPECT_FALSE(MovePath(S, Wide(disk.Path()), false));
     EXPECT_EQ(Tree(scratch.Path()), before);
     EXPECT_TRUE(Tree(disk.Path()).empty());
-
+    {
+        // A file mounted over another is a mount too.
+        fs::create_directories(scratch.Path("F"));
+        scratch.WriteFile("F/own.txt", "own");
+        scratch.WriteFile("F/other.txt", "other");
+        const CBindMount file(scratch.Path("elsewhere/kept.txt"), scratch.Path("F/own.txt"));
+        ASSERT_TRUE(file.Mounted());
+        const auto withFile = Tree(scratch.Path());
+        EXPECT_FALSE(CopyPath(scratch.WidePath("F"), scratch.WidePath("U"), false));
+        EXPECT_FALSE(MovePath(scratch.WidePath("F"), Wide(disk.Path()), false));
+        EXPECT_EQ(Tree(scratch.Path()), withFile);
+        EXPECT_TRUE(Tree(disk.Path()).empty());
+    }
     ASSERT_TRUE(MovePath(S, scratch.WidePath("S/e"), false));
     EXPECT_EQ(scratch.ReadFile("S/e/disk/mounted.txt"), "mounted");
     ASSERT_TRUE(MovePath(scratch.WidePath("S/e"), S, false)); // the mounts go by their path
+}
+
+// The merge would stop at the mount after replacing what came before it.
+TEST(FileOperations, ACopyIntoATargetWithAMountBelowItsTopChangesNothing) {
+    ScratchFolder scratch;
+    const CMountsBelow mounts(scratch, "T/x");
+    if (!mounts.Mounted())
+        GTEST_SKIP() << CMountsBelow::kCannotMount;
+    // Names enough that some are listed before the mount, whatever the order.
+    fs::create_directories(scratch.Path("S/x/disk"));
+    scratch.WriteFile("S/x/disk/mounted.txt", "NEW");
+    for (int i = 0; i < 20; ++i) {
+        scratch.WriteFile("T/x/f" + std::to_string(i), "OLD");
+        scratch.WriteFile("S/x/f" + std::to_string(i), "NEW");
+    }
+    const auto before = Tree(scratch.Path("T"));
+    EXPECT_FALSE(CopyPath(scratch.WidePath("S/x"), scratch.WidePath("T"), false));
+    EXPECT_FALSE(MovePath(scratch.WidePath("S/x"), scratch.WidePath("T"), false));
+    EXPECT_EQ(Tree(scratch.Path("T")), before);
+    EXPECT_EQ(scratch.ReadFile("S/x/f0"), "NEW");
+}
+
+// The link named as the source is pointed at the target once the check has
+// read it: the copy reads nothing the check did not.
+TEST(FileOperations, ASourceLinkRepointedAfterTheCheckIsNotCopied) {
+    ScratchFolder scratch;
+    fs::create_directories(scratch.Path("a/s"));
+    fs::create_directories(scratch.Path("t"));
+    scratch.WriteFile("a/s/f", "F");
+    fs::create_directory_symlink(scratch.Path("a"), scratch.Path("L"));
+    const std::string watched = fs::canonical(scratch.Path("a")).string();
+    bool repointed = false;
+    SetEntryOpenHookForTests([&](int folder, const std::string& name) {
+        const std::string at = fs::read_symlink("/proc/self/fd/" + std::to_string(folder));
+        if (!repointed && at == watched && name == "s") {
+            repointed = true;
+            fs::remove(scratch.Path("L"));
+            fs::create_directory_symlink(scratch.Path("t"), scratch.Path("L"));
+        }
+    });
+    const bool copied = CopyPath(scratch.WidePath("L"), scratch.WidePath("t/x"), false);
+    SetEntryOpenHookForTests({});
+    EXPECT_TRUE(repointed);
+    EXPECT_FALSE(copied);
+    EXPECT_TRUE(Tree(scratch.Path("t")).empty());
 }
 
 // A save renames a new file over the name: it is the one checked, or it stays.
