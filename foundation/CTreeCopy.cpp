@@ -38,7 +38,10 @@ bool CTreeCopy::Copy(const fs::path& source, const fs::path& target, bool follow
     m_sourceName = source.filename().string();
     m_targetName = target.filename().string();
     m_target.emplace(m_targetParent);
+    // The folders the check read, not others swapped in under their paths.
     return m_sourceParent.IsOpen() && m_targetParent.IsOpen() &&
+           IdentityOf(m_sourceParent.Info()) == m_rules.sourceParent &&
+           IdentityOf(m_targetParent.Info()) == m_rules.targetParent &&
            WalkTree(m_sourceParent, m_sourceName, followLink, EWalk::Strict, *this);
 }
 
@@ -72,7 +75,7 @@ bool CTreeCopy::EnterFolder(const std::string& name, const struct stat& info) {
     const CFolder& to = m_target->Here();
     NoteRead(info);
     if (mkdirat(to.Fd(), name.c_str(), 0777) != 0)
-        return errno == EEXIST && EnterExisting(name);
+        return errno == EEXIST && !NewName() && EnterExisting(name);
     struct stat made {};
     if (!to.Look(name, made) || !m_target->Down(name, IdentityOf(made), false)) {
         // Not yet noted for taking back, and still empty.
@@ -119,12 +122,14 @@ bool CTreeCopy::CopyFile(const CFolder& from, const std::string& name, const std
                              IdentityOf(read) == IdentityOf(info) && MayWrite(target, replace)
                          ? CreateTempBeside(target, temp, read.st_mode & 0777, to.Fd())
                          : -1;
-    const bool copied = made >= 0 && CopyFileData(source, made);
+    struct stat written {};
+    const bool copied = made >= 0 && CopyFileData(source, made) && fstat(made, &written) == 0;
     close(source);
     NoteRead(read);
     if (made < 0)
         return false;
-    return CommitTempFile(made, temp, target, copied, to.Fd(), replace) && Made(target, replace);
+    return CommitTempFile(made, temp, target, copied, to.Fd(), replace) &&
+           Made(target, replace, written);
 }
 
 // A link made under a temp name and renamed over target.
@@ -139,9 +144,14 @@ bool CTreeCopy::CopyLink(const CFolder& from, const std::string& name, const std
     NoteRead(info);
     const std::string text(link, std::size_t(length));
     const std::string temp = TempNameBeside(target);
+    struct stat written {};
     if (symlinkat(text.c_str(), to.Fd(), temp.c_str()) != 0)
         return false;
-    return RenameTemp(to.Fd(), temp, target, replace) && Made(target, replace);
+    if (!to.Look(temp, written)) {
+        unlinkat(to.Fd(), temp.c_str(), 0);
+        return false;
+    }
+    return RenameTemp(to.Fd(), temp, target, replace) && Made(target, replace, written);
 }
 
 // Whether the target name may be written, and over something that is there.
@@ -151,6 +161,8 @@ bool CTreeCopy::MayWrite(const std::string& name, bool& replace) {
     struct stat existing {};
     const CFolder& to = m_target->Here();
     replace = m_added.count(IdentityOf(to.Info())) == 0 && to.Look(name, existing);
+    if (replace && NewName())
+        return false;
     return !replace || !Taken(name, IdentityOf(existing));
 }
 
@@ -180,13 +192,30 @@ void CTreeCopy::NoteRead(const struct stat& info) {
 }
 
 // Notes the target just made, as the folder now shows it: some file systems
-// (FUSE) number an item anew when it is renamed.
-bool CTreeCopy::Made(const std::string& name, bool replace) {
-    struct stat info {};
-    if (!m_target->Here().Look(name, info))
+// (FUSE) number an item anew when it is renamed, keeping all else. Anything
+// else there was saved over it by another program meanwhile: that is never
+// noted, so no take-back removes it. Where the name cannot be read, what was
+// written is noted, for a take-back to find.
+bool CTreeCopy::Made(const std::string& name, bool replace, const struct stat& written) {
+    struct stat now {};
+    const bool found = m_target->Here().Look(name, now);
+    const bool ours = found && (IdentityOf(now) == IdentityOf(written) || Renumbered(now, written));
+    if (found && !ours)
         return false;
+    const SIdentity made = ours ? IdentityOf(now) : IdentityOf(written);
     if (!replace)
-        m_added.insert(IdentityOf(info));
-    m_made.insert(IdentityOf(info));
-    return true;
+        m_added.insert(made);
+    m_made.insert(made);
+    return ours;
+}
+
+bool CTreeCopy::Renumbered(const struct stat& now, const struct stat& written) {
+    return now.st_dev == written.st_dev && now.st_mode == written.st_mode &&
+           now.st_size == written.st_size && now.st_mtim.tv_sec == written.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == written.st_mtim.tv_nsec;
+}
+
+// The item lands on a name that was free, which must stay so until it lands.
+bool CTreeCopy::NewName() const {
+    return m_rules.newTarget && m_target->Depth() == 0;
 }

@@ -87,7 +87,9 @@ private:
                   const struct stat& info);
     bool MayWrite(const std::string& name, bool& replace);
     bool Taken(const std::string& name, SIdentity existing);
-    bool Made(const std::string& name, bool replace);
+    bool Made(const std::string& name, bool replace, const struct stat& written);
+    static bool Renumbered(const struct stat& now, const struct stat& written);
+    bool NewName() const;
     void TakeBack();
 
     const STargetRules& m_rules;

@@ -99,8 +99,11 @@ private:
             RenameWithoutReplacing(folder.Fd(), aside, name);
             return false;
         }
-        return held.st_nlink > 1 ? UnlinkName(folder, aside, IdentityOf(held))
-                                 : unlinkat(folder.Fd(), aside.c_str(), 0) == 0;
+        const bool unlinked = held.st_nlink > 1 ? UnlinkName(folder, aside, IdentityOf(held))
+                                                : unlinkat(folder.Fd(), aside.c_str(), 0) == 0;
+        if (!unlinked)
+            RenameWithoutReplacing(folder.Fd(), aside, name);
+        return unlinked;
     }
 
     // The very item that was read, neither written nor resized since.

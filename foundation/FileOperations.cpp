@@ -70,12 +70,17 @@ fs::path FreeName(const fs::path& target, bool folder) {
     }
 }
 
-// Where the source ends up; nothing is touched yet.
-fs::path Destination(const fs::path& source, const fs::path& to, bool renameOnCollision) {
-    fs::path target = fs::is_directory(to) ? fs::canonical(to) / source.filename() : to;
-    if (fs::exists(fs::symlink_status(target)) && renameOnCollision)
-        return FreeName(target, fs::is_directory(source));
-    return target;
+// Where the source ends up, and whether that name was free when it was
+// chosen, so that nothing that takes it meanwhile is replaced; nothing is
+// touched yet.
+fs::path Destination(const fs::path& source, const fs::path& to, bool renameOnCollision,
+                     bool& free) {
+    const fs::path target = fs::is_directory(to) ? fs::canonical(to) / source.filename() : to;
+    free = !fs::exists(fs::symlink_status(target));
+    if (free || !renameOnCollision)
+        return target;
+    free = true;
+    return FreeName(target, fs::is_directory(source));
 }
 
 // Two names of one file, as hard links are.
@@ -126,11 +131,15 @@ bool MoveItem(const fs::path& source, const fs::path& target, STargetRules& rule
     if (SameFile(source, target)) // a rename would do nothing
         return MoveOntoSameFile(source, target);
     if (!fs::is_directory(target)) {
-        if (std::rename(source.c_str(), target.c_str()) == 0)
+        if (rules.newTarget ? RenameWithoutReplacing(AT_FDCWD, source.string(), target.string())
+                            : std::rename(source.c_str(), target.c_str()) == 0)
             return true;
         if (errno != EXDEV)
             return false;
     }
+    // The top of a mounted disk could be emptied, never removed.
+    if (CFolder(source.parent_path().string()).IsMountRoot(source.filename().string()))
+        return false;
     if (WritesIntoSource(source, target, false, rules) || !copy.Copy(source, target, false) ||
         !copy.MakeDurable())
         return false;
@@ -158,10 +167,10 @@ bool Transfer(const std::wstring& from, const std::wstring& to, bool renameOnCol
             if (const std::optional<bool> respelt = RenameToOwnSpelling(*source, *wanted))
                 return *respelt;
         }
-        const fs::path target = Destination(*source, *wanted, renameOnCollision);
+        STargetRules rules;
+        const fs::path target = Destination(*source, *wanted, renameOnCollision, rules.newTarget);
         if (LandsOnSource(*source, target, !move))
             return false;
-        STargetRules rules;
         CTreeCopy copy(rules);
         const bool done = copy.MakeFolders(target.parent_path()) &&
                           (move ? MoveItem(*source, target, rules, copy)

@@ -181,12 +181,16 @@ bool WritesIntoSource(const fs::path& source, const fs::path& target, bool follo
         !(followSource ? sourceParent.LookThrough(source.filename().string(), info)
                        : sourceParent.Look(source.filename().string(), info)))
         return true;
+    const CFolder targetParent(target.parent_path().string());
+    if (!targetParent.IsOpen())
+        return true;
     rules.source = IdentityOf(info);
+    rules.sourceParent = IdentityOf(sourceParent.Info());
+    rules.targetParent = IdentityOf(targetParent.Info());
     // A file holds no folder to land in, nor one to merge with: only its name
     // could meet the target, and that was checked.
     if (!S_ISDIR(info.st_mode) && !S_ISLNK(info.st_mode))
         return false;
-    const CFolder targetParent(target.parent_path().string());
     COverlapWalk walk(targetParent, target.filename().string(), rules);
     return !WalkTree(sourceParent, source.filename().string(), followSource, EWalk::Strict, walk) ||
            walk.MetSource() || LandsInSource(target, rules.sourceFolders);

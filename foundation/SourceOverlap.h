@@ -11,7 +11,10 @@
 // folder of its source, and through a link only a folder that a link already
 // led to when the check looked, so that nothing swapped in later is followed.
 struct STargetRules {
+    bool newTarget = false; // the item lands on a free name, which it must never replace
     SIdentity source{};
+    SIdentity sourceParent{};
+    SIdentity targetParent{};
     IdentitySet sourceFolders;
     IdentitySet linkedFolders;
 

@@ -16,6 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <fstream>
+#include <set>
+#include <thread>
+#include <vector>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -165,6 +169,75 @@ TEST(FileOperations, ASourceLinkRepointedAfterTheCheckIsNotCopied) {
     EXPECT_TRUE(repointed);
     EXPECT_FALSE(copied);
     EXPECT_TRUE(Tree(scratch.Path("t")).empty());
+}
+
+// Each call picks a free name; whichever lands second must not replace the
+// first.
+TEST(FileOperations, CallsRacingForOneFreeNameLoseNothing) {
+    ScratchFolder scratch;
+    fs::create_directories(scratch.Path("dst"));
+    scratch.WriteFile("dst/take.wav", "first");
+    constexpr int kCalls = 4;
+    constexpr int kRounds = 25;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::thread> calls;
+        for (int call = 0; call < kCalls; ++call) {
+            const std::string folder = "src" + std::to_string(round * kCalls + call);
+            fs::create_directories(scratch.Path(folder));
+            scratch.WriteFile(folder + "/take.wav", std::to_string(round * kCalls + call));
+            calls.emplace_back([&scratch, folder, call] {
+                const std::wstring from = scratch.WidePath(folder + "/take.wav");
+                if (call % 2)
+                    CopyPath(from, scratch.WidePath("dst"), true) && DeletePath(from);
+                else
+                    MovePath(from, scratch.WidePath("dst"), true);
+            });
+        }
+        for (std::thread& call : calls)
+            call.join();
+    }
+    std::set<std::string> kept;
+    for (const auto& [name, content] : Tree(scratch.Path()))
+        if (content != "<folder>")
+            kept.insert(content);
+    EXPECT_EQ(kept.size(), std::size_t(kCalls * kRounds + 1));
+}
+
+// The target's folder is swapped for a link once the check has read it.
+TEST(FileOperations, ATargetFolderSwappedForALinkAfterTheCheckTakesNothing) {
+    ScratchFolder scratch;
+    fs::create_directories(scratch.Path("A/s/sub"));
+    fs::create_directories(scratch.Path("B/t"));
+    fs::create_directories(scratch.Path("B/precious/s/sub"));
+    scratch.WriteFile("A/s/sub/x.txt", "source x");
+    scratch.WriteFile("B/precious/s/sub/x.txt", "PRECIOUS");
+    bool swapped = false;
+    SetEntryOpenHookForTests([&](int, const std::string&) {
+        if (std::exchange(swapped, true))
+            return;
+        fs::rename(scratch.Path("B/t"), scratch.Path("B/away"));
+        fs::create_directory_symlink(scratch.Path("B/precious"), scratch.Path("B/t"));
+    });
+    const bool copied = CopyPath(scratch.WidePath("A/s"), scratch.WidePath("B/t"), false);
+    SetEntryOpenHookForTests({});
+    EXPECT_TRUE(swapped);
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(scratch.ReadFile("B/precious/s/sub/x.txt"), "PRECIOUS");
+    EXPECT_TRUE(Tree(scratch.Path("B/away")).empty());
+}
+
+// Its files would go and the folder stay: the move could never be whole.
+TEST(FileOperations, AMoveOfAMountedDisksTopToAnotherDiskEmptiesNothing) {
+    ScratchFolder scratch;
+    const CSmallTmpfs disk(1 << 20);
+    if (!disk.Mounted())
+        GTEST_SKIP() << CSmallTmpfs::kCannotMount;
+    std::ofstream(disk.Path() + "/take.wav") << "take";
+    const std::string merged = fs::path(disk.Path()).filename().string();
+    fs::create_directories(scratch.Path(merged));
+    EXPECT_FALSE(MovePath(Wide(disk.Path()), scratch.WidePath(), false));
+    EXPECT_EQ(Tree(disk.Path()), (std::map<std::string, std::string>{{"take.wav", "take"}}));
+    EXPECT_TRUE(Tree(scratch.Path(merged)).empty());
 }
 
 // A save renames a new file over the name: it is the one checked, or it stays.
