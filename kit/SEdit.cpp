@@ -7,10 +7,14 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+
 namespace {
 // What QLineEdit keeps free on each side of its text, and for its caret.
 constexpr int kLineEditMargin = 2;
 constexpr int kCaretWidth = 1;
+// QLineEdit's own maximum, which is no limit.
+constexpr int kNoLengthLimit = 32767;
 } // namespace
 
 SEdit::SEdit() = default;
@@ -68,12 +72,26 @@ void SEdit::ApplyEditOptions() {
         return;
     ShowLineEdit(ShouldShowLineEdit());
     m_edit->setReadOnly(m_readOnly);
-    m_edit->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
+    FitLengthLimit();
     ApplyValidator();
     m_edit->setFont(GetFont());
     QPalette pal = m_edit->palette();
     pal.setColor(QPalette::Text, ToQColor(GetTextColor()));
     m_edit->setPalette(pal);
+}
+
+void SEdit::FitLengthLimit() {
+    // Qt cuts every text to its maximum, one set by code too: the maximum
+    // stays at a longer text written by code and comes down as typing shortens
+    // it, so typing never lengthens a text past the limit.
+    const int length = int(m_edit->text().size());
+    const int limit = m_maxLength > 0 ? std::max(m_maxLength, length) : kNoLengthLimit;
+    if (m_edit->maxLength() == limit)
+        return;
+    // A new maximum sets the text again, which puts the caret at its end.
+    const int caret = m_edit->cursorPosition();
+    m_edit->setMaxLength(limit);
+    m_edit->setCursorPosition(caret);
 }
 
 void SEdit::ApplyValidator() {
@@ -134,8 +152,12 @@ SStringW SEdit::GetWindowText() const {
 void SEdit::SetWindowText(const SStringW& text) {
     SWindow::SetWindowText(text);
     if (m_edit) {
+        const QString q = ToQ(text);
+        if (q.size() > m_edit->maxLength())
+            m_edit->setMaxLength(int(q.size()));
         // setText fires no textEdited, so code writes stay silent.
-        m_edit->setText(ToQ(text));
+        m_edit->setText(q);
+        FitLengthLimit();
         // The caret, and so the part shown, stays at the end only while typing.
         if (!m_edit->hasFocus())
             m_edit->home(false);
@@ -143,6 +165,7 @@ void SEdit::SetWindowText(const SStringW& text) {
 }
 
 void SEdit::OnUserEdited() {
+    FitLengthLimit();
     SWindow::SetWindowText(FromQ(m_edit->text()));
     if (m_eventMask & ENM_CHANGE) {
         EventRENotify evt(this, EN_CHANGE);
@@ -157,7 +180,9 @@ void SEdit::SimulateUserInput(const SStringW& text) {
     int pos = 0;
     if (m_edit->validator() && m_edit->validator()->validate(q, pos) == QValidator::Invalid)
         return;
-    m_edit->setText(q.left(m_edit->maxLength()));
+    if (m_maxLength > 0)
+        q.truncate(m_maxLength);
+    m_edit->setText(q);
     OnUserEdited();
 }
 

@@ -4,7 +4,9 @@
 // when the change mask asks for it; text written by code fires nothing. A text
 // too wide for the field shows its start whenever the field is not being typed
 // in: text written by code while it lacks the focus, and any text once it
-// loses the focus.
+// loses the focus. The maximum length ("maxBuf") limits typing only: text
+// written by code shows whole, and typing never lengthens a text past the
+// maximum, though it may edit a longer written text in place.
 #include "kit/SWindow.h"
 
 #include <QLineEdit>
@@ -54,6 +56,9 @@ private:
     void ApplyEditOptions();
     // One number validator while "number" is set, none otherwise.
     void ApplyValidator();
+    // The line edit's maximum becomes the limit, or the length of a longer
+    // text it holds; its text and caret stay.
+    void FitLengthLimit();
     void OnUserEdited();
 
     QPointer<QLineEdit> m_edit;

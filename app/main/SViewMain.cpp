@@ -107,9 +107,11 @@ void SViewMain::WriteTimeFields(int first, std::uint64_t frames, int rate) {
         m_timeShown[first + i] = values[i];
         if (!edit)
             continue;
-        edit->SetWindowText(FormatWString(L"%02d", values[i]));
+        const SStringW text = FormatWString(L"%02d", values[i]);
+        edit->SetWindowText(text);
+        // All of it, so a digit typed replaces a minute of three digits too.
         if (edit->IsFocused())
-            edit->SetSel(0, 2);
+            edit->SetSel(0, int(text.size()));
     }
 }
 

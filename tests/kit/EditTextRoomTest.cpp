@@ -33,17 +33,7 @@ protected:
         field->Move(QRect(r.topLeft(), QSize(r.width() + room - field->TextRoom(), r.height())));
         ASSERT_EQ(field->TextRoom(), room);
     }
-    // Where the caret before the first character is once the line edit has
-    // drawn itself, which is when it scrolls; the caret is left where it was.
-    int StartX() {
-        QLineEdit* edit = field->LineEdit();
-        edit->grab();
-        const int caret = edit->cursorPosition();
-        edit->setCursorPosition(0);
-        const int x = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
-        edit->setCursorPosition(caret);
-        return x;
-    }
+    int StartX() { return TextStartX(field->LineEdit()); }
     // The first character is where it is with nothing scrolled.
     bool StartShows() { return StartX() == m_unscrolled; }
     int NumberWidth() const { return MeasureText(kNumber, false, field).width(); }

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -108,4 +109,13 @@ bool SpinUntil(const std::function<bool()>& done, int ms) {
 void PumpPosted() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+int TextStartX(QLineEdit* edit) {
+    edit->grab();
+    const int caret = edit->cursorPosition();
+    edit->setCursorPosition(0);
+    const int x = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+    edit->setCursorPosition(caret);
+    return x;
 }

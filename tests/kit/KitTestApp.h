@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+class QLineEdit;
+
 SApplication* TestApp();
 SResProviderMemory& TestResources();
 // Adds a "LAYOUT:name" host layout whose <root> holds the markup.
@@ -30,6 +32,10 @@ bool SpinUntil(const std::function<bool()>& done, int ms = 2000);
 // Handles everything posted to the UI thread so far, however slow the machine:
 // a wait of a fixed time may end before the loop has run once.
 void PumpPosted();
+// Where the caret before the first character is once the line edit has drawn
+// itself, which is when it scrolls; the caret is left where it was. A text
+// shows its start where this is as with a text that fits.
+int TextStartX(QLineEdit* edit);
 
 // Puts a piece of the application's state back as it was when the scope began,
 // so a test that changes it leaves nothing behind for the next one.

@@ -45,6 +45,17 @@ TEST_F(ScreenshotsMainWindow, EditingPageWithSelectionAndPlayCursor) {
     Save(QStringLiteral("main_editing_page"));
 }
 
+// Minutes of three digits in the selection's time fields.
+TEST_F(ScreenshotsMainWindow, EditingPageWithASelectionPastAHundredMinutes) {
+    constexpr int kRate = 100; // two hours of audio in a small file
+    ASSERT_TRUE(WriteToneWav(data.Path("long.wav"), std::uint64_t(kRate) * 60 * 125, kRate, 1));
+    ASSERT_TRUE(Import(data.Path("long.wav")));
+    ASSERT_TRUE(SpinUntil([&] { return !main.Document()->File().IsBuilding(); }, 60000));
+    main.Document()->SetSelection(606203, 749999); // 101:02.03 .. 124:59.99
+    main.SendMessage(UM_TRACK_NOTIFY, 1, 1);
+    Save(QStringLiteral("main_selection_past_100_minutes"));
+}
+
 // A rate change from 10 s to 4.27 s, then a fresh open of its result: the two
 // tracks and their scroll bars look the same.
 TEST_F(ScreenshotsMainWindow, EditingPageAfterARateChangeAndAFreshOpenOfItsResult) {

@@ -7,6 +7,7 @@
 #include "foundation/ProgramFolders.h"
 #include "foundation/TextConvert.h"
 #include "kit/KitTestApp.h"
+#include "kit/MeasureText.h"
 #include "online/CSettingsProvider.h"
 #include "platform/RecordingShellSpawner.h"
 #include "view/CSliderBarEx.h"
@@ -242,6 +243,66 @@ TEST_F(MainWindowTest, TypedDigitsShiftInBehindASingleDigit) {
     Type(L"edit_time_selet_start_sencond", L"45"); // two digits stand as typed
     Type(L"edit_time_selet_start_sencond", L"7");
     EXPECT_EQ(TimeFields()[1], L"07");
+}
+
+// Minutes of 100 and more are written into the two-character minute fields
+// whole: three digits fit at each scale, and a longer text shows its start. A
+// minute typed there is two digits still.
+TEST_F(MainWindowTest, MinutesPastAHundredShowWholeWhileTypedOnesStayTwoDigits) {
+    constexpr int kRate = 10; // 1010 minutes of audio in a small file
+    ASSERT_TRUE(WriteToneWav(data.Path("long.wav"), std::uint64_t(kRate) * 60 * 1010, kRate, 1) &&
+                Import(data.Path("long.wav")));
+    struct Case {
+        std::int64_t s, e;
+        std::vector<SStringW> shown;
+    };
+    const Case cases[] = {
+        {59999, 60000, {L"99", L"59", L"90", L"100", L"00", L"00"}},
+        {60623, 74999, {L"101", L"02", L"30", L"124", L"59", L"90"}},
+        {74999, 605999, {L"124", L"59", L"90", L"1009", L"59", L"90"}},
+    };
+    const wchar_t* const minuteFields[] = {L"edit_time_selet_start_minute",
+                                           L"edit_time_selet_end_minute"};
+    for (const int scale : {100, 150}) {
+        main.SetScale(scale);
+        main.UpdateLayout();
+        for (const wchar_t* name : minuteFields) {
+            auto* edit = main.FindChildByName2<SEdit>(name);
+            for (wchar_t digit = L'0'; digit <= L'9'; ++digit)
+                EXPECT_LE(MeasureText(SStringW(3, digit), false, edit).width(), edit->TextRoom())
+                    << scale << " % cuts three digits " << char(digit);
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << scale << " % to " << WideToUtf8(c.shown[3]));
+            std::vector<int> unscrolled; // where the first digit of a text that fits stands
+            for (const wchar_t* name : minuteFields) {
+                auto* edit = main.FindChildByName2<SEdit>(name);
+                edit->SetWindowText(L"0");
+                unscrolled.push_back(TextStartX(edit->LineEdit()));
+            }
+            main.Document()->SetSelection(c.s, c.e);
+            main.SendMessage(UM_TRACK_NOTIFY, 1, 1);
+            EXPECT_EQ(TimeFields(), c.shown);
+            for (size_t i = 0; i < 2; ++i)
+                EXPECT_EQ(TextStartX(main.FindChildByName2<SEdit>(minuteFields[i])->LineEdit()),
+                          unscrolled[i])
+                    << "the first digit shows";
+        }
+    }
+    // Written while it has the focus, a field has all its text selected.
+    main.ShowWindow(true);
+    auto* endMinutes = main.FindChildByName2<SEdit>(minuteFields[1]);
+    endMinutes->SetFocus();
+    ASSERT_TRUE(SpinUntil([&] { return endMinutes->IsFocused(); }));
+    main.SendMessage(UM_TRACK_NOTIFY, 1, 1);
+    int from = -1, to = -1;
+    endMinutes->GetSel(from, to);
+    EXPECT_EQ(std::make_pair(from, to), std::make_pair(0, 4));
+
+    Type(L"edit_time_selet_start_minute", L"123");
+    EXPECT_EQ(TimeFields()[0], L"12");
+    EXPECT_EQ(main.Document()->GetSelStart(), (12 * 60 + 59) * kRate + 9);
+    EXPECT_EQ(main.Document()->GetSelEnd(), 605999);
 }
 
 TEST_F(MainWindowTest, SpinButtonsMoveByAHundredthWithinTheFile) {
