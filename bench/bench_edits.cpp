@@ -124,8 +124,9 @@ public:
         return m;
     }
 
-    // Seconds from Cancel to the end of Do, cancelling at the first progress.
-    double CancelLatency(const Edit& edit) const {
+    // From Cancel to the end of Do, cancelling at the first progress, as text;
+    // an action that finished its result before the cancel took says so.
+    std::string CancelLatency(const Edit& edit) const {
         const bench::Measure m = bench::RunTimedInChild([&] {
             CRecordingTarget target;
             auto action = edit.make();
@@ -136,11 +137,18 @@ public:
             const auto cancelled = std::chrono::steady_clock::now();
             action->Cancel();
             worker.join();
-            const double s = bench::Since(cancelled);
-            // A cancelled action leaves no result behind.
-            return std::filesystem::exists(Path("result.pcm")) ? -1.0 : s;
+            return bench::Since(cancelled);
         });
-        return m.ok ? m.seconds : -1;
+        // A cancelled action leaves no result behind.
+        std::error_code ignored;
+        const bool finished = std::filesystem::remove(Path("result.pcm"), ignored);
+        if (!m.ok)
+            return "failed";
+        if (finished)
+            return "finished before the cancel took";
+        char text[32];
+        std::snprintf(text, sizeof text, "%8.1f ms", 1000 * m.seconds);
+        return text;
     }
 
 private:
@@ -242,8 +250,7 @@ int main(int argc, char** argv) {
     std::printf("\ncancel at the first progress message: time until the action has stopped\n");
     for (std::size_t i = 0; i < edits.size(); ++i) {
         if (edits[i].cancelable && (i == 0 || edits[i].name != edits[i - 1].name))
-            std::printf("%-12s %8.1f ms\n", edits[i].name.c_str(),
-                        1000 * bench.CancelLatency(edits[i]));
+            std::printf("%-12s %s\n", edits[i].name.c_str(), bench.CancelLatency(edits[i]).c_str());
     }
     return 0;
 }

@@ -4,10 +4,12 @@
 // otherwise the target is the new name. An existing target is replaced, or with
 // renameOnCollision the new item gets a free name: "name (2).ext" for a file,
 // "name (2)" for a folder and for a name that starts with its only dot. A
-// folder onto an existing folder merges into it, also where that folder is
-// reached through a link that was there when the call began (a link to a
-// folder inside the source is refused, see below). A move onto another name of
-// the same file (a hard link) only removes the source's name.
+// name that was free when the call chose it is never replaced: when another
+// item takes it meanwhile, the call fails. A folder onto an existing folder
+// merges into it, also where that folder is reached through a link that was
+// there when the call began (a link to a folder inside the source is refused,
+// see below). A move onto another name of the same file (a hard link) only
+// removes the source's name.
 //
 // Paths are read as the kernel reads them (a backslash is part of a name), and
 // their text is the file system's bytes: a byte that is no part of UTF-8 is
