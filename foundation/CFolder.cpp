@@ -23,6 +23,24 @@ std::function<bool(int)>& ListingFails() {
     return hook;
 }
 
+struct stat StatOf(const struct statx& entry) {
+    struct stat info {};
+    info.st_dev = makedev(entry.stx_dev_major, entry.stx_dev_minor);
+    info.st_ino = entry.stx_ino;
+    info.st_mode = entry.stx_mode;
+    info.st_nlink = entry.stx_nlink;
+    info.st_uid = entry.stx_uid;
+    info.st_gid = entry.stx_gid;
+    info.st_rdev = makedev(entry.stx_rdev_major, entry.stx_rdev_minor);
+    info.st_size = off_t(entry.stx_size);
+    info.st_blksize = blksize_t(entry.stx_blksize);
+    info.st_blocks = blkcnt_t(entry.stx_blocks);
+    info.st_atim = {entry.stx_atime.tv_sec, entry.stx_atime.tv_nsec};
+    info.st_mtim = {entry.stx_mtime.tv_sec, entry.stx_mtime.tv_nsec};
+    info.st_ctim = {entry.stx_ctime.tv_sec, entry.stx_ctime.tv_nsec};
+    return info;
+}
+
 // Takes what EEmpty says; an entry gone meanwhile is not one that stays. A
 // named folder that is the top of another mount is left, as read in one call
 // with its identity, which entering it checks again.
@@ -98,10 +116,6 @@ bool CFolder::LookThrough(const std::string& name, struct stat& info) const {
     return fstatat(m_fd, name.c_str(), &info, 0) == 0;
 }
 
-CFolder CFolder::Enter(const std::string& name, const struct stat& info) const {
-    return Enter(name, IdentityOf(info));
-}
-
 CFolder CFolder::Enter(const std::string& name, SIdentity identity) const {
     if (OpenHook())
         OpenHook()(m_fd, name);
@@ -156,28 +170,6 @@ std::optional<bool> CFolder::Lists(const std::string& name) const {
         return std::nullopt;
     return std::find(names->begin(), names->end(), name) != names->end();
 }
-
-namespace {
-
-struct stat StatOf(const struct statx& entry) {
-    struct stat info {};
-    info.st_dev = makedev(entry.stx_dev_major, entry.stx_dev_minor);
-    info.st_ino = entry.stx_ino;
-    info.st_mode = entry.stx_mode;
-    info.st_nlink = entry.stx_nlink;
-    info.st_uid = entry.stx_uid;
-    info.st_gid = entry.stx_gid;
-    info.st_rdev = makedev(entry.stx_rdev_major, entry.stx_rdev_minor);
-    info.st_size = off_t(entry.stx_size);
-    info.st_blksize = blksize_t(entry.stx_blksize);
-    info.st_blocks = blkcnt_t(entry.stx_blocks);
-    info.st_atim = {entry.stx_atime.tv_sec, entry.stx_atime.tv_nsec};
-    info.st_mtim = {entry.stx_mtime.tv_sec, entry.stx_mtime.tv_nsec};
-    info.st_ctim = {entry.stx_ctime.tv_sec, entry.stx_ctime.tv_nsec};
-    return info;
-}
-
-} // namespace
 
 // Where the kernel does not say, another device or the folder's own identity
 // (as "/" is its own parent) gives a folder away. A file's device is not

@@ -47,9 +47,8 @@ public:
     bool LookEntry(const std::string& name, struct stat& info, bool& otherMount) const;
     // The same through a link: what it leads to.
     bool LookThrough(const std::string& name, struct stat& info) const;
-    // The folder name that Look read as info, opened without following a link;
-    // not open when name is no longer that very folder.
-    CFolder Enter(const std::string& name, const struct stat& info) const;
+    // The folder name whose identity Look read, opened without following a
+    // link; not open when name is no longer that very folder.
     CFolder Enter(const std::string& name, SIdentity identity) const;
     // The folder holding this one, through "..": the caller checks who it is.
     CFolder Parent() const;

@@ -93,12 +93,13 @@ bool CTreeCopy::EnterExisting(const std::string& name) {
     const CFolder& to = m_target->Here();
     struct stat entry {};
     struct stat folder {};
-    if (!to.Look(name, entry) || !to.LookThrough(name, folder) || !S_ISDIR(folder.st_mode))
+    bool otherMount = false;
+    if (!to.LookEntry(name, entry, otherMount) || !to.LookThrough(name, folder) ||
+        !S_ISDIR(folder.st_mode))
         return false;
     const bool throughLink = S_ISLNK(entry.st_mode);
     const SIdentity identity = IdentityOf(folder);
-    if (!throughLink && m_target->Depth() > 0 &&
-        (folder.st_dev != to.Info().st_dev || to.IsMountRoot(name)))
+    if (otherMount && m_target->Depth() > 0)
         return false;
     if (!m_rules.MayEnter(identity, throughLink) || Taken(name, identity) ||
         !m_target->Down(name, identity, throughLink))

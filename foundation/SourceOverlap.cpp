@@ -173,8 +173,6 @@ bool LandsOnSource(const fs::path& source, const fs::path& target, bool followSo
 
 bool WritesIntoSource(const fs::path& source, const fs::path& target, bool followSource,
                       STargetRules& rules) {
-    if (LandsOnSource(source, target, followSource))
-        return true;
     const CFolder sourceParent(source.parent_path().string());
     struct stat info {};
     if (!sourceParent.IsOpen() ||

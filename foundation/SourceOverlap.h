@@ -32,11 +32,11 @@ struct STargetRules {
 bool LandsOnSource(const boost::filesystem::path& source, const boost::filesystem::path& target,
                    bool followSource);
 
-// Everything a copy must know first: LandsOnSource, then one walk of the
-// source that fills rules. By identity, a folder the call would enter or write
-// into is the source or a folder below it, reached as the merge reaches it,
-// through the links and other mounts of the source that sit in the target; or
-// a link would be written over what it leads to. Either way the copy would
+// The rest a copy must know first, once LandsOnSource said no: one walk of
+// the source that fills rules. By identity, a folder the call would enter or
+// write into is the source or a folder below it, reached as the merge reaches
+// it, through the links and other mounts of the source that sit in the
+// target; or a link would be written over what it leads to. Either way the copy would
 // overwrite what it still has to read, and a move's removal of its source
 // would take the copy too. Another mount below the source, or a folder that
 // changes or cannot be listed during the walk, also answers true: such a
