@@ -116,10 +116,10 @@ bool CFolder::LookThrough(const std::string& name, struct stat& info) const {
     return fstatat(m_fd, name.c_str(), &info, 0) == 0;
 }
 
-CFolder CFolder::Enter(const std::string& name, SIdentity identity) const {
-    if (OpenHook())
+CFolder CFolder::Enter(const std::string& name, SIdentity identity, bool throughLink) const {
+    if (OpenHook() && !throughLink)
         OpenHook()(m_fd, name);
-    CFolder folder(openat(m_fd, name.c_str(), kOpenFolder | O_NOFOLLOW));
+    CFolder folder(openat(m_fd, name.c_str(), kOpenFolder | (throughLink ? 0 : O_NOFOLLOW)));
     if (folder.IsOpen() && IdentityOf(folder.Info()) != identity)
         return CFolder();
     return folder;

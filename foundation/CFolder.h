@@ -48,8 +48,9 @@ public:
     // The same through a link: what it leads to.
     bool LookThrough(const std::string& name, struct stat& info) const;
     // The folder name whose identity Look read, opened without following a
-    // link; not open when name is no longer that very folder.
-    CFolder Enter(const std::string& name, SIdentity identity) const;
+    // link, or through one when throughLink; not open when name is no longer
+    // that very folder.
+    CFolder Enter(const std::string& name, SIdentity identity, bool throughLink = false) const;
     // The folder holding this one, through "..": the caller checks who it is.
     CFolder Parent() const;
     // The folder name leads to, through a link.
@@ -89,8 +90,8 @@ private:
     struct stat m_info {};
 };
 
-// Test seam: runs in Enter and OpenFile after the entry was read and before it
-// is opened, with the descriptor of the folder that holds it (empty = none).
+// Test seam: runs in Enter (not through a link) and OpenFile after the entry
+// was read and before it is opened, with the descriptor of the folder that holds it (empty = none).
 void SetEntryOpenHookForTests(std::function<void(int folder, const std::string& name)> hook);
 // Test seam: runs in Names before the folder is read, with its descriptor; true
 // makes that listing fail (empty = none).

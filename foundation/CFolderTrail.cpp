@@ -1,11 +1,7 @@
 #include "foundation/CFolderTrail.h"
 
 CFolder CFolderTrail::Open(const CFolder& from, const SLevel& level) {
-    if (!level.throughLink)
-        return from.Enter(level.name, level.identity);
-    CFolder folder = from.Follow(level.name);
-    return folder.IsOpen() && IdentityOf(folder.Info()) == level.identity ? std::move(folder)
-                                                                          : CFolder();
+    return from.Enter(level.name, level.identity, level.throughLink);
 }
 
 bool CFolderTrail::Down(const std::string& name, SIdentity identity, bool throughLink) {

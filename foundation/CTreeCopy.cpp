@@ -1,9 +1,10 @@
 #include "foundation/CTreeCopy.h"
 
+#include "platform/files/FileAttributes.h"
 #include "platform/files/FileCopy.h"
 #include "platform/files/FileWrite.h"
 
-#include <boost/filesystem.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -16,19 +17,7 @@ CTreeCopy::~CTreeCopy() {
         return;
     if (m_targetParent.IsOpen())
         TakeBack();
-    for (auto folder = m_madeFolders.rbegin(); folder != m_madeFolders.rend(); ++folder)
-        rmdir(folder->c_str());
-}
-
-bool CTreeCopy::MakeFolders(const fs::path& folder) {
-    if (fs::is_directory(folder))
-        return true;
-    if (!folder.has_parent_path() || !MakeFolders(folder.parent_path()))
-        return false;
-    if (mkdir(folder.c_str(), 0777) != 0)
-        return errno == EEXIST && fs::is_directory(folder);
-    m_madeFolders.push_back(folder);
-    return true;
+    m_madeFolders.TakeBack();
 }
 
 bool CTreeCopy::Copy(const fs::path& source, const fs::path& target, bool followLink) {
@@ -46,7 +35,15 @@ bool CTreeCopy::Copy(const fs::path& source, const fs::path& target, bool follow
 }
 
 bool CTreeCopy::MakeDurable() const {
-    return syncfs(m_targetParent.Fd()) == 0;
+    return std::ranges::all_of(m_disks, [](const auto& disk) {
+        return disk.second.IsOpen() && syncfs(disk.second.Fd()) == 0;
+    });
+}
+
+// The disk of a folder the copy writes into, for MakeDurable.
+void CTreeCopy::NoteDisk(const CFolder& folder) {
+    if (m_disks.count(folder.Info().st_dev) == 0)
+        m_disks.emplace(folder.Info().st_dev, folder.Follow("."));
 }
 
 ITreeVisitor::EGo CTreeCopy::Visit(const CFolder& from, const std::string& name,
@@ -65,8 +62,18 @@ ITreeVisitor::EGo CTreeCopy::Visit(const CFolder& from, const std::string& name,
     return copied ? EGo::Pass : EGo::Fail;
 }
 
-bool CTreeCopy::Leave(const CFolder&, const std::string&, const struct stat&, bool whole) {
-    return m_target->Up() && whole;
+// A folder this copy made takes the source's attributes once its entries are
+// written, which moved its time.
+bool CTreeCopy::Leave(const CFolder& from, const std::string& name, const struct stat& info,
+                      bool whole) {
+    const CFolder& to = m_target->Here();
+    bool kept = true;
+    if (whole && m_added.count(IdentityOf(to.Info())) > 0) {
+        const bool throughLink = m_followTop && m_target->Depth() == 1;
+        const CFolder source = from.Enter(name, IdentityOf(info), throughLink);
+        kept = source.IsOpen() && KeepAttributes(source.Fd(), to.Fd(), info);
+    }
+    return m_target->Up() && whole && kept;
 }
 
 // A new folder, or an existing one the rules let the merge enter; never one
@@ -76,6 +83,7 @@ bool CTreeCopy::EnterFolder(const std::string& name, const struct stat& info) {
     NoteRead(info);
     if (mkdirat(to.Fd(), name.c_str(), 0777) != 0)
         return errno == EEXIST && !NewName() && EnterExisting(name);
+    NoteDisk(to);
     struct stat made {};
     if (!to.Look(name, made) || !m_target->Down(name, IdentityOf(made), false)) {
         // Not yet noted for taking back, and still empty.
@@ -109,7 +117,8 @@ bool CTreeCopy::EnterExisting(const std::string& name) {
 }
 
 // The descriptor's own type is checked, so a pipe put in the file's place is
-// never read from; what it says is what a move later compares with.
+// never read from; what it says is what a move later compares with. The new
+// file is the owner's alone until it has the source's attributes.
 bool CTreeCopy::CopyFile(const CFolder& from, const std::string& name, const std::string& target,
                          struct stat& info) {
     const CFolder& to = m_target->Here();
@@ -121,10 +130,11 @@ bool CTreeCopy::CopyFile(const CFolder& from, const std::string& name, const std
     std::string temp;
     const int made = fstat(source, &read) == 0 && S_ISREG(read.st_mode) &&
                              IdentityOf(read) == IdentityOf(info) && MayWrite(target, replace)
-                         ? CreateTempBeside(target, temp, read.st_mode & 0777, to.Fd())
+                         ? CreateTempBeside(target, temp, S_IRUSR | S_IWUSR, to.Fd())
                          : -1;
     struct stat written {};
-    const bool copied = made >= 0 && CopyFileData(source, made) && fstat(made, &written) == 0;
+    const bool copied = made >= 0 && CopyFileData(source, made) &&
+                        KeepAttributes(source, made, read) && fstat(made, &written) == 0;
     close(source);
     NoteRead(read);
     if (made < 0)
@@ -148,7 +158,7 @@ bool CTreeCopy::CopyLink(const CFolder& from, const std::string& name, const std
     struct stat written {};
     if (symlinkat(text.c_str(), to.Fd(), temp.c_str()) != 0)
         return false;
-    if (!to.Look(temp, written)) {
+    if (!KeepLinkAttributes(to.Fd(), temp, info) || !to.Look(temp, written)) {
         unlinkat(to.Fd(), temp.c_str(), 0);
         return false;
     }
@@ -161,6 +171,7 @@ bool CTreeCopy::CopyLink(const CFolder& from, const std::string& name, const std
 bool CTreeCopy::MayWrite(const std::string& name, bool& replace) {
     struct stat existing {};
     const CFolder& to = m_target->Here();
+    NoteDisk(to);
     replace = m_added.count(IdentityOf(to.Info())) == 0 && to.Look(name, existing);
     if (replace && NewName())
         return false;

@@ -7,9 +7,14 @@
 // followed, on either side, and another mount below the source or below the
 // target's top is never entered: the copy fails there.
 //
+// Files, folders and links arrive with what cp -a keeps (FileAttributes): a
+// folder's times are set once its entries are written. A folder that was there
+// keeps its own.
+//
 // What it adds goes again unless kept, by a walk of the target: the files and
 // folders that were not there; a file is unlinked, a folder removed only when
-// empty. An item that was there before is never taken, so a failure never
+// empty. The folders made above the target go the same way, by identity
+// (CMadeFolders). An item that was there before is never taken, so a failure never
 // deletes it; a file the copy replaced keeps its new content. Nothing the copy
 // made is ever written over by the same copy, as on a disk that folds case,
 // where "a.txt" would land on the "A.txt" just copied, and nothing there is
@@ -19,6 +24,7 @@
 // exactly what it copied and nothing that came or changed meanwhile.
 #include "foundation/CFolder.h"
 #include "foundation/CFolderTrail.h"
+#include "foundation/CMadeFolders.h"
 #include "foundation/CTreeWalk.h"
 #include "foundation/SourceOverlap.h"
 
@@ -29,7 +35,6 @@
 #include <sys/stat.h>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 class CTreeCopy : private ITreeVisitor {
 public:
@@ -39,8 +44,8 @@ public:
     CTreeCopy& operator=(const CTreeCopy&) = delete;
     ~CTreeCopy() override;
 
-    // Makes the folder and those above it that are missing.
-    bool MakeFolders(const boost::filesystem::path& folder);
+    // Makes the folder and those above it that are missing (CMadeFolders).
+    bool MakeFolders(const boost::filesystem::path& folder) { return m_madeFolders.Make(folder); }
     // Called once. A folder merges into target; a file goes under a temp name
     // beside target and is renamed over it when complete, so an existing
     // target holds its old content or its new one, never a part; a file that
@@ -53,8 +58,9 @@ public:
               bool followLink);
     // What was added stays, whatever happens next.
     void Keep() { m_kept = true; }
-    // Flushes the target's file system, so the copy outlives a crash. False
-    // when the flush fails.
+    // Flushes every file system the copy wrote to (the target's, and any that
+    // a link or a mount in the target led the merge onto), so the copy
+    // outlives a crash. False when a flush fails.
     bool MakeDurable() const;
     // Removes what Copy read, walking the source: each file or link is first
     // renamed aside under a private name in its folder, checked to be the one
@@ -79,6 +85,7 @@ private:
     bool Leave(const CFolder& from, const std::string& name, const struct stat& info,
                bool whole) override;
 
+    void NoteDisk(const CFolder& folder);
     bool EnterFolder(const std::string& name, const struct stat& info);
     bool EnterExisting(const std::string& name);
     bool CopyFile(const CFolder& from, const std::string& name, const std::string& target,
@@ -99,7 +106,8 @@ private:
     std::string m_sourceName;
     std::string m_targetName;
     std::optional<CFolderTrail> m_target; // follows the walk of the source
-    std::vector<boost::filesystem::path> m_madeFolders;
+    CMadeFolders m_madeFolders;
+    std::unordered_map<dev_t, CFolder> m_disks; // a folder on each file system written to
     std::unordered_map<SIdentity, SRead, SIdentityHash> m_read; // every item copied
     IdentitySet m_added;   // target items that were not there
     IdentitySet m_made;    // every target item made or replaced

@@ -26,7 +26,7 @@
 //
 // A move within one file system is a rename, whatever the folder holds: its
 // tree is never read. Across file systems, or onto an existing folder, it is a
-// copy, made durable with one flush of the target's file system, and then a
+// copy, made durable with a flush of every file system it wrote to, and then a
 // removal of the source. A copy, or a move that copies, whose source holds
 // another mount below it fails before it writes or removes anything, and so
 // does one that meets another mount below its target's top. Every file is
@@ -34,14 +34,18 @@
 // complete, so an existing target holds its old content or its new one, never
 // a part; a file that replaces another is flushed to the disk before. A
 // failure (a full disk, a read-only folder) removes the files and folders this
-// call made, also inside folders that were there before, and nothing else: a
+// call made, each only while it is the very one made, also inside folders that
+// were there before, and nothing else: a
 // file it replaced keeps its new content. After a complete copy a move removes
 // from the source exactly what it copied: each entry is first renamed aside
 // and checked, so a file that came, changed or was saved over its name
 // meanwhile stays, and so does the folder holding it; several names of one
 // file all go. A move whose source cannot all be removed so keeps the copy and
 // returns false. Only plain files, folders and, inside a folder, links are
-// copied; a pipe or a device is refused. Trees are walked by folder
+// copied; a pipe or a device is refused. What is copied keeps its times,
+// permission bits, owner and extended attributes as cp -a keeps them, where the
+// target's disk holds them and the caller may set them; a folder that was there
+// keeps its own. Trees are walked by folder
 // descriptors, a few whatever their depth: a folder or a file swapped for a
 // link during the call is never followed, and the call fails. Nothing the call
 // made is written over by it again: on a disk that folds case, "A.txt" and

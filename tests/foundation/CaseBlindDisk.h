@@ -1,78 +1,17 @@
 #pragma once
-// An exFAT disk, which folds case as a USB stick does, in an image file on a
-// loop device, mounted through FUSE for the life of the object. Needs root,
+// An exFAT disk, which folds case as a USB stick does (CLoopDisk). Needs root,
 // loop devices, FUSE and exfatprogs with exfat-fuse; elsewhere Mounted() is
 // false and the test skips.
-#include "ChildProcess.h"
+#include "LoopDisk.h"
 
-#include <fcntl.h>
-#include <linux/loop.h>
-#include <sys/ioctl.h>
-#include <sys/mount.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
 #include <string>
 
-class CCaseBlindDisk {
+class CCaseBlindDisk : public CLoopDisk {
 public:
     static constexpr const char* kCannotMount =
         "cannot mount an exFAT image here (needs root, loop devices, FUSE, exfatprogs and "
         "exfat-fuse)";
 
-    // image and folder: a file and an empty folder to make it in and mount it on.
-    CCaseBlindDisk(const std::string& image, const std::string& folder) : m_path(folder) {
-        constexpr off_t kBytes = 8 << 20;
-        const int file = open(image.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        const bool made = file >= 0 && ftruncate(file, kBytes) == 0 && Run({"mkfs.exfat", image});
-        const std::string device = made ? Attach(file) : std::string();
-        if (file >= 0)
-            close(file);
-        m_mounted = !device.empty() && Run({"mount.exfat-fuse", "-o", "noatime", device, folder});
-        if (!device.empty())
-            close(m_loop); // the loop goes with its last user
-    }
-    ~CCaseBlindDisk() {
-        if (m_mounted)
-            umount2(m_path.c_str(), MNT_DETACH);
-    }
-    CCaseBlindDisk(const CCaseBlindDisk&) = delete;
-    CCaseBlindDisk& operator=(const CCaseBlindDisk&) = delete;
-
-    bool Mounted() const { return m_mounted; }
-
-private:
-    // Quietly: what the tools print is no part of the test's output.
-    static bool Run(const std::vector<std::string>& argv) {
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&quiet, 1, 2);
-        const pid_t pid = SpawnProgram(argv, {}, &quiet);
-        posix_spawn_file_actions_destroy(&quiet);
-        return pid > 0 && WaitExit(pid, std::chrono::seconds(60)) == 0;
-    }
-    // A free loop device over file, cleared when its last user is gone.
-    std::string Attach(int file) {
-        const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
-        const int number = control >= 0 ? ioctl(control, LOOP_CTL_GET_FREE) : -1;
-        if (control >= 0)
-            close(control);
-        const std::string device = "/dev/loop" + std::to_string(number);
-        m_loop = number >= 0 ? open(device.c_str(), O_RDWR | O_CLOEXEC) : -1;
-        loop_info64 info{};
-        info.lo_flags = LO_FLAGS_AUTOCLEAR;
-        if (m_loop < 0 || ioctl(m_loop, LOOP_SET_FD, file) != 0 ||
-            ioctl(m_loop, LOOP_SET_STATUS64, &info) != 0) {
-            if (m_loop >= 0)
-                ioctl(m_loop, LOOP_CLR_FD, 0), close(m_loop);
-            return {};
-        }
-        return device;
-    }
-
-    std::string m_path;
-    int m_loop = -1;
-    bool m_mounted = false;
+    CCaseBlindDisk(const std::string& image, const std::string& folder)
+        : CLoopDisk(EKind::ExFat, image, folder) {}
 };

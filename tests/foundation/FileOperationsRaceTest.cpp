@@ -357,3 +357,34 @@ TEST(FileOperations, AFolderMadeButNotOpenedIsRemoved) {
     EXPECT_TRUE(Tree(scratch.Path("T")).empty());
     EXPECT_EQ(scratch.ReadFile("S/d/x.txt"), "X");
 }
+
+// The copy makes T/new and T/new/deep above its target; one of them is swapped
+// for a link to a folder elsewhere before the copy fails. The take-back finds
+// the folders it made only as it made them: what the link leads to stays.
+TEST(FileOperations, AMadeFolderSwappedForALinkIsNotTakenBackThroughIt) {
+    struct Case {
+        const char* made;
+        const char* leadsTo;
+    };
+    for (const Case& c : {Case{"T/new", "victim"}, Case{"T/new/deep", "victim/deep"}}) {
+        SCOPED_TRACE(c.made);
+        ScratchFolder scratch;
+        MakeFolders(scratch);
+        fs::create_directories(scratch.Path("victim/deep"));
+        const std::string source = fs::canonical(scratch.Path("S/d")).string();
+        bool swapped = false;
+        SetListingFailsForTests([&](int folder) {
+            if (swapped || FolderOf(folder) != source ||
+                !fs::exists(scratch.Path("T/new/deep/d")))
+                return false;
+            SwapForLink(scratch, c.made, c.leadsTo);
+            return swapped = true;
+        });
+        const bool copied = CopyPath(scratch.WidePath("S/d"), scratch.WidePath("T/new/deep/d"), false);
+        SetListingFailsForTests({});
+        EXPECT_TRUE(swapped);
+        EXPECT_FALSE(copied);
+        EXPECT_EQ(Tree(scratch.Path("victim")),
+                  (std::map<std::string, std::string>{{"deep", "<folder>"}}));
+    }
+}
