@@ -5,6 +5,7 @@
 #include "platform/files/FileWrite.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +28,8 @@ public:
 
     EGo Visit(const CFolder& folder, const std::string& name, struct stat& info) override {
         const SIdentity identity = IdentityOf(info);
+        if (S_ISDIR(info.st_mode) && Added(identity))
+            OpenUp(folder, name, identity);
         if (S_ISDIR(info.st_mode))
             return Added(identity) || m_copy.m_entered.count(identity) > 0 ? EGo::Enter
                                                                             : EGo::Pass;
@@ -53,6 +56,14 @@ public:
 
 private:
     bool Added(SIdentity identity) const { return m_copy.m_added.count(identity) > 0; }
+
+    // A folder made read-only, as its source was: a caller other than root
+    // could take nothing out of it.
+    static void OpenUp(const CFolder& folder, const std::string& name, SIdentity identity) {
+        const CFolder made = folder.Enter(name, identity);
+        if (made.IsOpen())
+            fchmod(made.Fd(), S_IRWXU);
+    }
 
     const CTreeCopy& m_copy;
 };

@@ -20,6 +20,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -387,4 +388,37 @@ TEST(FileOperations, AMadeFolderSwappedForALinkIsNotTakenBackThroughIt) {
         EXPECT_EQ(Tree(scratch.Path("victim")),
                   (std::map<std::string, std::string>{{"deep", "<folder>"}}));
     }
+}
+
+// A user may take nothing out of a folder without write permission: the copy
+// of a read-only folder is opened up again before what it holds is taken
+// back. The copy fails on leaving sub, whose source is moved away just then.
+TEST(FileOperations, AFailedCopyAsAUserTakesBackWhatItWroteIntoAReadOnlyFolder) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "cannot act as another user here (needs root)";
+    constexpr uid_t kNobody = 65534;
+    ScratchFolder scratch;
+    fs::create_directories(scratch.Path("S/d/sub/ro"));
+    fs::create_directories(scratch.Path("T/d"));
+    scratch.WriteFile("S/d/sub/ro/x.txt", "X");
+    chmod(scratch.Path().c_str(), 0755);
+    for (const char* mine : {"S", "S/d", "S/d/sub", "S/d/sub/ro", "S/d/sub/ro/x.txt", "T", "T/d"})
+        ASSERT_EQ(chown(scratch.Path(mine).c_str(), kNobody, kNobody), 0);
+    chmod(scratch.Path("S/d/sub/ro").c_str(), 0500);
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool user = setresgid(kNobody, kNobody, kNobody) == 0 &&
+                          setresuid(kNobody, kNobody, kNobody) == 0;
+        // Entered by the check, by the copy, and left by the copy.
+        COpenWatch leave(scratch.Path("S/d/sub"), 3, [&] {
+            fs::rename(scratch.Path("S/d/sub"), scratch.Path("S/d/away"));
+        });
+        const bool moved = MovePath(scratch.WidePath("S/d"), scratch.WidePath("T"), false);
+        _exit(user && leave.Count() == 3 && !moved ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(Tree(scratch.Path("T/d")).empty());
+    EXPECT_EQ(scratch.ReadFile("S/d/away/ro/x.txt"), "X");
 }
