@@ -91,7 +91,8 @@ private:
 };
 
 // Test seam: runs in Enter (not through a link) and OpenFile after the entry
-// was read and before it is opened, with the descriptor of the folder that holds it (empty = none).
+// was read and before it is opened, with the descriptor of the folder that
+// holds it (empty = none).
 void SetEntryOpenHookForTests(std::function<void(int folder, const std::string& name)> hook);
 // Test seam: runs in Names before the folder is read, with its descriptor; true
 // makes that listing fail (empty = none).

@@ -13,9 +13,10 @@
 //
 // What it adds goes again unless kept, by a walk of the target: the files and
 // folders that were not there; a file is unlinked, a folder removed only when
-// empty. The folders made above the target go the same way, by identity
-// (CMadeFolders). An item that was there before is never taken, so a failure never
-// deletes it; a file the copy replaced keeps its new content. Nothing the copy
+// empty (one made read-only is opened up first). The folders made above the
+// target go too, each only while it is the very one made (CMadeFolders). An
+// item that was there before is never taken, so a failure never deletes it; a
+// file the copy replaced keeps its new content. Nothing the copy
 // made is ever written over by the same copy, as on a disk that folds case,
 // where "a.txt" would land on the "A.txt" just copied, and nothing there is
 // written under another spelling of its name: the copy fails there instead.

@@ -17,9 +17,9 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <utility>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 

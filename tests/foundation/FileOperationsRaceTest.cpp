@@ -375,13 +375,13 @@ TEST(FileOperations, AMadeFolderSwappedForALinkIsNotTakenBackThroughIt) {
         const std::string source = fs::canonical(scratch.Path("S/d")).string();
         bool swapped = false;
         SetListingFailsForTests([&](int folder) {
-            if (swapped || FolderOf(folder) != source ||
-                !fs::exists(scratch.Path("T/new/deep/d")))
+            if (swapped || FolderOf(folder) != source || !fs::exists(scratch.Path("T/new/deep/d")))
                 return false;
             SwapForLink(scratch, c.made, c.leadsTo);
             return swapped = true;
         });
-        const bool copied = CopyPath(scratch.WidePath("S/d"), scratch.WidePath("T/new/deep/d"), false);
+        const bool copied =
+            CopyPath(scratch.WidePath("S/d"), scratch.WidePath("T/new/deep/d"), false);
         SetListingFailsForTests({});
         EXPECT_TRUE(swapped);
         EXPECT_FALSE(copied);
@@ -407,12 +407,11 @@ TEST(FileOperations, AFailedCopyAsAUserTakesBackWhatItWroteIntoAReadOnlyFolder) 
     chmod(scratch.Path("S/d/sub/ro").c_str(), 0500);
     const pid_t child = fork();
     if (child == 0) {
-        const bool user = setresgid(kNobody, kNobody, kNobody) == 0 &&
-                          setresuid(kNobody, kNobody, kNobody) == 0;
+        const bool user =
+            setresgid(kNobody, kNobody, kNobody) == 0 && setresuid(kNobody, kNobody, kNobody) == 0;
         // Entered by the check, by the copy, and left by the copy.
-        COpenWatch leave(scratch.Path("S/d/sub"), 3, [&] {
-            fs::rename(scratch.Path("S/d/sub"), scratch.Path("S/d/away"));
-        });
+        COpenWatch leave(scratch.Path("S/d/sub"), 3,
+                         [&] { fs::rename(scratch.Path("S/d/sub"), scratch.Path("S/d/away")); });
         const bool moved = MovePath(scratch.WidePath("S/d"), scratch.WidePath("T"), false);
         _exit(user && leave.Count() == 3 && !moved ? 0 : 1);
     }
