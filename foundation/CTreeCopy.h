@@ -21,9 +21,9 @@
 #include "foundation/CFolderTrail.h"
 #include "foundation/CTreeWalk.h"
 #include "foundation/SourceOverlap.h"
+#include "foundation/TargetEntry.h"
 
 #include <boost/filesystem/path.hpp>
-#include <functional>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -86,10 +86,11 @@ private:
     bool CopyLink(const CFolder& from, const std::string& name, const std::string& target,
                   const struct stat& info);
     bool MayWrite(const std::string& name, bool& replace);
-    bool Taken(const std::string& name, SIdentity existing);
+    bool Clashes(const std::string& name, SIdentity existing);
+    bool Listed(const std::string& name);
     bool Made(const std::string& name, bool replace, const struct stat& written);
     static bool Renumbered(const struct stat& now, const struct stat& written);
-    bool NewName() const;
+    bool MustStayFree() const;
     void TakeBack();
 
     const STargetRules& m_rules;
@@ -101,14 +102,10 @@ private:
     std::optional<CFolderTrail> m_target; // follows the walk of the source
     std::vector<boost::filesystem::path> m_madeFolders;
     std::unordered_map<SIdentity, SRead, SIdentityHash> m_read; // every item copied
-    IdentitySet m_added;   // target items that were not there
+    IdentitySet m_added;                                        // target items that were not there
     IdentitySet m_made;    // every target item made or replaced
     IdentitySet m_entered; // existing target folders entered
     // The names of target folders where a collision was looked at, read once.
     std::unordered_map<SIdentity, std::unordered_set<std::string>, SIdentityHash> m_listings;
     bool m_kept = false;
 };
-
-// Test seam: runs in a move's removal after an entry was checked by name and
-// before it is renamed aside, with its folder's descriptor (empty = none).
-void SetBeforeTakeOutForTests(std::function<void(int folder, const std::string& name)> hook);
