@@ -4,8 +4,10 @@
 // folders open on each side whatever the depth. It reads only the source the
 // check read (STargetRules: the named item and the folders the check found),
 // so it never reads what it writes. Nothing swapped for a link meanwhile is
-// followed, on either side, and another mount below the source or below the
-// target's top is never entered: the copy fails there.
+// followed, on either side. Another mount below the source, or one mounted on
+// a folder below the target's top, is never entered: the copy fails there. A
+// link in the target below its top that the check saw lead to a folder is
+// followed there even when that folder lies on another mount (TargetEntry).
 //
 // What it adds goes again unless kept, by a walk of the target: the files and
 // folders that were not there; a file is unlinked, a folder removed only when
