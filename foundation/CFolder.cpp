@@ -1,6 +1,7 @@
 #include "foundation/CFolder.h"
 
 #include "foundation/CTreeWalk.h"
+#include "platform/files/FileWrite.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +14,16 @@ namespace {
 
 constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
+int OpenFlags(CFolder::EOpen how) {
+    return how == CFolder::EOpen::PassOnly ? O_PATH | O_DIRECTORY | O_CLOEXEC : kOpenFolder;
+}
+
 std::function<void(int, const std::string&)>& OpenHook() {
+    static std::function<void(int, const std::string&)> hook;
+    return hook;
+}
+
+std::function<void(int, const std::string&)>& BeforeTakeOut() {
     static std::function<void(int, const std::string&)> hook;
     return hook;
 }
@@ -42,19 +52,19 @@ struct stat StatOf(const struct statx& entry) {
 }
 
 // Takes what EEmpty says; an entry gone meanwhile is not one that stays. A
-// named folder that is the top of another mount is left, as read in one call
-// with its identity, which entering it checks again.
+// named folder that is the top of another mount is left; one swapped for a
+// mount after this look is not the folder read, which entering it checks.
 class CEmptying : public ITreeVisitor {
 public:
     CEmptying(CFolder::EEmpty what, bool named) : m_what(what), m_named(named) {}
 
     EGo Visit(const CFolder& folder, const std::string& name, struct stat& info) override {
-        if (std::exchange(m_named, false) && S_ISDIR(info.st_mode) && OtherMount(folder, name, info))
+        if (std::exchange(m_named, false) && S_ISDIR(info.st_mode) && folder.IsMountRoot(name))
             return EGo::Fail;
         if (S_ISDIR(info.st_mode))
             return m_what == CFolder::EEmpty::FilesHere ? EGo::Pass : EGo::Enter;
         return unlinkat(folder.Fd(), name.c_str(), 0) == 0 || errno == ENOENT ? EGo::Pass
-                                                                               : EGo::Fail;
+                                                                              : EGo::Fail;
     }
 
     bool Leave(const CFolder& folder, const std::string& name, const struct stat&,
@@ -64,13 +74,6 @@ public:
     }
 
 private:
-    static bool OtherMount(const CFolder& folder, const std::string& name, const struct stat& info) {
-        struct stat now {};
-        bool otherMount = false;
-        return !folder.LookEntry(name, now, otherMount) || otherMount ||
-               IdentityOf(now) != IdentityOf(info);
-    }
-
     CFolder::EEmpty m_what;
     bool m_named;
 };
@@ -81,7 +84,8 @@ SIdentity IdentityOf(const struct stat& info) {
     return {info.st_dev, info.st_ino};
 }
 
-CFolder::CFolder(const std::string& path) : CFolder(open(path.c_str(), kOpenFolder)) {}
+CFolder::CFolder(const std::string& path, EOpen how)
+    : CFolder(open(path.c_str(), OpenFlags(how))) {}
 
 CFolder::CFolder(int fd) : m_fd(fd) {
     if (m_fd >= 0 && fstat(m_fd, &m_info) != 0) {
@@ -125,8 +129,8 @@ CFolder CFolder::Enter(const std::string& name, SIdentity identity, bool through
     return folder;
 }
 
-CFolder CFolder::Parent() const {
-    return CFolder(openat(m_fd, "..", kOpenFolder | O_NOFOLLOW));
+CFolder CFolder::Parent(EOpen how) const {
+    return CFolder(openat(m_fd, "..", OpenFlags(how) | O_NOFOLLOW));
 }
 
 CFolder CFolder::Follow(const std::string& name) const {
@@ -174,24 +178,56 @@ std::optional<bool> CFolder::Lists(const std::string& name) const {
 // Where the kernel does not say, another device or the folder's own identity
 // (as "/" is its own parent) gives a folder away. A file's device is not
 // compared: an overlay file system shows its files' devices apart.
-bool CFolder::LookEntry(const std::string& name, struct stat& info, bool& otherMount) const {
-    struct statx entry {};
-    if (statx(m_fd, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &entry) != 0)
-        return false;
-    info = StatOf(entry);
+std::optional<SFolderEntry> CFolder::LookEntry(const std::string& name) const {
+    struct statx read {};
+    if (statx(m_fd, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &read) != 0)
+        return std::nullopt;
+    SFolderEntry entry{StatOf(read), false};
+    const struct stat& info = entry.info;
     const bool folder = S_ISDIR(info.st_mode);
-    if ((entry.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
-        otherMount = (entry.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0 ||
-                     (folder && info.st_dev != m_info.st_dev);
+    if ((read.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
+        entry.otherMount = (read.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0 ||
+                           (folder && info.st_dev != m_info.st_dev);
     else
-        otherMount = folder && (info.st_dev != m_info.st_dev || info.st_ino == m_info.st_ino);
-    return true;
+        entry.otherMount = folder && (info.st_dev != m_info.st_dev || info.st_ino == m_info.st_ino);
+    return entry;
 }
 
 bool CFolder::IsMountRoot(const std::string& name) const {
-    struct stat info {};
-    bool otherMount = false;
-    return LookEntry(name, info, otherMount) && otherMount;
+    const std::optional<SFolderEntry> entry = LookEntry(name);
+    return entry && entry->otherMount;
+}
+
+std::optional<struct stat>
+CFolder::UnlinkChecked(const std::string& name,
+                       const std::function<bool(const struct stat& held)>& accept) const {
+    if (BeforeTakeOut())
+        BeforeTakeOut()(m_fd, name);
+    const std::string aside = TempNameBeside(name);
+    struct stat held {};
+    if (!RenameWithoutReplacing(m_fd, name, aside))
+        return std::nullopt;
+    const std::optional<struct stat> gone =
+        Look(aside, held) && accept(held) ? UnlinkHeld(aside, held) : std::nullopt;
+    if (!gone)
+        RenameWithoutReplacing(m_fd, aside, name);
+    return gone;
+}
+
+// Each name taken moves the time of change of the file's other names, read
+// through a handle held across the unlink.
+std::optional<struct stat> CFolder::UnlinkHeld(const std::string& name,
+                                               const struct stat& held) const {
+    const int file =
+        held.st_nlink > 1 ? openat(m_fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
+    const bool unlinked = unlinkat(m_fd, name.c_str(), 0) == 0;
+    struct stat after = held;
+    after.st_nlink = held.st_nlink - 1;
+    if (file >= 0) {
+        fstat(file, &after);
+        close(file);
+    }
+    return unlinked ? std::optional(after) : std::nullopt;
 }
 
 // A folder that is the top of another mount is left with all it holds.
@@ -207,6 +243,10 @@ bool CFolder::Empty(EEmpty what) const {
 
 void SetEntryOpenHookForTests(std::function<void(int folder, const std::string& name)> hook) {
     OpenHook() = std::move(hook);
+}
+
+void SetBeforeTakeOutForTests(std::function<void(int folder, const std::string& name)> hook) {
+    BeforeTakeOut() = std::move(hook);
 }
 
 void SetListingFailsForTests(std::function<bool(int folder)> hook) {

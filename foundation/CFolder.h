@@ -22,11 +22,23 @@ struct SIdentityHash {
 };
 using IdentitySet = std::unordered_set<SIdentity, SIdentityHash>;
 
+// An entry of a folder and whether it is the top of another mount (another
+// file system, or a bind mount of this one; a file can be one too), read in
+// one call.
+struct SFolderEntry {
+    struct stat info {};
+    bool otherMount = false;
+};
+
 class CFolder {
 public:
+    // Read: listed and written in as well. PassOnly: only looked up in and
+    // climbed from, which a folder that may be passed but not listed allows.
+    enum class EOpen { Read, PassOnly };
+
     CFolder() = default;
     // The folder at path, through its links: the caller named it.
-    explicit CFolder(const std::string& path);
+    explicit CFolder(const std::string& path, EOpen how = EOpen::Read);
     CFolder(CFolder&& other) noexcept;
     CFolder& operator=(CFolder&& other) noexcept;
     CFolder(const CFolder&) = delete;
@@ -41,10 +53,9 @@ public:
 
     // The entry called name, a link read as the link; false when it is missing.
     bool Look(const std::string& name, struct stat& info) const;
-    // The same, and whether the entry is the top of another mount (another
-    // file system, or a bind mount of this one; a file can be one too), read
-    // in the same call.
-    bool LookEntry(const std::string& name, struct stat& info, bool& otherMount) const;
+    // The same, with whether the entry is the top of another mount; none when
+    // it is missing.
+    std::optional<SFolderEntry> LookEntry(const std::string& name) const;
     // The same through a link: what it leads to.
     bool LookThrough(const std::string& name, struct stat& info) const;
     // The folder name whose identity Look read, opened without following a
@@ -52,7 +63,7 @@ public:
     // that very folder.
     CFolder Enter(const std::string& name, SIdentity identity, bool throughLink = false) const;
     // The folder holding this one, through "..": the caller checks who it is.
-    CFolder Parent() const;
+    CFolder Parent(EOpen how = EOpen::Read) const;
     // The folder name leads to, through a link.
     CFolder Follow(const std::string& name) const;
     // The file name opened for reading, never through a link unless follow and
@@ -70,6 +81,15 @@ public:
     // name is the top folder of another mount (of another file system, or a
     // bind mount of this one), which the walks never enter.
     bool IsMountRoot(const std::string& name) const;
+    // Unlinks the file or link name only while accept takes it: it is first
+    // renamed aside under a private name beside it and read there, so nothing
+    // put in its place meanwhile is taken; an item accept refuses, or one that
+    // cannot be unlinked, is put back under its name. The item as its other
+    // names show it once this one is gone (its time of change moved; st_nlink
+    // 0 when it had none), or none when it stays.
+    std::optional<struct stat>
+    UnlinkChecked(const std::string& name,
+                  const std::function<bool(const struct stat& held)>& accept) const;
     // Removes name for good; a folder with everything below it that lies on
     // its own file system, never entering another mount. False when anything
     // stays.
@@ -85,6 +105,7 @@ public:
 
 private:
     explicit CFolder(int fd);
+    std::optional<struct stat> UnlinkHeld(const std::string& name, const struct stat& held) const;
 
     int m_fd = -1;
     struct stat m_info {};
@@ -94,6 +115,9 @@ private:
 // was read and before it is opened, with the descriptor of the folder that
 // holds it (empty = none).
 void SetEntryOpenHookForTests(std::function<void(int folder, const std::string& name)> hook);
+// Test seam: runs in UnlinkChecked after the caller checked the entry by name
+// and before it is renamed aside, with the folder's descriptor (empty = none).
+void SetBeforeTakeOutForTests(std::function<void(int folder, const std::string& name)> hook);
 // Test seam: runs in Names before the folder is read, with its descriptor; true
 // makes that listing fail (empty = none).
 void SetListingFailsForTests(std::function<bool(int folder)> hook);

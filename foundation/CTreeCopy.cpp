@@ -82,7 +82,7 @@ bool CTreeCopy::EnterFolder(const std::string& name, const struct stat& info) {
     const CFolder& to = m_target->Here();
     NoteRead(info);
     if (mkdirat(to.Fd(), name.c_str(), 0777) != 0)
-        return errno == EEXIST && !NewName() && EnterExisting(name);
+        return errno == EEXIST && !MustStayFree() && EnterExisting(name);
     NoteDisk(to);
     struct stat made {};
     if (!to.Look(name, made) || !m_target->Down(name, IdentityOf(made), false)) {
@@ -95,24 +95,17 @@ bool CTreeCopy::EnterFolder(const std::string& name, const struct stat& info) {
     return true;
 }
 
-// Through a link only to a folder the check saw it lead to; another mount
-// below the target's top is left, as on the source's side.
+// Through a link only to a folder the check saw it lead to, by the rule the
+// check entered it by (TargetEntry).
 bool CTreeCopy::EnterExisting(const std::string& name) {
-    const CFolder& to = m_target->Here();
-    struct stat entry {};
-    struct stat folder {};
-    bool otherMount = false;
-    if (!to.LookEntry(name, entry, otherMount) || !to.LookThrough(name, folder) ||
-        !S_ISDIR(folder.st_mode))
+    const std::optional<STargetEntry> existing = LookTargetEntry(*m_target, name);
+    if (!existing || !existing->IsFolder())
         return false;
-    const bool throughLink = S_ISLNK(entry.st_mode);
-    const SIdentity identity = IdentityOf(folder);
-    if (otherMount && m_target->Depth() > 0)
+    const SIdentity folder = IdentityOf(existing->leads);
+    if (!m_rules.MayEnter(folder, existing->ThroughLink()) || Clashes(name, folder) ||
+        !EnterTargetEntry(*m_target, name, *existing))
         return false;
-    if (!m_rules.MayEnter(identity, throughLink) || Taken(name, identity) ||
-        !m_target->Down(name, identity, throughLink))
-        return false;
-    m_entered.insert(identity);
+    m_entered.insert(folder);
     return true;
 }
 
@@ -173,30 +166,34 @@ bool CTreeCopy::MayWrite(const std::string& name, bool& replace) {
     const CFolder& to = m_target->Here();
     NoteDisk(to);
     replace = m_added.count(IdentityOf(to.Info())) == 0 && to.Look(name, existing);
-    if (replace && NewName())
+    if (replace && MustStayFree())
         return false;
-    return !replace || !Taken(name, IdentityOf(existing));
+    return !replace || !Clashes(name, IdentityOf(existing));
 }
 
 // An existing target that this copy made, or that the folder holds under
-// another spelling (which FUSE numbers apart from the one this copy made); a
-// folder that cannot be listed cannot tell, so its entry counts as taken. The
-// folder is read once, so a merge into a large folder does not read it again
-// per name; a name added afterwards is not listed, which only ever refuses.
-bool CTreeCopy::Taken(const std::string& name, SIdentity existing) {
-    if (m_made.count(existing) > 0)
-        return true;
+// another spelling (which FUSE numbers apart from the one this copy made).
+bool CTreeCopy::Clashes(const std::string& name, SIdentity existing) {
+    return m_made.count(existing) > 0 || !Listed(name);
+}
+
+// Whether the folder the copy is in lists exactly this spelling; a folder that
+// cannot be listed cannot tell, so it lists nothing. The folder is read once,
+// so a merge into a large folder does not read it again per name; a name
+// added afterwards is not listed, which only ever refuses.
+bool CTreeCopy::Listed(const std::string& name) {
     const CFolder& to = m_target->Here();
     auto listing = m_listings.find(IdentityOf(to.Info()));
     if (listing == m_listings.end()) {
         const std::optional<std::vector<std::string>> names = to.Names();
         if (!names)
-            return true;
-        listing = m_listings.emplace(IdentityOf(to.Info()),
-                                     std::unordered_set<std::string>(names->begin(), names->end()))
+            return false;
+        listing = m_listings
+                      .emplace(IdentityOf(to.Info()),
+                               std::unordered_set<std::string>(names->begin(), names->end()))
                       .first;
     }
-    return listing->second.count(name) == 0;
+    return listing->second.count(name) > 0;
 }
 
 void CTreeCopy::NoteRead(const struct stat& info) {
@@ -228,6 +225,6 @@ bool CTreeCopy::Renumbered(const struct stat& now, const struct stat& written) {
 }
 
 // The item lands on a name that was free, which must stay so until it lands.
-bool CTreeCopy::NewName() const {
+bool CTreeCopy::MustStayFree() const {
     return m_rules.newTarget && m_target->Depth() == 0;
 }

@@ -4,8 +4,10 @@
 // folders open on each side whatever the depth. It reads only the source the
 // check read (STargetRules: the named item and the folders the check found),
 // so it never reads what it writes. Nothing swapped for a link meanwhile is
-// followed, on either side, and another mount below the source or below the
-// target's top is never entered: the copy fails there.
+// followed, on either side. Another mount below the source, or one mounted on
+// a folder below the target's top, is never entered: the copy fails there. A
+// link in the target below its top that the check saw lead to a folder is
+// followed there even when that folder lies on another mount (TargetEntry).
 //
 // Files, folders and links arrive with what cp -a keeps (FileAttributes): a
 // folder's times are set once its entries are written. A folder that was there
@@ -28,9 +30,9 @@
 #include "foundation/CMadeFolders.h"
 #include "foundation/CTreeWalk.h"
 #include "foundation/SourceOverlap.h"
+#include "foundation/TargetEntry.h"
 
 #include <boost/filesystem/path.hpp>
-#include <functional>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -94,10 +96,11 @@ private:
     bool CopyLink(const CFolder& from, const std::string& name, const std::string& target,
                   const struct stat& info);
     bool MayWrite(const std::string& name, bool& replace);
-    bool Taken(const std::string& name, SIdentity existing);
+    bool Clashes(const std::string& name, SIdentity existing);
+    bool Listed(const std::string& name);
     bool Made(const std::string& name, bool replace, const struct stat& written);
     static bool Renumbered(const struct stat& now, const struct stat& written);
-    bool NewName() const;
+    bool MustStayFree() const;
     void TakeBack();
 
     const STargetRules& m_rules;
@@ -110,14 +113,10 @@ private:
     CMadeFolders m_madeFolders;
     std::unordered_map<dev_t, CFolder> m_disks; // a folder on each file system written to
     std::unordered_map<SIdentity, SRead, SIdentityHash> m_read; // every item copied
-    IdentitySet m_added;   // target items that were not there
+    IdentitySet m_added;                                        // target items that were not there
     IdentitySet m_made;    // every target item made or replaced
     IdentitySet m_entered; // existing target folders entered
     // The names of target folders where a collision was looked at, read once.
     std::unordered_map<SIdentity, std::unordered_set<std::string>, SIdentityHash> m_listings;
     bool m_kept = false;
 };
-
-// Test seam: runs in a move's removal after an entry was checked by name and
-// before it is renamed aside, with its folder's descriptor (empty = none).
-void SetBeforeTakeOutForTests(std::function<void(int folder, const std::string& name)> hook);

@@ -2,18 +2,12 @@
 // read, from a move's source.
 #include "foundation/CTreeCopy.h"
 
-#include "platform/files/FileWrite.h"
-
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-std::function<void(int, const std::string&)>& BeforeTakeOut() {
-    static std::function<void(int, const std::string&)> hook;
-    return hook;
-}
 
 bool SameTime(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -31,8 +25,7 @@ public:
         if (S_ISDIR(info.st_mode) && Added(identity))
             OpenUp(folder, name, identity);
         if (S_ISDIR(info.st_mode))
-            return Added(identity) || m_copy.m_entered.count(identity) > 0 ? EGo::Enter
-                                                                            : EGo::Pass;
+            return Added(identity) || m_copy.m_entered.count(identity) > 0 ? EGo::Enter : EGo::Pass;
         if (Added(identity)) {
             unlinkat(folder.Fd(), name.c_str(), 0);
             return EGo::Pass;
@@ -100,39 +93,18 @@ private:
                  const SNoted& read) {
         if (!SameItem(now, read) || !SameTime(now.st_ctim, ExpectedChange(read)))
             return false;
-        if (BeforeTakeOut())
-            BeforeTakeOut()(folder.Fd(), name);
-        const std::string aside = TempNameBeside(name);
-        struct stat held {};
-        if (!RenameWithoutReplacing(folder.Fd(), name, aside))
-            return false;
-        if (!folder.Look(aside, held) || !SameItem(held, read)) {
-            RenameWithoutReplacing(folder.Fd(), aside, name);
-            return false;
-        }
-        const bool unlinked = held.st_nlink > 1 ? UnlinkName(folder, aside, IdentityOf(held))
-                                                : unlinkat(folder.Fd(), aside.c_str(), 0) == 0;
-        if (!unlinked)
-            RenameWithoutReplacing(folder.Fd(), aside, name);
-        return unlinked;
+        const std::optional<struct stat> gone = folder.UnlinkChecked(
+            name, [&](const struct stat& held) { return SameItem(held, read); });
+        // Each name taken moves the time of change of the file's other names.
+        if (gone && gone->st_nlink > 0)
+            m_changed[read.first] = gone->st_ctim;
+        return gone.has_value();
     }
 
     // The very item that was read, neither written nor resized since.
     static bool SameItem(const struct stat& now, const SNoted& read) {
         return IdentityOf(now) == read.first && now.st_size == read.second.size &&
                SameTime(now.st_mtim, read.second.written);
-    }
-
-    // Each name taken moves the time of change of the file's other names.
-    bool UnlinkName(const CFolder& folder, const std::string& name, SIdentity identity) {
-        const int file = openat(folder.Fd(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        const bool unlinked = unlinkat(folder.Fd(), name.c_str(), 0) == 0;
-        struct stat after {};
-        if (file >= 0 && fstat(file, &after) == 0)
-            m_changed[identity] = after.st_ctim;
-        if (file >= 0)
-            close(file);
-        return unlinked;
     }
 
     struct timespec ExpectedChange(const SNoted& read) const {
@@ -156,8 +128,4 @@ void CTreeCopy::TakeBack() {
 bool CTreeCopy::RemoveSources() {
     CRemoval removal(*this);
     return WalkTree(m_sourceParent, m_sourceName, false, EWalk::Lenient, removal);
-}
-
-void SetBeforeTakeOutForTests(std::function<void(int folder, const std::string& name)> hook) {
-    BeforeTakeOut() = std::move(hook);
 }

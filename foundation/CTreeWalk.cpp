@@ -33,7 +33,8 @@ public:
     }
 
 private:
-    struct SLevel {
+    // A folder whose entries are being visited.
+    struct SListedFolder {
         std::vector<std::string> names;
         std::size_t next = 0;
         std::string name; // of the folder, in the one above
@@ -68,24 +69,23 @@ private:
     void Drain() {
         const bool inside = m_trail.Depth() < m_levels.size();
         while (!m_levels.empty() && !Stopped()) {
-            SLevel& level = m_levels.back();
+            SListedFolder& level = m_levels.back();
             if (level.next < level.names.size()) {
                 const std::string name = level.names[level.next++];
-                struct stat info {};
-                bool otherMount = false;
-                if (!m_trail.Here().LookEntry(name, info, otherMount)) {
+                std::optional<SFolderEntry> entry = m_trail.Here().LookEntry(name);
+                if (!entry) {
                     if (m_mode == EWalk::Strict)
                         Fail();
-                } else if (otherMount) {
+                } else if (entry->otherMount) {
                     Fail(); // left as it is, with all it holds
                 } else {
-                    Step(name, info, false);
+                    Step(name, entry->info, false);
                 }
                 continue;
             }
             if (inside && m_levels.size() == 1)
                 return;
-            const SLevel left = std::move(level);
+            const SListedFolder left = std::move(level);
             m_levels.pop_back();
             if (!m_trail.Up()) {
                 m_failed = true; // nowhere to go on from
@@ -99,7 +99,7 @@ private:
     CFolderTrail m_trail;
     EWalk m_mode;
     ITreeVisitor& m_visitor;
-    std::vector<SLevel> m_levels;
+    std::vector<SListedFolder> m_levels;
     bool m_failed = false;
     bool m_followTop = false;
 };

@@ -91,14 +91,25 @@ bool SameFile(const fs::path& a, const fs::path& b) {
            IdentityOf(first) == IdentityOf(second);
 }
 
-// Another hard link only loses the source's name; anything else, a file
-// mounted over the target or a folder that cannot be listed, is left alone.
+// Another hard link only loses the source's name, while it is still a name of
+// that file; anything else, a file mounted over the target or a folder that
+// cannot be listed, is left alone.
 bool MoveOntoSameFile(const fs::path& source, const fs::path& target) {
     const CFolder folder(target.parent_path().string());
+    const CFolder sourceFolder(source.parent_path().string());
     const std::string name = target.filename().string();
-    struct stat info {};
-    return folder.IsOpen() && folder.Look(name, info) && info.st_nlink > 1 &&
-           !folder.IsMountRoot(name) && folder.Lists(name) == true && unlink(source.c_str()) == 0;
+    const std::optional<SFolderEntry> entry =
+        folder.IsOpen() ? folder.LookEntry(name) : std::nullopt;
+    if (!entry || entry->info.st_nlink < 2 || entry->otherMount || folder.Lists(name) != true ||
+        !sourceFolder.IsOpen())
+        return false;
+    return sourceFolder
+        .UnlinkChecked(source.filename().string(),
+                       [&](const struct stat& held) {
+                           return !S_ISDIR(held.st_mode) &&
+                                  IdentityOf(held) == IdentityOf(entry->info);
+                       })
+        .has_value();
 }
 
 // Whether to, in the source's folder, is the source's own entry under another

@@ -2,12 +2,11 @@
 
 #include "foundation/CFolderTrail.h"
 #include "foundation/CTreeWalk.h"
+#include "foundation/TargetEntry.h"
 
 #include <algorithm>
 #include <boost/filesystem.hpp>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = boost::filesystem;
 
@@ -45,32 +44,19 @@ bool LandsInSource(const fs::path& target, const IdentitySet& folders) {
     return Look(Landing(target), true, info) && folders.count(IdentityOf(info)) > 0;
 }
 
-// Up from the landing folder to the root, which is its own parent. Only the
-// folders' identities are read, so a folder on the way that may be passed but
-// not listed is no obstacle.
-bool ClimbMeets(const fs::path& target, SIdentity source) {
-    constexpr int kPassOnly = O_PATH | O_DIRECTORY | O_CLOEXEC;
-    int folder = open(Landing(target).c_str(), kPassOnly);
-    struct stat here {};
-    struct stat above {};
-    bool meets = true; // until the root is reached: a folder that cannot be read cannot tell
-    if (folder >= 0 && fstat(folder, &here) == 0) {
-        while (IdentityOf(here) != source) {
-            const int parent = openat(folder, "..", kPassOnly);
-            close(folder);
-            folder = parent;
-            if (folder < 0 || fstat(folder, &above) != 0)
-                break;
-            if (IdentityOf(above) == IdentityOf(here)) {
-                meets = false;
-                break;
-            }
-            here = above;
-        }
+// Whether the landing folder may be the source or below it: climbing through
+// ".." to the root, which is its own parent, meets the source, or a folder on
+// the way cannot be opened and so cannot tell. The folders are opened only to
+// be passed, so one that may be passed but not listed is no obstacle.
+bool LandingMayBeInside(const fs::path& target, SIdentity source) {
+    CFolder folder(Landing(target).string(), CFolder::EOpen::PassOnly);
+    while (folder.IsOpen() && IdentityOf(folder.Info()) != source) {
+        CFolder parent = folder.Parent(CFolder::EOpen::PassOnly);
+        if (parent.IsOpen() && IdentityOf(parent.Info()) == IdentityOf(folder.Info()))
+            return false;
+        folder = std::move(parent);
     }
-    if (folder >= 0)
-        close(folder);
-    return meets;
+    return true;
 }
 
 // Walks the source, recording its folders, and follows the merge into the
@@ -86,7 +72,7 @@ public:
         if (S_ISDIR(info.st_mode))
             m_rules.sourceFolders.insert(IdentityOf(info));
         if (m_target.Depth() == m_depth &&
-            Meets(from, name, info, m_depth == 0 ? m_targetName : name))
+            Refuses(from, name, info, m_depth == 0 ? m_targetName : name))
             return EGo::Fail;
         if (!S_ISDIR(info.st_mode))
             return EGo::Pass;
@@ -106,30 +92,29 @@ public:
     }
 
 private:
-    // A target folder that is not what was read when it is opened counts as a
-    // meeting, and so does another mount below the target's top.
-    bool Meets(const CFolder& from, const std::string& name, const struct stat& source,
-               const std::string& targetName) {
-        const CFolder& to = m_target.Here();
-        struct stat entry {};
-        struct stat target {};
-        struct stat leads {};
-        bool otherMount = false;
-        if (!to.LookEntry(targetName, entry, otherMount))
+    // Whether the copy must not go on at this entry: a link of the source would
+    // be written over what it leads to, the entry is refused by the rule the
+    // copy enters by (TargetEntry), or the target folder is no longer what was
+    // read when it is entered. A target folder the merge goes into is noted,
+    // and followed.
+    bool Refuses(const CFolder& from, const std::string& name, const struct stat& source,
+                 const std::string& targetName) {
+        const std::optional<STargetEntry> existing = LookTargetEntry(m_target, targetName);
+        if (!existing)
             return false;
-        if (otherMount && m_depth > 0) // the copy would stop there, half written
+        if (existing->refused) // the copy would stop there, half written
             return true;
-        if (!to.LookThrough(targetName, target))
-            return false;
+        struct stat leads {};
         if (S_ISLNK(source.st_mode))
-            return from.LookThrough(name, leads) && IdentityOf(leads) == IdentityOf(target);
-        if (!S_ISDIR(source.st_mode) || !S_ISDIR(target.st_mode))
+            return existing->reached && from.LookThrough(name, leads) &&
+                   IdentityOf(leads) == IdentityOf(existing->leads);
+        if (!S_ISDIR(source.st_mode) || !existing->IsFolder())
             return false;
-        const bool throughLink = S_ISLNK(entry.st_mode);
-        if (throughLink)
-            m_rules.linkedFolders.insert(IdentityOf(target));
-        m_entered.insert(IdentityOf(target));
-        return !m_target.Down(targetName, IdentityOf(target), throughLink);
+        const SIdentity folder = IdentityOf(existing->leads);
+        if (existing->ThroughLink())
+            m_rules.linkedFolders.insert(folder);
+        m_entered.insert(folder);
+        return !EnterTargetEntry(m_target, targetName, *existing);
     }
 
     CFolderTrail m_target;
@@ -168,7 +153,7 @@ bool LandsOnSource(const fs::path& source, const fs::path& target, bool followSo
     if (S_ISLNK(info.st_mode))
         return Look(source, true, leads) && Look(target, true, there) &&
                IdentityOf(leads) == IdentityOf(there);
-    return S_ISDIR(info.st_mode) && ClimbMeets(target, IdentityOf(info));
+    return S_ISDIR(info.st_mode) && LandingMayBeInside(target, IdentityOf(info));
 }
 
 bool WritesIntoSource(const fs::path& source, const fs::path& target, bool followSource,

@@ -26,9 +26,10 @@ struct STargetRules {
 
 // Where the item lands is the source, inside it or a folder holding it, or
 // the source's own entry through another mount of its folder: by name, and by
-// identity climbing from the target's folder through "..", so the
-// source's tree is never read. Enough for a rename, which the kernel makes
-// only within one mount.
+// identity climbing from the target's folder through "..", so the source's
+// tree is never read (a folder on that climb that cannot be opened answers
+// true too). Enough for a rename, which the kernel makes only within one
+// mount.
 bool LandsOnSource(const boost::filesystem::path& source, const boost::filesystem::path& target,
                    bool followSource);
 
@@ -36,10 +37,11 @@ bool LandsOnSource(const boost::filesystem::path& source, const boost::filesyste
 // the source that fills rules. By identity, a folder the call would enter or
 // write into is the source or a folder below it, reached as the merge reaches
 // it, through the links and other mounts of the source that sit in the
-// target; or a link would be written over what it leads to. Either way the copy would
-// overwrite what it still has to read, and a move's removal of its source
-// would take the copy too. Another mount below the source, or a folder that
-// changes or cannot be listed during the walk, also answers true: such a
+// target; or a link would be written over what it leads to. Either way the
+// copy would overwrite what it still has to read, and a move's removal of its
+// source would take the copy too. Another mount below the source, the top of
+// another mount met in the target below its top (TargetEntry), or a folder
+// that changes or cannot be listed during the walk also answers true: such a
 // source is not copied at all.
 bool WritesIntoSource(const boost::filesystem::path& source, const boost::filesystem::path& target,
                       bool followSource, STargetRules& rules);

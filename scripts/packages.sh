@@ -15,7 +15,7 @@ packages=(
   nyquist fonts-wqy-microhei fonts-liberation2 xvfb openbox xdotool
   xdg-utils dbus-bin ca-certificates
   desktop-file-utils libglib2.0-bin
-  exfatprogs exfat-fuse xfsprogs
+  exfatprogs exfat-fuse xfsprogs fuse2fs
 )
 missing=()
 for p in "${packages[@]}"; do

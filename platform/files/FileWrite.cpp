@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ std::atomic<unsigned> g_tempNumber{0};
 constexpr std::size_t kMaxNameBytes = 255;
 constexpr std::size_t kTempSuffixBytes = 26;
 constexpr char kTempExtension[] = ".tmp";
+constexpr int kNewPlaceholder = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
 struct SPathParts {
     std::string folder; // ends in '/', or "" for the current folder
@@ -55,6 +57,66 @@ bool KeepMode(int fd, const std::string& path) {
 std::string LinkTarget(const std::string& path) {
     std::unique_ptr<char, void (*)(void*)> real(realpath(path.c_str(), nullptr), std::free);
     return real ? std::string(real.get()) : path;
+}
+
+// Where a file system keeps no hard links, or from is a folder; EEXIST and
+// the rest are answers of their own.
+bool NoHardLinks(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
+}
+
+// The second name made, the first goes; where it cannot, the second goes again.
+bool TakeFirstName(int folder, const std::string& from, const std::string& to) {
+    if (unlinkat(folder, from.c_str(), 0) == 0)
+        return true;
+    const int error = errno;
+    unlinkat(folder, to.c_str(), 0);
+    errno = error;
+    return false;
+}
+
+// An empty item, a folder or a file, made only where nothing of that name
+// exists; what it is, or none with nothing made.
+std::optional<struct stat> MakePlaceholder(int folder, const std::string& name, bool isFolder) {
+    struct stat made {};
+    if (isFolder) {
+        if (mkdirat(folder, name.c_str(), 0700) != 0)
+            return std::nullopt;
+        if (fstatat(folder, name.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0)
+            return made;
+        unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+        return std::nullopt;
+    }
+    const int file = openat(folder, name.c_str(), kNewPlaceholder, 0600);
+    if (file < 0)
+        return std::nullopt;
+    const bool read = fstat(file, &made) == 0;
+    close(file);
+    if (!read)
+        unlinkat(folder, name.c_str(), 0);
+    return read ? std::optional(made) : std::nullopt;
+}
+
+// The name is taken first by a placeholder of from's kind, and from is
+// renamed over it; a failed rename takes the placeholder back while it is
+// still the one made.
+bool RenameOverPlaceholder(int folder, const std::string& from, const std::string& to) {
+    struct stat item {};
+    if (fstatat(folder, from.c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    const bool isFolder = S_ISDIR(item.st_mode);
+    const std::optional<struct stat> placeholder = MakePlaceholder(folder, to, isFolder);
+    if (!placeholder)
+        return false;
+    if (renameat(folder, from.c_str(), folder, to.c_str()) == 0)
+        return true;
+    const int error = errno;
+    struct stat now {};
+    if (fstatat(folder, to.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now.st_dev == placeholder->st_dev && now.st_ino == placeholder->st_ino)
+        unlinkat(folder, to.c_str(), isFolder ? AT_REMOVEDIR : 0);
+    errno = error;
+    return false;
 }
 
 } // namespace
@@ -108,16 +170,15 @@ bool RenameTemp(int folder, const std::string& temp, const std::string& path, bo
     return renamed;
 }
 
-// A file system that cannot refuse to replace fails with EINVAL only after the
-// kernel found the name free, asking the file system itself rather than its
-// cache (FUSE); it is asked again just before the rename.
+// A file system that cannot refuse to replace (FUSE) fails with EINVAL.
 bool RenameWithoutReplacing(int folder, const std::string& from, const std::string& to) {
     if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
-    struct stat existing {};
-    return errno == EINVAL &&
-           fstatat(folder, to.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
-           renameat(folder, from.c_str(), folder, to.c_str()) == 0;
+    if (errno != EINVAL)
+        return false;
+    if (linkat(folder, from.c_str(), folder, to.c_str(), 0) == 0)
+        return TakeFirstName(folder, from, to);
+    return NoHardLinks(errno) && RenameOverPlaceholder(folder, from, to);
 }
 
 void RemoveStaleTempFiles(const std::string& path) {

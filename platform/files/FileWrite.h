@@ -31,6 +31,15 @@ bool CommitTempFile(int fd, const std::string& temp, const std::string& path, bo
 bool RenameTemp(int folder, const std::string& temp, const std::string& path, bool replace);
 // Renames from to to in folder only while nothing of that name (on a disk that
 // folds case, of any spelling) exists; false when it fails, nothing changed.
+// Where the file system cannot refuse to replace in a rename (FUSE, some
+// network file systems), to is made as a second name of from (a hard link,
+// which never replaces) and from then goes; where it keeps no hard links
+// (exFAT, FAT) or from is a folder, to is first taken by an empty placeholder
+// of from's kind, made only while the name is free, and from is renamed over
+// it. So nothing that was there is replaced, and no other writer that never
+// replaces takes the name meanwhile; a program that itself replaces the
+// placeholder in that instant loses its file. A crash between the two steps
+// leaves both names of the file, or the empty placeholder.
 bool RenameWithoutReplacing(int folder, const std::string& from, const std::string& to);
 // Removes the temp files that saves of path (of the file it names, when it is
 // a link) left in a process now ended, as RemoveStaleFiles does; those of a

@@ -5,10 +5,12 @@
 #include "FileTree.h"
 #include "FolderWatch.h"
 #include "ScratchFolder.h"
+#include "foundation/CFolder.h"
 #include "foundation/FileOperations.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -129,6 +131,23 @@ TEST(FileOperations, AMoveOntoAnotherNameOfTheSameFileKeepsThatName) {
         EXPECT_EQ(scratch.ReadFile("album/a.wav"), "a");
         EXPECT_EQ(fs::hard_link_count(scratch.Path("b.wav")), 2u);
     }
+}
+
+// The source's name goes only while it is still a name of that file: a file
+// saved over it just before it goes stays.
+TEST(FileOperations, AFileSavedOverTheSourceOfAMoveOntoAnotherNameOfItStays) {
+    ScratchFolder scratch;
+    scratch.WriteFile("a.wav", "a");
+    fs::create_hard_link(scratch.Path("a.wav"), scratch.Path("b.wav"));
+    SetBeforeTakeOutForTests([&](int folder, const std::string& name) {
+        scratch.WriteFile("saved.tmp", "SAVED");
+        renameat(folder, "saved.tmp", folder, name.c_str());
+    });
+    const bool moved = MovePath(scratch.WidePath("a.wav"), scratch.WidePath("b.wav"), false);
+    SetBeforeTakeOutForTests({});
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(Tree(scratch.Path()),
+              (std::map<std::string, std::string>{{"a.wav", "SAVED"}, {"b.wav", "a"}}));
 }
 
 TEST(FileOperations, AMoveOntoAFileMountedOverItsTargetChangesNothing) {

@@ -1,0 +1,18 @@
+#include "foundation/TargetEntry.h"
+
+std::optional<STargetEntry> LookTargetEntry(const CFolderTrail& target, const std::string& name) {
+    const CFolder& folder = target.Here();
+    const std::optional<SFolderEntry> found = folder.LookEntry(name);
+    if (!found)
+        return std::nullopt;
+    STargetEntry existing;
+    existing.entry = found->info;
+    existing.reached = folder.LookThrough(name, existing.leads);
+    existing.refused = found->otherMount && target.Depth() > 0;
+    return existing;
+}
+
+bool EnterTargetEntry(CFolderTrail& target, const std::string& name, const STargetEntry& existing) {
+    return existing.IsFolder() && !existing.refused &&
+           target.Down(name, IdentityOf(existing.leads), existing.ThroughLink());
+}
