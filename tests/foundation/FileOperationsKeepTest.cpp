@@ -1,6 +1,6 @@
 // What a copy or a move that copies keeps: its copy on every disk it wrote
 // before the source goes, and the times, modes, owners and extended attributes
-// of what it copied.
+// of what it copied, but no set-ID bit under another owner.
 #include "BindMount.h"
 #include "CaseBlindDisk.h"
 #include "FileTree.h"
@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
@@ -190,4 +191,30 @@ TEST(FileOperations, ACopyAndAMoveOntoExfatKeepItsTimesAndFailNothing) {
             EXPECT_EQ(info.st_mtim.tv_sec, kIn2001 + second) << item;
         }
     }
+}
+
+// A user cannot give a copy another owner: the copy is the user's, and a
+// set-user-ID or set-group-ID bit would make it run as the user it copied it.
+TEST(FileOperations, ACopyThatCannotKeepItsOwnerDropsTheSetIdBits) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "cannot act as another user here (needs root)";
+    ScratchFolder scratch;
+    fs::create_directories(scratch.Path("T"));
+    scratch.WriteFile("tool", "#!/bin/sh\n");
+    chmod(scratch.Path().c_str(), 0755);
+    ASSERT_EQ(chmod(scratch.Path("tool").c_str(), 06755), 0);
+    ASSERT_EQ(chown(scratch.Path("T").c_str(), kOtherOwner, kOtherOwner), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool user = setresgid(kOtherOwner, kOtherOwner, kOtherOwner) == 0 &&
+                          setresuid(kOtherOwner, kOtherOwner, kOtherOwner) == 0;
+        _exit(user && CopyPath(scratch.WidePath("tool"), scratch.WidePath("T"), false) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct stat copy {};
+    ASSERT_EQ(stat(scratch.Path("T/tool").c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_uid, kOtherOwner);
+    EXPECT_EQ(copy.st_mode & 07777, 0755u);
 }
