@@ -192,12 +192,14 @@ inline long PrivateKiB() {
     return 0;
 }
 
-// A scratch folder in the temp folder, removed with everything in it.
+// A scratch folder in parent (the temp folder when empty), removed with
+// everything in it.
 class ScratchDir {
 public:
-    explicit ScratchDir(const std::string& prefix = "tme-bench") {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    explicit ScratchDir(const std::string& prefix = "tme-bench", const std::string& parent = "") {
+        const std::filesystem::path base =
+            parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
+        std::string pattern = (base / (prefix + "-XXXXXX")).string();
         if (mkdtemp(pattern.data()))
             m_dir = pattern;
     }
