@@ -35,8 +35,8 @@ QValidator::State STypingRule::validate(QString& text, int&) const {
         return Acceptable;
     if (m_maxLength > 0 && text.size() > std::max(m_maxLength, m_heldLength))
         return Invalid;
-    const bool digits = std::all_of(text.begin(), text.end(),
-                                    [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const bool digits =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     return !m_numbersOnly || digits ? Acceptable : Invalid;
 }
 

@@ -16,6 +16,7 @@
 
 inline constexpr char kMainTitle[] = "Tallowmere Audio Editor";
 inline constexpr char kBoxTitle[] = "Tips";
+inline constexpr char kProgressTitle[] = "progress";
 // Where the caption's parts are at 100 %, from the window's top-left or
 // top-right corner.
 inline constexpr int kCaptionY = 29;
@@ -117,7 +118,8 @@ protected:
 
     // Acts on the window (clicks, keys) until another window is active and
     // `wanted` takes it (any other window when no test is given); that window,
-    // 0 when none came. A repeated act must not open a second one: the test
+    // 0 when none came. A job's progress window, which may come and go of
+    // itself, is never the answer. A repeated act must not open a second one: the test
     // fails unless the window that came is the only one shown of its title
     // (the acting window aside).
     xcb_window_t OpenBy(xcb_window_t window, const std::function<bool()>& act,
@@ -125,7 +127,10 @@ protected:
         xcb_window_t opened = 0;
         const auto came = [&] {
             const xcb_window_t active = m_desk.Active();
-            opened = active != window && active != 0 && (!wanted || wanted(active)) ? active : 0;
+            const bool answer = active != window && active != 0 &&
+                                m_desk.Name(active) != kProgressTitle &&
+                                (!wanted || wanted(active));
+            opened = answer ? active : 0;
             return opened != 0;
         };
         if (!m_desk.ActUntil(window, act, came) || !m_desk.SyncWithWindowManager())
@@ -189,8 +194,8 @@ protected:
         select.push_back("ctrl+a");
         return XDesktop::WaitFor(
             [&] {
-                const bool ready = into.empty() ? FieldHasKeys(dialog)
-                                                : m_desk.Active() == dialog && Keys(select);
+                const bool ready =
+                    into.empty() ? FieldHasKeys(dialog) : m_desk.Active() == dialog && Keys(select);
                 return ready && m_desk.Xdotool({"type", "--delay", "50", text}) &&
                        SelectedField() == text;
             },
@@ -261,7 +266,7 @@ protected:
                    NoProgressWindow() && m_desk.Active() == m_main;
         });
     }
-    bool NoProgressWindow() { return m_desk.ClientNamed("progress") == 0; }
+    bool NoProgressWindow() { return m_desk.ClientNamed(kProgressTitle) == 0; }
 
     // The box is the active window, above the main window.
     bool BoxOnTop(xcb_window_t box) {
