@@ -119,9 +119,9 @@ protected:
     // Acts on the window (clicks, keys) until another window is active and
     // `wanted` takes it (any other window when no test is given); that window,
     // 0 when none came. A job's progress window, which may come and go of
-    // itself, is never the answer. A repeated act must not open a second one: the test
-    // fails unless the window that came is the only one shown of its title
-    // (the acting window aside).
+    // itself, is never the answer. A repeated act must not open a second
+    // window: the test fails unless the one that came is the only one shown
+    // of its title (the acting window aside).
     xcb_window_t OpenBy(xcb_window_t window, const std::function<bool()>& act,
                         const std::function<bool(xcb_window_t)>& wanted = {}) {
         xcb_window_t opened = 0;
@@ -232,7 +232,11 @@ protected:
                        XDesktop::WaitFor(gone, 5);
             },
             90);
-        return chosen && !m_desk.ClientNamed("Open");
+        if (!chosen)
+            return false;
+        const bool alone = !m_desk.ClientNamed("Open");
+        EXPECT_TRUE(alone) << "a second open dialog came of one click";
+        return alone;
     }
 
     // Opens a file and waits until the editor has it: the Export button then
