@@ -1,11 +1,11 @@
 #include "kit/SEdit.h"
 
 #include "kit/SHostWnd.h"
+#include "kit/STypingRule.h"
 
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 
 #include <algorithm>
 
@@ -37,6 +37,8 @@ bool SEdit::SetAttribute(const SStringW& name, const SStringW& value, bool loadi
     if (!loading)
         EnsureLineEdit();
     ApplyEditOptions();
+    if (m_edit && name == L"maxBuf")
+        FitLengthLimit();
     return true;
 }
 
@@ -54,7 +56,8 @@ void SEdit::EnsureLineEdit() {
         m_edit, &QLineEdit::customContextMenuRequested, m_edit,
         [this](const QPoint& pt) { OnContextMenu(m_edit->mapTo(m_edit->window(), pt)); });
     FollowKeyboardFocus(m_edit);
-    m_edit->setText(ToQ(SWindow::GetWindowText()));
+    m_rule = new STypingRule(m_edit);
+    WriteText(ToQ(SWindow::GetWindowText()));
     ApplyEditOptions();
 }
 
@@ -64,6 +67,7 @@ void SEdit::OnContextMenu(const QPoint& pt) {
     if (evt.bCancel || !m_edit)
         return;
     std::unique_ptr<QMenu> menu(m_edit->createStandardContextMenu());
+    m_rule->TakeMenu(*menu);
     menu->exec(m_edit->mapToGlobal(pt - m_edit->pos()));
 }
 
@@ -72,8 +76,8 @@ void SEdit::ApplyEditOptions() {
         return;
     ShowLineEdit(ShouldShowLineEdit());
     m_edit->setReadOnly(m_readOnly);
-    FitLengthLimit();
-    ApplyValidator();
+    m_rule->SetNumbersOnly(m_numberOnly);
+    m_rule->SetMaxLength(m_maxLength);
     m_edit->setFont(GetFont());
     QPalette pal = m_edit->palette();
     pal.setColor(QPalette::Text, ToQColor(GetTextColor()));
@@ -82,29 +86,22 @@ void SEdit::ApplyEditOptions() {
 
 void SEdit::FitLengthLimit() {
     // Qt cuts every text to its maximum, one set by code too: the maximum
-    // stays at a longer text written by code and comes down as typing shortens
-    // it, so typing never lengthens a text past the limit.
+    // stays at a longer text written by code, and so cuts what is pasted
+    // into a field at its limit. Setting it writes the text again and clears
+    // the undo history, so typing leaves it alone: the typing rule limits a
+    // text shortened by typing.
     const int length = int(m_edit->text().size());
     const int limit = m_maxLength > 0 ? std::max(m_maxLength, length) : kNoLengthLimit;
-    if (m_edit->maxLength() == limit)
-        return;
-    // A new maximum sets the text again, which puts the caret at its end.
-    const int caret = m_edit->cursorPosition();
-    m_edit->setMaxLength(limit);
-    m_edit->setCursorPosition(caret);
+    if (m_edit->maxLength() != limit)
+        m_rule->Pass([&] { m_edit->setMaxLength(limit); });
 }
 
-void SEdit::ApplyValidator() {
-    const QValidator* current = m_edit->validator();
-    if (m_numberOnly == (current != nullptr))
-        return;
-    if (current) {
-        m_edit->setValidator(nullptr);
-        delete current;
-    } else {
-        m_edit->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edit));
-    }
+void SEdit::WriteText(const QString& text) {
+    if (text.size() > m_edit->maxLength())
+        m_rule->Pass([&] { m_edit->setMaxLength(int(text.size())); });
+    // setText fires no textEdited, so code writes stay silent.
+    m_rule->Pass([&] { m_edit->setText(text); });
+    FitLengthLimit();
 }
 
 void SEdit::OnScaleChanged() {
@@ -152,12 +149,7 @@ SStringW SEdit::GetWindowText() const {
 void SEdit::SetWindowText(const SStringW& text) {
     SWindow::SetWindowText(text);
     if (m_edit) {
-        const QString q = ToQ(text);
-        if (q.size() > m_edit->maxLength())
-            m_edit->setMaxLength(int(q.size()));
-        // setText fires no textEdited, so code writes stay silent.
-        m_edit->setText(q);
-        FitLengthLimit();
+        WriteText(ToQ(text));
         // The caret, and so the part shown, stays at the end only while typing.
         if (!m_edit->hasFocus())
             m_edit->home(false);
@@ -165,7 +157,6 @@ void SEdit::SetWindowText(const SStringW& text) {
 }
 
 void SEdit::OnUserEdited() {
-    FitLengthLimit();
     SWindow::SetWindowText(FromQ(m_edit->text()));
     if (m_eventMask & ENM_CHANGE) {
         EventRENotify evt(this, EN_CHANGE);
@@ -177,12 +168,12 @@ void SEdit::SimulateUserInput(const SStringW& text) {
     if (!m_edit || m_readOnly)
         return;
     QString q = ToQ(text);
-    int pos = 0;
-    if (m_edit->validator() && m_edit->validator()->validate(q, pos) == QValidator::Invalid)
-        return;
     if (m_maxLength > 0)
         q.truncate(m_maxLength);
-    m_edit->setText(q);
+    int pos = 0;
+    if (m_rule->validate(q, pos) == QValidator::Invalid)
+        return;
+    WriteText(q);
     OnUserEdited();
 }
 

@@ -6,11 +6,14 @@
 // in: text written by code while it lacks the focus, and any text once it
 // loses the focus. The maximum length ("maxBuf") limits typing only: text
 // written by code shows whole, and typing never lengthens a text past the
-// maximum, though it may edit a longer written text in place.
+// maximum, though it may edit a longer written text in place. Typing keeps
+// the field's undo history: Ctrl+Z brings back what it changed.
 #include "kit/SWindow.h"
 
 #include <QLineEdit>
 #include <QPointer>
+
+class STypingRule;
 
 class SEdit : public SWindow {
     SKIT_CLASS(SEdit, SWindow, L"edit")
@@ -54,14 +57,15 @@ private:
     bool ShouldShowLineEdit() const;
     void ShowLineEdit(bool show);
     void ApplyEditOptions();
-    // One number validator while "number" is set, none otherwise.
-    void ApplyValidator();
     // The line edit's maximum becomes the limit, or the length of a longer
-    // text it holds; its text and caret stay.
+    // text it holds; its text stays. Not for typing: it clears the undo history.
     void FitLengthLimit();
+    // Writes the text whole, silently, as code does.
+    void WriteText(const QString& text);
     void OnUserEdited();
 
     QPointer<QLineEdit> m_edit;
+    STypingRule* m_rule = nullptr; // owned by m_edit
     bool m_readOnly = false;
     bool m_numberOnly = false;
     int m_maxLength = 0;

@@ -78,9 +78,15 @@ TEST_F(DialogKeysOnDesktop, AfterTheMixChooserTheKeysAloneSetTheVolume) {
 
 TEST_F(DialogKeysOnDesktop, AClickOnNothingLeavesTheVolumeFieldTyping) {
     ASSERT_NO_FATAL_FAILURE(Open(MakeSound("tone.wav", true)));
-    ASSERT_NE(OpenOnAllFromMain(At(kVolume)), 0u) << "no volume dialog";
+    const xcb_window_t dialog = OpenOnAllFromMain(At(kVolume));
+    ASSERT_NE(dialog, 0u) << "no volume dialog";
+    // The field opens with the keys, its text selected: typed once it shows them.
+    ASSERT_TRUE(XDesktop::WaitFor([&] { return FieldHasKeys(dialog); }, 60))
+        << "the volume field never took the keys";
     ASSERT_TRUE(Click(At(kVolumeEmpty)));
-    ASSERT_TRUE(Keys({"3", "0", "Return"}));
+    ASSERT_TRUE(Keys({"3", "0"}));
+    ASSERT_EQ(SelectedField(), "30") << "the click took the keys from the field";
+    ASSERT_TRUE(Keys({"Return"}));
     ASSERT_TRUE(WaitForWorkingFile(1)) << "the volume dialog ran no job";
     EXPECT_NEAR(Peak(1), kTonePeak * 30 / 100, kTonePeak / 50) << "not 30 %";
 }

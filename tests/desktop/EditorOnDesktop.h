@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 inline constexpr char kMainTitle[] = "Tallowmere Audio Editor";
 inline constexpr char kBoxTitle[] = "Tips";
+inline constexpr char kProgressTitle[] = "progress";
 // Where the caption's parts are at 100 %, from the window's top-left or
 // top-right corner.
 inline constexpr int kCaptionY = 29;
@@ -116,16 +118,28 @@ protected:
 
     // Acts on the window (clicks, keys) until another window is active and
     // `wanted` takes it (any other window when no test is given); that window,
-    // 0 when none came.
+    // 0 when none came. A job's progress window, which may come and go of
+    // itself, is never the answer. A repeated act must not open a second
+    // window: the test fails unless the one that came is the only one shown
+    // of its title (the acting window aside).
     xcb_window_t OpenBy(xcb_window_t window, const std::function<bool()>& act,
                         const std::function<bool(xcb_window_t)>& wanted = {}) {
         xcb_window_t opened = 0;
         const auto came = [&] {
             const xcb_window_t active = m_desk.Active();
-            opened = active != window && active != 0 && (!wanted || wanted(active)) ? active : 0;
+            const bool answer = active != window && active != 0 &&
+                                m_desk.Name(active) != kProgressTitle &&
+                                (!wanted || wanted(active));
+            opened = answer ? active : 0;
             return opened != 0;
         };
-        return m_desk.ActUntil(window, act, came) ? opened : 0;
+        if (!m_desk.ActUntil(window, act, came) || !m_desk.SyncWithWindowManager())
+            return 0;
+        const std::string title = m_desk.Name(opened);
+        std::vector<xcb_window_t> same = m_desk.ShownClientsNamed(title);
+        same.erase(std::remove(same.begin(), same.end(), window), same.end());
+        EXPECT_EQ(same.size(), 1u) << "windows titled \"" << title << "\" came of one act";
+        return same.size() == 1 ? opened : 0;
     }
     xcb_window_t OpenFrom(xcb_window_t window, QPoint button,
                           const std::function<bool(xcb_window_t)>& wanted = {}) {
@@ -154,11 +168,46 @@ protected:
         return box;
     }
 
+    // What the field with the keyboard holds, read as a person reads it:
+    // Ctrl+A selects it all, which puts it in the X selection. Empty when no
+    // field has the keys (or its text is empty) within a few seconds.
+    std::string SelectedField() {
+        m_desk.ClearSelection();
+        std::string text;
+        if (Keys({"ctrl+a"}))
+            XDesktop::WaitFor([&] { return !(text = m_desk.Selection()).empty(); }, 5);
+        return text;
+    }
+    // The dialog is active and a field of it has the keys: Ctrl+A selected
+    // its text, which is not empty.
+    bool FieldHasKeys(xcb_window_t dialog) {
+        return m_desk.Active() == dialog && !SelectedField().empty();
+    }
+    // Types the text over the dialog's field and sees it there, as a person
+    // types only into a field that has the keys and looks before Enter: the
+    // keys `into` (as Alt and the label's letter) put them there; with none,
+    // the typing waits until the field shows it has them. Typed again while
+    // the field does not show the text; false when it never did.
+    bool TypeInto(xcb_window_t dialog, const std::string& text,
+                  const std::vector<std::string>& into = {}) {
+        std::vector<std::string> select = into;
+        select.push_back("ctrl+a");
+        return XDesktop::WaitFor(
+            [&] {
+                const bool ready =
+                    into.empty() ? FieldHasKeys(dialog) : m_desk.Active() == dialog && Keys(select);
+                return ready && m_desk.Xdotool({"type", "--delay", "50", text}) &&
+                       SelectedField() == text;
+            },
+            60);
+    }
+
     // Chooses a file in the open dialog the start page's big button shows, as
-    // a person would: the name typed into the dialog's name field, then Enter.
-    // A busy machine may hand the first keys to the dialog before its field is
-    // ready, or its completer may take the Enter: the name is typed over again
-    // while the dialog stays. False when the dialog never came or never went.
+    // a person would: Alt+N puts the keys in the dialog's name field, the name
+    // is typed there and seen, then Enter. The completer's list, when it
+    // shows, takes an Enter: Enter is pressed again while the field still
+    // holds the name. False when the dialog never came or never went, or when
+    // another open dialog is left.
     bool ChooseInOpenDialog(const std::string& path) {
         return ChooseInOpenDialogFrom(m_main, AddFilesButton(), path);
     }
@@ -167,20 +216,27 @@ protected:
         const auto isOpenDialog = [&](xcb_window_t active) {
             return m_desk.Name(active) == "Open";
         };
-        if (!OpenFrom(window, button, isOpenDialog))
+        const xcb_window_t dialog = OpenFrom(window, button, isOpenDialog);
+        if (!dialog)
             return false;
-        const auto gone = [&] { return !m_desk.ClientNamed("Open"); };
-        return XDesktop::WaitFor(
+        const auto gone = [&] {
+            const std::vector<uint32_t> clients = m_desk.Clients();
+            return std::find(clients.begin(), clients.end(), dialog) == clients.end();
+        };
+        const bool chosen = XDesktop::WaitFor(
             [&] {
-                const xcb_window_t dialog = m_desk.ClientNamed("Open");
-                if (!dialog)
+                if (gone())
                     return true;
-                // The keys go to the dialog only.
-                return m_desk.Active() == dialog && m_desk.Xdotool({"key", "ctrl+a"}) &&
-                       m_desk.Xdotool({"type", "--delay", "10", path}) &&
-                       m_desk.Xdotool({"key", "Return"}) && XDesktop::WaitFor(gone, 10);
+                const bool holds = m_desk.Active() == dialog && SelectedField() == path;
+                return (holds || TypeInto(dialog, path, {"alt+n"})) && Keys({"Return"}) &&
+                       XDesktop::WaitFor(gone, 5);
             },
-            60);
+            90);
+        if (!chosen)
+            return false;
+        const bool alone = !m_desk.ClientNamed("Open");
+        EXPECT_TRUE(alone) << "a second open dialog came of one click";
+        return alone;
     }
 
     // Opens a file and waits until the editor has it: the Export button then
@@ -214,7 +270,7 @@ protected:
                    NoProgressWindow() && m_desk.Active() == m_main;
         });
     }
-    bool NoProgressWindow() { return m_desk.ClientNamed("progress") == 0; }
+    bool NoProgressWindow() { return m_desk.ClientNamed(kProgressTitle) == 0; }
 
     // The box is the active window, above the main window.
     bool BoxOnTop(xcb_window_t box) {

@@ -29,10 +29,11 @@ protected:
         ASSERT_TRUE(WaitForWorkingFile(0)) << "the file never opened";
         ASSERT_DOUBLE_EQ(SecondsOf(0), kSeconds);
 
-        ASSERT_NE(OpenOnAllFromMain(At(kRateChange)), 0u) << "the rate dialog never opened";
+        const xcb_window_t dialog = OpenOnAllFromMain(At(kRateChange));
+        ASSERT_NE(dialog, 0u) << "the rate dialog never opened";
         // The dialog opens in Rate Times with its text selected: typed over it.
-        ASSERT_TRUE(m_desk.Xdotool({"type", "--delay", "50", times}));
-        ASSERT_TRUE(m_desk.Xdotool({"key", "Return"}));
+        ASSERT_TRUE(TypeInto(dialog, times)) << "the rate field never showed " << times;
+        ASSERT_TRUE(Keys({"Return"}));
         ASSERT_TRUE(WaitForWorkingFile(1)) << "the rate change ran no job";
     }
 

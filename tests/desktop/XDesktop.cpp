@@ -145,6 +145,14 @@ xcb_window_t XDesktop::ClientNamed(const std::string& title) {
     return 0;
 }
 
+std::vector<xcb_window_t> XDesktop::ShownClientsNamed(const std::string& title) {
+    std::vector<xcb_window_t> named;
+    for (xcb_window_t window : Clients())
+        if (Name(window) == title && Shown(window))
+            named.push_back(window);
+    return named;
+}
+
 bool XDesktop::Drag(QPoint from, QPoint to) {
     const QPoint near = from + QPoint(10, 0);
     return Xdotool({"mousemove", std::to_string(from.x()), std::to_string(from.y()), "mousedown",
@@ -206,6 +214,49 @@ bool XDesktop::Above(xcb_window_t a, xcb_window_t b) {
     return ia != order.end() && ib != order.end() && ia > ib;
 }
 
+std::string XDesktop::Selection() {
+    const xcb_window_t requestor = xcb_generate_id(m_conn);
+    xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, requestor, m_root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t property = Atom("TME_SELECTION");
+    xcb_convert_selection(m_conn, requestor, XCB_ATOM_PRIMARY, Atom("UTF8_STRING"), property,
+                          XCB_CURRENT_TIME);
+    xcb_flush(m_conn);
+    // The owner answers with a notice to the requesting window.
+    bool answered = false, given = false;
+    WaitFor(
+        [&] {
+            while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(m_conn)}) {
+                const auto* notice = reinterpret_cast<xcb_selection_notify_event_t*>(event.get());
+                if ((event->response_type & 0x7F) == XCB_SELECTION_NOTIFY &&
+                    notice->requestor == requestor) {
+                    answered = true;
+                    given = notice->property != XCB_NONE;
+                }
+            }
+            return answered;
+        },
+        kAnswerSeconds);
+    std::string text;
+    if (given) {
+        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            m_conn,
+            xcb_get_property(m_conn, 1, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+            nullptr));
+        if (reply && reply->format == 8)
+            text.assign(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                        size_t(xcb_get_property_value_length(reply.get())));
+    }
+    xcb_destroy_window(m_conn, requestor);
+    xcb_flush(m_conn);
+    return text;
+}
+
+void XDesktop::ClearSelection() {
+    xcb_set_selection_owner(m_conn, XCB_NONE, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
+    xcb_flush(m_conn);
+}
+
 bool XDesktop::Xdotool(const std::vector<std::string>& args) {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -254,11 +305,18 @@ bool XDesktop::WaitFor(const std::function<bool()>& done, int seconds) {
 
 bool XDesktop::ActUntil(xcb_window_t window, const std::function<bool()>& act,
                         const std::function<bool()>& came, int seconds) {
+    const std::vector<xcb_window_t> before = Clients();
+    const auto nothingNew = [&] {
+        for (xcb_window_t client : Clients())
+            if (std::find(before.begin(), before.end(), client) == before.end())
+                return false;
+        return true;
+    };
     return WaitFor(
         [&] {
             if (came())
                 return true;
-            if (Active() == window && Shown(window) && act())
+            if (Active() == window && Shown(window) && nothingNew() && act())
                 WaitFor(came, kAnswerSeconds);
             return came();
         },

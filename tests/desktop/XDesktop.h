@@ -40,6 +40,8 @@ public:
     bool Shown(xcb_window_t window);
     // The managed window with this title, 0 when there is none.
     xcb_window_t ClientNamed(const std::string& title);
+    // The shown managed windows with this title.
+    std::vector<xcb_window_t> ShownClientsNamed(const std::string& title);
     // Windows the window manager does not manage (tips, menus) shown on the
     // screen, bottom to top; one shown wholly off the screen does not count.
     std::vector<xcb_window_t> UnmanagedShown();
@@ -52,6 +54,13 @@ public:
     uint32_t Pixel(int x, int y);
     // True when a is above b in the window manager's stacking.
     bool Above(xcb_window_t a, xcb_window_t b);
+
+    // The text of the PRIMARY selection, which a Qt field's text selected by
+    // keys or the mouse is on X; empty while nobody owns it or its owner has
+    // not answered within a few seconds.
+    std::string Selection();
+    // Nobody owns the PRIMARY selection, so a text read from it later is new.
+    void ClearSelection();
 
     // xdotool with these arguments, on this display; true when it succeeded.
     bool Xdotool(const std::vector<std::string>& args);
@@ -73,7 +82,9 @@ public:
     // Acts on the window (a click, keys) until `came` holds, as a person tries
     // again what a busy program let pass: each try waits until the window is
     // shown and active, so nothing goes to a window that cannot take it, and
-    // gives the answer a few seconds before the next. False when `came` never
+    // gives the answer a few seconds before the next. A window that came
+    // since the first try is waited for, never clicked into: a slow dialog may
+    // show under the pointer before it is active. False when `came` never
     // held within the seconds.
     bool ActUntil(xcb_window_t window, const std::function<bool()>& act,
                   const std::function<bool()>& came, int seconds = 30);

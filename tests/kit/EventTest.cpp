@@ -112,13 +112,14 @@ TEST_F(EventTest, EmbeddedQtFieldsFollowScaleChanges) {
         EXPECT_EQ(cb->ComboBox()->font().pixelSize(), cb->GetFont().pixelSize()) << scale;
         EXPECT_EQ(num->LineEdit()->font().pixelSize(), num->GetFont().pixelSize()) << scale;
     }
-    EXPECT_EQ(num->LineEdit()->findChildren<QValidator*>().size(), 1);
     num->SetAttribute(L"number", L"0");
-    EXPECT_EQ(num->LineEdit()->validator(), nullptr);
-    EXPECT_TRUE(num->LineEdit()->findChildren<QValidator*>().isEmpty());
+    Type(num->LineEdit(), Qt::Key_A, "a");
+    EXPECT_EQ(num->GetWindowText(), L"a") << "letters are taken";
+    num->SetWindowText(L"");
     num->SetAttribute(L"number", L"1");
     Type(num->LineEdit(), Qt::Key_A, "a");
-    EXPECT_EQ(num->GetWindowText(), L"") << "letters are still refused";
+    EXPECT_EQ(num->GetWindowText(), L"") << "letters are refused again";
+    EXPECT_EQ(num->LineEdit()->findChildren<QValidator*>().size(), 1) << "one rule, made once";
 }
 
 TEST_F(EventTest, CheckToggledByClickAndSilentlyByCode) {
