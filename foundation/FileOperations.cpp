@@ -11,9 +11,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <optional>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = boost::filesystem;
@@ -27,11 +30,9 @@ std::function<void()>& BeforeSourceRemoval() {
 
 // Absolute, with "." and ".." taken by name as the shell takes them, every run
 // of separators one, as the kernel reads them ("//" is "/", never a network
-// root), and no trailing separator; the folders above it resolved through
-// their links: the checks below then see the very path the operation uses,
-// and the last name is never followed. None for a text that names no path
+// root), and no trailing separator. None for a text that names no path
 // (EncodeFileName).
-std::optional<fs::path> Normal(const std::wstring& text) {
+std::optional<fs::path> Lexical(const std::wstring& text) {
     std::string bytes;
     if (text.empty() || !EncodeFileName(text, bytes))
         return std::nullopt;
@@ -50,9 +51,40 @@ std::optional<fs::path> Normal(const std::wstring& text) {
     fs::path lexical("/");
     for (const std::string& part : parts)
         lexical /= part;
-    if (parts.empty())
+    return lexical;
+}
+
+// The folders above the last name resolved through their links, so the checks
+// below see the very path the operation uses; the last name is never followed.
+fs::path Resolved(const fs::path& lexical) {
+    if (!lexical.has_relative_path())
         return lexical;
-    return fs::weakly_canonical(lexical.parent_path()) / lexical.filename();
+    // realpath reads each level once, where boost's canonical reads it twice;
+    // only a folder that is not there yet is looked for level by level.
+    const std::string folder = lexical.parent_path().string();
+    std::error_code missing;
+    std::filesystem::path real = std::filesystem::canonical(folder, missing);
+    if (missing)
+        real = std::filesystem::weakly_canonical(folder);
+    return fs::path(real.string()) / lexical.filename();
+}
+
+std::optional<fs::path> Normal(const std::wstring& text) {
+    const std::optional<fs::path> lexical = Lexical(text);
+    return lexical ? std::optional(Resolved(*lexical)) : std::nullopt;
+}
+
+// Both paths normal; the folder of a rename in place is resolved once.
+std::optional<std::pair<fs::path, fs::path>> NormalPair(const std::wstring& from,
+                                                        const std::wstring& to) {
+    const std::optional<fs::path> source = Lexical(from);
+    const std::optional<fs::path> target = Lexical(to);
+    if (!source || !target)
+        return std::nullopt;
+    const fs::path resolved = Resolved(*source);
+    if (source->has_relative_path() && source->parent_path() == target->parent_path())
+        return std::pair(resolved, resolved.parent_path() / target->filename());
+    return std::pair(resolved, Resolved(*target));
 }
 
 // "name (2).ext" for a file; a folder, and a name whose only dot leads it, keep
@@ -72,11 +104,12 @@ fs::path FreeName(const fs::path& target, bool folder) {
 
 // Where the source ends up, and whether that name was free when it was
 // chosen, so that nothing that takes it meanwhile is replaced; nothing is
-// touched yet.
-fs::path Destination(const fs::path& source, const fs::path& to, bool renameOnCollision,
-                     bool& free) {
-    const fs::path target = fs::is_directory(to) ? fs::canonical(to) / source.filename() : to;
-    free = !fs::exists(fs::symlink_status(target));
+// touched yet. there: to as read, a link as the link.
+fs::path Destination(const fs::path& source, const fs::path& to, fs::file_status there,
+                     bool renameOnCollision, bool& free) {
+    const bool folder = fs::is_symlink(there) ? fs::is_directory(to) : fs::is_directory(there);
+    const fs::path target = folder ? fs::canonical(to) / source.filename() : to;
+    free = !fs::exists(folder ? fs::symlink_status(target) : there);
     if (free || !renameOnCollision)
         return target;
     free = true;
@@ -117,13 +150,16 @@ bool MoveOntoSameFile(const fs::path& source, const fs::path& target) {
 // spelling, yet it resolves, and it is free once the source is moved aside,
 // which the kernel asks the file system itself (a cached name could still
 // resolve). Then the source takes that spelling. None when it is not one.
-std::optional<bool> RenameToOwnSpelling(const fs::path& source, const fs::path& to) {
+// there: to as read, a link as the link.
+std::optional<bool> RenameToOwnSpelling(const fs::path& source, const fs::path& to,
+                                        fs::file_status there) {
     const std::string from = source.filename().string();
     const std::string name = to.filename().string();
+    if (!fs::exists(there) || source.parent_path() != to.parent_path() || from == name)
+        return std::nullopt;
     const CFolder folder(to.parent_path().string());
     struct stat info {};
-    if (source.parent_path() != to.parent_path() || from == name || !folder.IsOpen() ||
-        !folder.Look(name, info) || folder.Lists(name) != false)
+    if (!folder.IsOpen() || !folder.Look(name, info) || folder.Lists(name) != false)
         return std::nullopt;
     const std::string aside = TempNameBeside(from);
     if (!RenameWithoutReplacing(folder.Fd(), from, aside))
@@ -136,12 +172,14 @@ std::optional<bool> RenameToOwnSpelling(const fs::path& source, const fs::path& 
 
 // A rename where both lie on one file system, unless a folder merges into an
 // existing one; otherwise a copy, flushed once, and then the source loses what
-// was copied.
+// was copied. A free name holds no folder to merge with and no other name of
+// the file: whatever takes it meanwhile, the rename, which never replaces it,
+// refuses.
 bool MoveItem(const fs::path& source, const fs::path& target, STargetRules& rules,
               CTreeCopy& copy) {
-    if (SameFile(source, target)) // a rename would do nothing
+    if (!rules.newTarget && SameFile(source, target)) // a rename would do nothing
         return MoveOntoSameFile(source, target);
-    if (!fs::is_directory(target)) {
+    if (rules.newTarget || !fs::is_directory(target)) {
         if (rules.newTarget ? RenameWithoutReplacing(AT_FDCWD, source.string(), target.string())
                             : std::rename(source.c_str(), target.c_str()) == 0)
             return true;
@@ -170,22 +208,25 @@ bool CopyItem(const fs::path& source, const fs::path& target, STargetRules& rule
 // there; a failure takes back everything the call added.
 bool Transfer(const std::wstring& from, const std::wstring& to, bool renameOnCollision, bool move) {
     try {
-        const std::optional<fs::path> source = Normal(from);
-        const std::optional<fs::path> wanted = Normal(to);
-        if (!source || !wanted || !fs::exists(fs::symlink_status(*source)))
+        const std::optional<std::pair<fs::path, fs::path>> paths = NormalPair(from, to);
+        if (!paths)
             return false;
+        // A missing source is refused by LandsOnSource, which reads it.
+        const auto& [source, wanted] = *paths;
+        const fs::file_status there = fs::symlink_status(wanted);
         if (move) {
-            if (const std::optional<bool> respelt = RenameToOwnSpelling(*source, *wanted))
+            if (const std::optional<bool> respelt = RenameToOwnSpelling(source, wanted, there))
                 return *respelt;
         }
         STargetRules rules;
-        const fs::path target = Destination(*source, *wanted, renameOnCollision, rules.newTarget);
-        if (LandsOnSource(*source, target, !move))
+        const fs::path target =
+            Destination(source, wanted, there, renameOnCollision, rules.newTarget);
+        if (LandsOnSource(source, target, !move, rules.newTarget))
             return false;
         CTreeCopy copy(rules);
         const bool done = copy.MakeFolders(target.parent_path()) &&
-                          (move ? MoveItem(*source, target, rules, copy)
-                                : CopyItem(*source, target, rules, copy));
+                          (move ? MoveItem(source, target, rules, copy)
+                                : CopyItem(source, target, rules, copy));
         if (done)
             copy.Keep();
         return done;

@@ -22,26 +22,33 @@ bool IsWithin(const fs::path& inner, const fs::path& folder) {
            folder.end();
 }
 
-bool OverlapsByName(const fs::path& source, const fs::path& target, bool followSource) {
-    const fs::path landing = fs::is_directory(target) ? fs::canonical(target) : target;
+bool OverlapsByName(const fs::path& source, const fs::path& target, bool followSource,
+                    bool targetFree) {
+    const fs::path landing =
+        !targetFree && fs::is_directory(target) ? fs::canonical(target) : target;
     const fs::path read = followSource ? fs::weakly_canonical(source) : source;
     return IsWithin(target, source) || IsWithin(source, target) || IsWithin(landing, read) ||
            IsWithin(read, landing);
 }
 
 // The folder the item lands in, or the nearest one above it that exists when
-// it is missing: the first folder the call writes into.
-fs::path Landing(const fs::path& target) {
+// it is missing: the first folder the call writes into, opened only to be
+// passed. Not open when that nearest item is no folder. Opened at once, as it
+// is nearly always there: a failed open is told from a missing item by a look.
+CFolder Landing(const fs::path& target) {
     fs::path landing = target.parent_path();
+    CFolder folder(landing.string(), CFolder::EOpen::PassOnly);
     struct stat info {};
-    while (!Look(landing, true, info) && landing.has_parent_path())
+    while (!folder.IsOpen() && !Look(landing, true, info) && landing.has_parent_path()) {
         landing = landing.parent_path();
-    return landing;
+        folder = CFolder(landing.string(), CFolder::EOpen::PassOnly);
+    }
+    return folder;
 }
 
 bool LandsInSource(const fs::path& target, const IdentitySet& folders) {
-    struct stat info {};
-    return Look(Landing(target), true, info) && folders.count(IdentityOf(info)) > 0;
+    const CFolder landing = Landing(target);
+    return landing.IsOpen() && folders.count(IdentityOf(landing.Info())) > 0;
 }
 
 // Whether the landing folder may be the source or below it: climbing through
@@ -49,7 +56,7 @@ bool LandsInSource(const fs::path& target, const IdentitySet& folders) {
 // the way cannot be opened and so cannot tell. The folders are opened only to
 // be passed, so one that may be passed but not listed is no obstacle.
 bool LandingMayBeInside(const fs::path& target, SIdentity source) {
-    CFolder folder(Landing(target).string(), CFolder::EOpen::PassOnly);
+    CFolder folder = Landing(target);
     while (folder.IsOpen() && IdentityOf(folder.Info()) != source) {
         CFolder parent = folder.Parent(CFolder::EOpen::PassOnly);
         if (parent.IsOpen() && IdentityOf(parent.Info()) == IdentityOf(folder.Info()))
@@ -142,16 +149,18 @@ bool STargetRules::MayEnter(SIdentity folder, bool throughLink) const {
     return sourceFolders.count(folder) == 0 && (!throughLink || linkedFolders.count(folder) > 0);
 }
 
-// A link moved as a link must not land on what it leads to.
-bool LandsOnSource(const fs::path& source, const fs::path& target, bool followSource) {
+// A link moved as a link must not land on what it leads to; a free target is
+// nothing yet.
+bool LandsOnSource(const fs::path& source, const fs::path& target, bool followSource,
+                   bool targetFree) {
     struct stat info {};
     struct stat leads {};
     struct stat there {};
-    if (OverlapsByName(source, target, followSource) || SameEntry(source, target) ||
+    if (OverlapsByName(source, target, followSource, targetFree) || SameEntry(source, target) ||
         !Look(source, followSource, info))
         return true;
     if (S_ISLNK(info.st_mode))
-        return Look(source, true, leads) && Look(target, true, there) &&
+        return !targetFree && Look(source, true, leads) && Look(target, true, there) &&
                IdentityOf(leads) == IdentityOf(there);
     return S_ISDIR(info.st_mode) && LandingMayBeInside(target, IdentityOf(info));
 }

@@ -29,9 +29,11 @@ struct STargetRules {
 // identity climbing from the target's folder through "..", so the source's
 // tree is never read (a folder on that climb that cannot be opened answers
 // true too). Enough for a rename, which the kernel makes only within one
-// mount.
+// mount. targetFree: target was read as free, and whatever takes it meanwhile
+// is refused where it is written (STargetRules::newTarget), so it is not read
+// again. A missing source answers true.
 bool LandsOnSource(const boost::filesystem::path& source, const boost::filesystem::path& target,
-                   bool followSource);
+                   bool followSource, bool targetFree);
 
 // The rest a copy must know first, once LandsOnSource said no: one walk of
 // the source that fills rules. By identity, a folder the call would enter or
