@@ -84,24 +84,32 @@ void SEdit::ApplyEditOptions() {
     m_edit->setPalette(pal);
 }
 
+int SEdit::LengthLimitFor(int length) const {
+    return m_maxLength > 0 ? std::max(m_maxLength, length) : kNoLengthLimit;
+}
+
 void SEdit::FitLengthLimit() {
     // Qt cuts every text to its maximum, one set by code too: the maximum
     // stays at a longer text written by code, and so cuts what is pasted
     // into a field at its limit. Setting it writes the text again and clears
     // the undo history, so typing leaves it alone: the typing rule limits a
     // text shortened by typing.
-    const int length = int(m_edit->text().size());
-    const int limit = m_maxLength > 0 ? std::max(m_maxLength, length) : kNoLengthLimit;
-    if (m_edit->maxLength() != limit)
-        m_rule->Pass([&] { m_edit->setMaxLength(limit); });
+    const int limit = LengthLimitFor(int(m_edit->text().size()));
+    if (m_edit->maxLength() == limit)
+        return;
+    // A new maximum sets the text again, which puts the caret at its end.
+    const int caret = m_edit->cursorPosition();
+    m_rule->Pass([&] { m_edit->setMaxLength(limit); });
+    m_edit->setCursorPosition(caret);
 }
 
 void SEdit::WriteText(const QString& text) {
-    if (text.size() > m_edit->maxLength())
-        m_rule->Pass([&] { m_edit->setMaxLength(int(text.size())); });
-    // setText fires no textEdited, so code writes stay silent.
-    m_rule->Pass([&] { m_edit->setText(text); });
-    FitLengthLimit();
+    // The maximum first, so the text is never cut; setText fires no
+    // textEdited, so code writes stay silent.
+    m_rule->Pass([&] {
+        m_edit->setMaxLength(LengthLimitFor(int(text.size())));
+        m_edit->setText(text);
+    });
 }
 
 void SEdit::OnScaleChanged() {

@@ -60,12 +60,14 @@ private:
     // The line edit's maximum becomes the limit, or the length of a longer
     // text it holds; its text stays. Not for typing: it clears the undo history.
     void FitLengthLimit();
+    // The maximum for a text of this length: the limit, or the length when longer.
+    int LengthLimitFor(int length) const;
     // Writes the text whole, silently, as code does.
     void WriteText(const QString& text);
     void OnUserEdited();
 
     QPointer<QLineEdit> m_edit;
-    STypingRule* m_rule = nullptr; // owned by m_edit
+    QPointer<STypingRule> m_rule; // owned by m_edit
     bool m_readOnly = false;
     bool m_numberOnly = false;
     int m_maxLength = 0;
