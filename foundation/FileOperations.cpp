@@ -11,10 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <filesystem>
 #include <optional>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -59,14 +57,11 @@ std::optional<fs::path> Lexical(const std::wstring& text) {
 fs::path Resolved(const fs::path& lexical) {
     if (!lexical.has_relative_path())
         return lexical;
-    // realpath reads each level once, where boost's canonical reads it twice;
+    // RealPath reads each level once, where boost's canonical reads it twice;
     // only a folder that is not there yet is looked for level by level.
-    const std::string folder = lexical.parent_path().string();
-    std::error_code missing;
-    std::filesystem::path real = std::filesystem::canonical(folder, missing);
-    if (missing)
-        real = std::filesystem::weakly_canonical(folder);
-    return fs::path(real.string()) / lexical.filename();
+    const fs::path folder = lexical.parent_path();
+    const std::optional<std::string> real = RealPath(folder.string());
+    return (real ? fs::path(*real) : fs::weakly_canonical(folder)) / lexical.filename();
 }
 
 std::optional<fs::path> Normal(const std::wstring& text) {

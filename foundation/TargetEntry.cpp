@@ -7,7 +7,9 @@ std::optional<STargetEntry> LookTargetEntry(const CFolderTrail& target, const st
         return std::nullopt;
     STargetEntry existing;
     existing.entry = found->info;
-    existing.reached = folder.LookThrough(name, existing.leads);
+    existing.leads = found->info;
+    // Only a link is read again, through it.
+    existing.reached = !existing.ThroughLink() || folder.LookThrough(name, existing.leads);
     existing.refused = found->otherMount && target.Depth() > 0;
     return existing;
 }

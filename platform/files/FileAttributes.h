@@ -11,8 +11,8 @@
 
 // Gives the file or folder open as to the attributes of the one open as from,
 // whose owner, mode and times info holds as read. Called once to's content is
-// complete, as writing into it moves its time. False when a mode or a time the
-// disk holds cannot be set.
+// complete, as writing into it moves its time. False when the owner, an
+// extended attribute, the mode or a time fails for another reason than those.
 bool KeepAttributes(int from, int to, const struct stat& info);
 // The same for the link name in the open folder folder: its owner and times
 // (a link has no mode of its own, and no extended attributes a user may set).

@@ -55,8 +55,7 @@ bool KeepMode(int fd, const std::string& path) {
 
 // A linked file is replaced where it lives; the link stays.
 std::string LinkTarget(const std::string& path) {
-    std::unique_ptr<char, void (*)(void*)> real(realpath(path.c_str(), nullptr), std::free);
-    return real ? std::string(real.get()) : path;
+    return RealPath(path).value_or(path);
 }
 
 // Where a file system keeps no hard links, or from is a folder; EEXIST and
@@ -120,6 +119,11 @@ bool RenameOverPlaceholder(int folder, const std::string& from, const std::strin
 }
 
 } // namespace
+
+std::optional<std::string> RealPath(const std::string& path) {
+    const std::unique_ptr<char, void (*)(void*)> real(realpath(path.c_str(), nullptr), std::free);
+    return real ? std::optional<std::string>(real.get()) : std::nullopt;
+}
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
     const char* next = static_cast<const char*>(data);

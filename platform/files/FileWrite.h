@@ -3,10 +3,14 @@
 // encoding (UTF-8).
 #include <cstddef>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
 
+// path with every link, "." and ".." resolved, each level read once; none
+// when a part of it is missing or cannot be read.
+std::optional<std::string> RealPath(const std::string& path);
 // Writes every byte, retrying short and interrupted writes; false on an error.
 bool WriteAll(int fd, const void* data, std::size_t size);
 

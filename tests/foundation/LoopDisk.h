@@ -5,7 +5,7 @@
 // tell what a flush reached. Needs root and loop devices, with e2fsprogs for
 // ext4 and FUSE, exfatprogs and exfat-fuse for exFAT; elsewhere Mounted() is
 // false and the test skips.
-#include "ChildProcess.h"
+#include "MountPoint.h"
 
 #include <fcntl.h>
 #include <linux/loop.h>
@@ -13,12 +13,11 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
 
-class CLoopDisk {
+class CLoopDisk : public CMountPoint {
 public:
     enum class EKind { Ext4, ExFat };
 
@@ -27,30 +26,21 @@ public:
 
     // image and folder: a file and an empty folder to make it in and mount it on.
     CLoopDisk(EKind kind, const std::string& image, const std::string& folder)
-        : m_image(image), m_path(folder) {
-        constexpr off_t kBytes = 16 << 20;
-        const int file = open(image.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        const bool made = file >= 0 && ftruncate(file, kBytes) == 0 &&
-                          (kind == EKind::Ext4 ? Run({"mkfs.ext4", "-q", "-F", image})
-                                               : Run({"mkfs.exfat", image}));
-        const std::string device = made ? Attach(file) : std::string();
-        if (file >= 0)
-            close(file);
-        if (!device.empty())
-            m_mounted = kind == EKind::Ext4
-                            ? mount(device.c_str(), folder.c_str(), "ext4", 0, nullptr) == 0
-                            : Run({"mount.exfat-fuse", "-o", "noatime", device, folder});
-        if (!device.empty())
-            close(m_loop); // the loop goes with its last user
+        : CMountPoint(folder), m_image(image) {
+        const bool ext4 = kind == EKind::Ext4;
+        const int file = MakeImage(image, 16 << 20,
+                                   ext4 ? std::vector<std::string>{"mkfs.ext4", "-q", "-F"}
+                                        : std::vector<std::string>{"mkfs.exfat"});
+        if (file < 0)
+            return;
+        const std::string device = Attach(file);
+        close(file);
+        if (device.empty())
+            return;
+        SetMounted(ext4 ? mount(device.c_str(), folder.c_str(), "ext4", 0, nullptr) == 0
+                        : Run({"mount.exfat-fuse", "-o", "noatime", device, folder}));
+        close(m_loop); // the loop goes with its last user
     }
-    ~CLoopDisk() {
-        if (m_mounted)
-            umount2(m_path.c_str(), MNT_DETACH);
-    }
-    CLoopDisk(const CLoopDisk&) = delete;
-    CLoopDisk& operator=(const CLoopDisk&) = delete;
-
-    bool Mounted() const { return m_mounted; }
     // Whether the disk has written bytes out to its image.
     bool ImageHolds(const std::string& bytes) const {
         std::ifstream in(m_image, std::ios::binary | std::ios::ate);
@@ -60,16 +50,6 @@ public:
     }
 
 private:
-    // Quietly: what the tools print is no part of the test's output.
-    static bool Run(const std::vector<std::string>& argv) {
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&quiet, 1, 2);
-        const pid_t pid = SpawnProgram(argv, {}, &quiet);
-        posix_spawn_file_actions_destroy(&quiet);
-        return pid > 0 && WaitExit(pid, std::chrono::seconds(60)) == 0;
-    }
     // A free loop device over file, cleared when its last user is gone.
     std::string Attach(int file) {
         const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
@@ -90,7 +70,5 @@ private:
     }
 
     std::string m_image;
-    std::string m_path;
     int m_loop = -1;
-    bool m_mounted = false;
 };
