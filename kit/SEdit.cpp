@@ -156,12 +156,17 @@ SStringW SEdit::GetWindowText() const {
 
 void SEdit::SetWindowText(const SStringW& text) {
     SWindow::SetWindowText(text);
-    if (m_edit) {
-        WriteText(ToQ(text));
-        // The caret, and so the part shown, stays at the end only while typing.
-        if (!m_edit->hasFocus())
-            m_edit->home(false);
-    }
+    if (!m_edit)
+        return;
+    // The text it already holds is not written again: a write would drop the
+    // caret and the undo history of what was typed, as in a field that code
+    // writes back on every change.
+    const QString q = ToQ(text);
+    if (m_edit->text() != q)
+        WriteText(q);
+    // The caret, and so the part shown, stays at the end only while typing.
+    if (!m_edit->hasFocus())
+        m_edit->home(false);
 }
 
 void SEdit::OnUserEdited() {

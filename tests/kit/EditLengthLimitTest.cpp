@@ -119,6 +119,17 @@ TEST_F(EditLengthLimitTest, TypingInALongerWrittenTextKeepsItsUndo) {
         Check(c);
 }
 
+// As the selection's time fields do: each change writes the field back, all
+// of it selected.
+TEST_F(EditLengthLimitTest, AFieldWrittenBackAsTypedKeepsItsUndo) {
+    ASSERT_NO_FATAL_FAILURE(Write(L"101", 3, 3));
+    Type("\b");
+    field->SetWindowText(L"10");
+    field->SetSel(0, 2);
+    Type("z");
+    EXPECT_EQ(WideToUtf8(field->GetWindowText()), "101");
+}
+
 TEST_F(EditLengthLimitTest, TheContextMenusUndoAndRedoActAsTheirKeys) {
     ASSERT_NO_FATAL_FAILURE(Write(L"12345", 5, 5));
     Type("\b<\b");
